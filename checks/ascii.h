@@ -1,0 +1,43 @@
+// Byte classification for candidate text. Bytes are unsigned; only the ASCII
+// digits and letters count as such, never a byte of 128 or above.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+namespace dlpv {
+
+constexpr bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+constexpr bool is_upper(unsigned char c) { return static_cast<unsigned char>(c - 'A') < 26; }
+constexpr bool is_lower(unsigned char c) { return static_cast<unsigned char>(c - 'a') < 26; }
+constexpr bool is_alpha(unsigned char c) { return is_upper(c) || is_lower(c); }
+constexpr bool is_alnum(unsigned char c) { return is_digit(c) || is_alpha(c); }
+constexpr unsigned char to_upper(unsigned char c) {
+  return is_lower(c) ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// The value of a character taken "without a digit test": its byte value minus
+// that of '0', so '0'..'9' give 0..9, ':' gives 10, a byte of 200 gives 152 and
+// a blank gives -16.
+constexpr int char_value(unsigned char c) { return static_cast<int>(c) - '0'; }
+
+// A set of byte values, for separators and alphabets.
+class CharSet {
+ public:
+  constexpr CharSet() = default;
+  constexpr explicit CharSet(std::string_view members) {
+    for (char c : members) add(static_cast<unsigned char>(c));
+  }
+  constexpr CharSet& add(unsigned char c) {
+    bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    return *this;
+  }
+  constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+
+ private:
+  std::array<std::uint64_t, 4> bits_{};
+};
+
+}  // namespace dlpv

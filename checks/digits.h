@@ -1,0 +1,71 @@
+// Digit collection: the common first step of a validator that allows
+// separators between the digits of its number.
+#pragma once
+
+#include <cstdint>
+
+#include "checks/ascii.h"
+
+namespace dlpv {
+
+inline constexpr CharSet kNoSeparators{};
+inline constexpr CharSet kBlank{" "};
+inline constexpr CharSet kBlankOrHyphen{" -"};
+
+// Collects the values of the digits of text[0, text_len) into out, skipping
+// bytes in `skip`. Returns the number of digits, or -1 when a byte that is
+// neither a digit nor skipped occurs, or when there are more than `max` digits
+// (out holds at most `max` values). A null text or a length of 0 or less
+// collects nothing and returns 0.
+inline int collect_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
+                          std::uint8_t* out, int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) {
+      if (count == max) return -1;
+      out[count++] = static_cast<std::uint8_t>(c - '0');
+    } else if (!skip.contains(c)) {
+      return -1;
+    }
+  }
+  return count;
+}
+
+// As collect_digits, but any byte that is not a digit is skipped.
+inline int collect_digits_any_separator(const unsigned char* text, std::int32_t text_len,
+                                        std::uint8_t* out, int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (!is_digit(c)) continue;
+    if (count == max) return -1;
+    out[count++] = static_cast<std::uint8_t>(c - '0');
+  }
+  return count;
+}
+
+// True when text[0, n) are all digits.
+inline bool all_digits(const unsigned char* text, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i)
+    if (!is_digit(text[i])) return false;
+  return true;
+}
+
+// The decimal value of n digit values (n at most 9 so that it fits 32 bits).
+inline std::uint32_t number_of(const std::uint8_t* digits, int n) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < n; ++i) value = value * 10 + digits[i];
+  return value;
+}
+
+// The decimal value of n digit characters (n at most 9).
+inline std::uint32_t number_of_chars(const unsigned char* text, int n) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < n; ++i) value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  return value;
+}
+
+}  // namespace dlpv

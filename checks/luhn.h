@@ -1,0 +1,32 @@
+// The Luhn mod-10 check and its doubling table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace dlpv {
+
+// The contribution of a digit in a doubled position: 2d, less 9 above 9.
+inline constexpr std::array<std::uint8_t, 10> kLuhnDouble = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+
+// Luhn sum over n digit values whose last is the check digit: the last counts
+// unchanged and every second one to its left is doubled.
+inline int luhn_sum(const std::uint8_t* digits, int n) {
+  int sum = 0;
+  for (int i = n - 1, doubled = 0; i >= 0; --i, doubled ^= 1)
+    sum += doubled ? kLuhnDouble[digits[i]] : digits[i];
+  return sum;
+}
+
+inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits, n) % 10 == 0; }
+
+// The check digit that completes n digit values (the check digit not among
+// them) to a passing Luhn number.
+inline int luhn_check_digit(const std::uint8_t* digits, int n) {
+  int sum = 0;
+  for (int i = n - 1, doubled = 1; i >= 0; --i, doubled ^= 1)
+    sum += doubled ? kLuhnDouble[digits[i]] : digits[i];
+  return (10 - sum % 10) % 10;
+}
+
+}  // namespace dlpv

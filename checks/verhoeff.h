@@ -1,0 +1,38 @@
+// The Verhoeff check: the dihedral group of order 10, its position
+// permutations and inverses, as published.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace dlpv {
+
+inline constexpr std::uint8_t kVerhoeffMultiply[10][10] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 0, 6, 7, 8, 9, 5}, {2, 3, 4, 0, 1, 7, 8, 9, 5, 6},
+    {3, 4, 0, 1, 2, 8, 9, 5, 6, 7}, {4, 0, 1, 2, 3, 9, 5, 6, 7, 8}, {5, 9, 8, 7, 6, 0, 4, 3, 2, 1},
+    {6, 5, 9, 8, 7, 1, 0, 4, 3, 2}, {7, 6, 5, 9, 8, 2, 1, 0, 4, 3}, {8, 7, 6, 5, 9, 3, 2, 1, 0, 4},
+    {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}};
+
+inline constexpr std::uint8_t kVerhoeffPermute[8][10] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 5, 7, 6, 2, 8, 3, 0, 9, 4}, {5, 8, 0, 3, 7, 9, 6, 1, 4, 2},
+    {8, 9, 1, 6, 0, 4, 3, 5, 2, 7}, {9, 4, 5, 3, 1, 2, 6, 8, 7, 0}, {4, 2, 8, 6, 5, 7, 3, 9, 0, 1},
+    {2, 7, 9, 3, 8, 0, 6, 4, 1, 5}, {7, 0, 4, 6, 9, 1, 3, 2, 5, 8}};
+
+inline constexpr std::array<std::uint8_t, 10> kVerhoeffInverse = {0, 4, 3, 2, 1, 5, 6, 7, 8, 9};
+
+// True when n digit values, the last being the check digit, pass Verhoeff.
+inline bool verhoeff_ok(const std::uint8_t* digits, int n) {
+  int c = 0;
+  for (int i = 0; i < n; ++i) c = kVerhoeffMultiply[c][kVerhoeffPermute[i % 8][digits[n - 1 - i]]];
+  return c == 0;
+}
+
+// The Verhoeff check digit for n digit values (the check digit not among them).
+inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
+  int c = 0;
+  for (int i = 0; i < n; ++i)
+    c = kVerhoeffMultiply[c][kVerhoeffPermute[(i + 1) % 8][digits[n - 1 - i]]];
+  return kVerhoeffInverse[c];
+}
+
+}  // namespace dlpv

@@ -1,0 +1,42 @@
+// Weighted sums and the modulo-11 remainder-to-check-digit mappings that many
+// national identifiers share.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace dlpv {
+
+// Sum of values[i] * weights[i] over the weights. Values are digit values or
+// character values (which may be negative or above 9).
+template <typename Value, std::size_t N>
+constexpr int weighted_sum(const Value* values, const std::array<int, N>& weights) {
+  int sum = 0;
+  for (std::size_t i = 0; i < N; ++i) sum += static_cast<int>(values[i]) * weights[i];
+  return sum;
+}
+
+// Sum of (byte - '0') * weights[i] over the first N characters, without a
+// digit test.
+template <std::size_t N>
+constexpr int weighted_char_sum(const unsigned char* text, const std::array<int, N>& weights) {
+  int sum = 0;
+  for (std::size_t i = 0; i < N; ++i) sum += (static_cast<int>(text[i]) - '0') * weights[i];
+  return sum;
+}
+
+// Non-negative remainder of x modulo m (m > 0), also for negative x.
+constexpr int mod_floor(int x, int m) {
+  const int r = x % m;
+  return r < 0 ? r + m : r;
+}
+
+// Check digit (11 - r) mod 10 for a remainder r = S mod 11: 0 gives 1,
+// 1 gives 0, 2..10 give 9..1.
+constexpr int mod11_complement_mod10(int r) { return (11 - r) % 10; }
+
+// Check digit 11 - r, with remainders 0 and 1 giving 0.
+constexpr int mod11_complement_or_zero(int r) { return r < 2 ? 0 : 11 - r; }
+
+}  // namespace dlpv

@@ -1,0 +1,14 @@
+// Batch mode: one CODE<TAB>CANDIDATE line in, one ANSWER<TAB>CODE<TAB>CANDIDATE
+// line out, streamed in constant memory.
+#pragma once
+
+#include <cstdio>
+
+namespace dlpv::cli {
+
+// Reads lines from in until its end and answers each on out; bad lines are
+// reported on err with their line number. Returns the count of bad lines, or
+// -1 when reading or writing failed.
+long run_batch(std::FILE* in, std::FILE* out, std::FILE* err);
+
+}  // namespace dlpv::cli
