@@ -76,14 +76,34 @@ int call(std::uint32_t code, const std::string& text, std::string& scratch) {
 }
 
 void bench_code(benchmark::State& state, std::uint32_t code, const std::vector<Candidate>* corpus) {
-  std::string scratch;
-  scratch.reserve(4096);
-  for (auto _ : state)
-    for (const Candidate& c : *corpus) benchmark::DoNotOptimize(call(code, c.text, scratch));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * corpus->size()));
-  state.counters["ns_per_candidate"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * corpus->size()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Pointer and length pairs prepared up front, so the loop costs one call per candidate.
+  struct View {
+    char* text;
+    std::int32_t len;
+  };
+  std::vector<std::string> copies;
+  for (const Candidate& c : *corpus) copies.push_back(c.text);
+  std::vector<View> views;
+  for (std::string& c : copies) views.push_back({c.data(), static_cast<std::int32_t>(c.size())});
+  const bool writes = code == 123 || code == 125;
+  for (auto _ : state) {
+    if (writes) {
+      // Codes 123 and 125 write into their candidate: restore each before its call.
+      for (std::size_t i = 0; i < views.size(); ++i) {
+        copies[i].assign((*corpus)[i].text);
+        benchmark::DoNotOptimize(
+            validate_external_entity_value_impl(code, copies[i].data(), views[i].len));
+      }
+    } else {
+      for (const View& v : views)
+        benchmark::DoNotOptimize(validate_external_entity_value_impl(code, v.text, v.len));
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(corpus->size()));
+  state.counters["ns_per_candidate"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(corpus->size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
