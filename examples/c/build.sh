@@ -1,0 +1,2 @@
+cc -o example example.c $(pkg-config --cflags --libs dlpvalidate)
+./example

@@ -1,0 +1,2 @@
+c++ -o example example.cpp $(pkg-config --cflags --libs dlpvalidate)
+./example

@@ -1,0 +1,82 @@
+#!/bin/sh
+# Installs the build into a temporary prefix, checks what lands there, and
+# builds and runs the README's C, C++ and CLI examples against it: C++ through
+# find_package and through pkg-config, C through pkg-config.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR CMAKE WITH_CLI(0|1)
+set -u
+build=$1
+src=$2
+cmake=$3
+with_cli=$4
+fail=0
+check() {  # description, expected, actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+# Runs an example's commands in a copy of its directory; prints their output.
+run_example() {  # example directory, script
+  rm -rf "$tmp/work" && cp -R "$src/examples/$1" "$tmp/work" && (cd "$tmp/work" && sh "./$2" 2>&1)
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+"$cmake" --install "$build" --prefix "$prefix" > "$tmp/install.log" 2>&1
+check "cmake --install" 0 "$?"
+
+check "library links" "libdlpvalidate.so.1 libdlpvalidate.so.1.0.0" \
+  "$(readlink "$prefix/lib/libdlpvalidate.so") $(readlink "$prefix/lib/libdlpvalidate.so.1")"
+readelf -d "$prefix/lib/libdlpvalidate.so.1.0.0" | grep -q 'Library soname: \[libdlpvalidate\.so\.1\]'
+check "installed SONAME" 0 "$?"
+cmp -s "$src/include/dlpvalidate.h" "$prefix/include/dlpvalidate.h"
+check "header" 0 "$?"
+for f in dlpvalidateConfig.cmake dlpvalidateConfigVersion.cmake dlpvalidateTargets.cmake; do
+  [ -f "$prefix/lib/cmake/dlpvalidate/$f" ]; check "CMake package file $f" 0 "$?"
+done
+if [ -f "$src/data/spanish-name.txt" ]; then
+  cmp -s "$src/data/spanish-name.txt" "$prefix/share/dlpvalidate/spanish-name.txt"
+  check "default name file" 0 "$?"
+fi
+
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+check "pkg-config version" "1.0.0" "$(pkg-config --modversion dlpvalidate)"
+check "pkg-config flags" "-I$prefix/include -L$prefix/lib -ldlpvalidate" \
+  "$(pkg-config --cflags --libs dlpvalidate | sed 's/ *$//')"
+
+# Consumers built with pkg-config find the library at run time this way; a
+# CMake build records its location itself.
+c_expected=$(printf '105 2020-02-29 -> 1\n105 2019-02-29 -> 0\n999 anything -> 1')
+cpp_expected=$(printf '105 20200229 -> accept\n105 20190229 -> reject\n105 99-12-31 -> accept')
+check "C example with pkg-config" "$c_expected" "$(LD_LIBRARY_PATH="$prefix/lib" run_example c build.sh)"
+check "C++ example with pkg-config" "$cpp_expected" \
+  "$(LD_LIBRARY_PATH="$prefix/lib" run_example cpp build-pkg-config.sh)"
+out=$(CMAKE_PREFIX_PATH="$prefix" run_example cpp build-cmake.sh)
+check "C++ example with find_package" "$cpp_expected" "$(printf '%s\n' "$out" | tail -n 3)"
+
+if [ "$with_cli" = 1 ]; then
+  t=$(printf '\t')
+  cli_expected=$(printf '%s\n' "1${t}2020-02-29" "0${t}2019-02-29" "1${t}105${t}20200229" \
+    "0${t}105${t}20201301" "1${t}999${t}anything" \
+    "105${t}validate_Date${t}calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")
+  check "CLI example" "$cli_expected" "$(PATH="$prefix/bin:$PATH" run_example cli example.sh)"
+
+  # The installed tool takes its default name file from beside itself, also
+  # once the whole tree has moved; a file with names of its own proves which
+  # file was read.
+  if "$prefix/bin/dlpvalidate" --list | grep "^123${t}" | grep -qv 'not yet available'; then
+    mkdir -p "$prefix/share/dlpvalidate"
+    printf 'FIRST-NAME-TOTAL=1\nzebulon\nLAST-NAME-TOTAL=1\nquixotez\n' \
+      > "$prefix/share/dlpvalidate/spanish-name.txt"
+    mv "$prefix" "$tmp/moved"
+    out=$(cd "$tmp" && "$tmp/moved/bin/dlpvalidate" 123 "Zebulon Quixotez" "Juan Garcia" |
+      grep -v '^At the last')
+    check "CLI default name file after a move" "$(printf '1\tZebulon Quixotez\n0\tJuan Garcia')" "$out"
+  else
+    echo "note: code 123 has no validator in this build; the default name file is not exercised"
+  fi
+fi
+
+[ $fail -eq 0 ] && echo "install: all passed"
+exit $fail

@@ -1,0 +1,20 @@
+# Fails unless README.md quotes every file of the usage examples verbatim, so
+# that the examples the install and Python tests run are the ones readers copy.
+file(READ ${SOURCE_DIR}/README.md readme)
+file(GLOB_RECURSE examples RELATIVE ${SOURCE_DIR}
+  ${SOURCE_DIR}/examples/c/* ${SOURCE_DIR}/examples/cpp/* ${SOURCE_DIR}/examples/cli/*
+  ${SOURCE_DIR}/examples/python/*)
+if(NOT examples)
+  message(FATAL_ERROR "no examples found under ${SOURCE_DIR}/examples")
+endif()
+set(missing)
+foreach(example IN LISTS examples)
+  file(READ ${SOURCE_DIR}/${example} text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    list(APPEND missing ${example})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "README.md does not quote: ${missing}")
+endif()
