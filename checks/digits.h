@@ -33,6 +33,23 @@ inline int collect_digits(const unsigned char* text, std::int32_t text_len, Char
   return count;
 }
 
+// As collect_digits, but once `max` digits are held any further digit is
+// dropped rather than rejected; the bytes after it are still tested.
+inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
+                                  std::uint8_t* out, int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) {
+      if (count < max) out[count++] = static_cast<std::uint8_t>(c - '0');
+    } else if (!skip.contains(c)) {
+      return -1;
+    }
+  }
+  return count;
+}
+
 // As collect_digits, but any byte that is not a digit is skipped.
 inline int collect_digits_any_separator(const unsigned char* text, std::int32_t text_len,
                                         std::uint8_t* out, int max) {

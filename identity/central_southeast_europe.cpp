@@ -1,0 +1,82 @@
+// Personal numbers of central and south-eastern Europe: the Romanian personal
+// numeric code (CNP), the Czech and Slovak birth number, the unique master
+// citizen number (JMBG, EMSO) of the former Yugoslav states and the Croatian
+// OIB. All but the OIB carry the holder's date of birth.
+#include <array>
+#include <cstdint>
+
+#include "checks/ascii.h"
+#include "checks/digits.h"
+#include "checks/weighted.h"
+#include "dates/dates.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
+static_assert(kRomaniaWeights.size() == 12);
+
+// Code 311: SYYMMDDJJNNNC, county JJ 1 to 52 or 99; the check digit is the
+// weighted sum mod 11, a remainder of 10 giving 1.
+int validate_RomaniaCNP(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return 0;
+  if (!date_ok_yymmdd(text + 1)) return 0;
+  if (!all_digits(text, 13)) return 0;
+  const std::uint32_t county = number_of_chars(text + 7, 2);
+  if (county < 1 || (county > 52 && county != 99)) return 0;
+  const int r = weighted_char_sum(text, kRomaniaWeights) % 11;
+  return text[12] - '0' == (r == 10 ? 1 : r) ? 1 : 0;
+}
+
+// Code 312: YYMMDD/NNNC with separators anywhere; months 51 to 62 stand for
+// women's 1 to 12; the ten-digit number is a multiple of 11.
+int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  std::uint8_t d[10] = {};
+  // An eleventh digit rejects, and the walk stops there.
+  const int count = collect_digits_any_separator(text, text_len, d, 10);
+  if (count < 6) return 0;
+  unsigned char date[6];
+  for (int i = 0; i < 6; ++i) date[i] = static_cast<unsigned char>('0' + d[i]);
+  if (d[2] >= 5) date[2] = static_cast<unsigned char>(date[2] - 5);
+  if (!date_ok_yymmdd(date)) return 0;
+  if (count != 10) return 0;
+  return d[9] == number_of(d, 9) % 11 ? 1 : 0;
+}
+
+constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+static_assert(kJmbgWeights.size() == 12);
+
+// Codes 313 and 325 to 329: DDMMYYYRRBBBK; the check digit is 11 minus the
+// weighted sum mod 11, remainders 0 and 1 giving 0.
+int validate_JMBG(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return 0;
+  if (!date_ok_ddmm(text)) return 0;
+  if (!all_digits(text, 13)) return 0;
+  const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
+  return text[12] - '0' == check ? 1 : 0;
+}
+
+// Code 323: 11 characters, or 13 with a country prefix that is not examined;
+// ISO 7064 MOD 11,10 over the first ten. Characters are weighed by their byte
+// value without a digit test, with remainders that keep their sign, so the
+// arithmetic is written out here rather than shared.
+int validate_CroatiaOIB(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  std::int32_t first = 0;
+  if (text_len == 13) {
+    first = 2;
+  } else if (text_len != 11) {
+    return 0;
+  }
+  const unsigned char* number = text + first;
+  int a = 10;
+  for (int i = 0; i < 10; ++i) {
+    int b = (char_value(number[i]) + a) % 10;
+    if (b == 0) b = 10;
+    a = 2 * b % 11;
+  }
+  return char_value(number[10]) == (11 - a) % 10 ? 1 : 0;
+}
+
+}  // namespace dlpv
