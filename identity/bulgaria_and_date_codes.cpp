@@ -1,0 +1,80 @@
+// Codes that embed a birth date the calendar must accept: the Bulgarian
+// unified civil number (EGN, century in the month, weighted mod 11), two
+// all-digit personal numbers that must be multiples of 11, and a code of four
+// letters and eight digits with an MMDD date and no check digit.
+#include <array>
+#include <cstdint>
+
+#include "checks/ascii.h"
+#include "checks/collect_chars.h"
+#include "checks/digits.h"
+#include "checks/weighted.h"
+#include "dates/dates.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+// Bulgarian EGN: YYMMDD with 20 added to the month for the 1800s and 40 from
+// 2000, three digits, and the weighted sum mod 11 as check digit (10 counting
+// 0). The sum takes the month as written, century and all.
+constexpr std::array<int, 9> kEgnWeights = {2, 4, 8, 5, 10, 9, 7, 3, 6};
+static_assert(kEgnWeights.size() == 9);
+
+int validate_BulgariaEGN(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 10) return 0;
+  unsigned char date[6];
+  for (int i = 0; i < 6; ++i) date[i] = text[i];
+  if (date[2] == '2' || date[2] == '4') {
+    date[2] = '0';
+  } else if (date[2] == '3' || date[2] == '5') {
+    date[2] = '1';
+  }
+  if (!date_ok_yymmdd(date)) return 0;
+  if (!all_digits(text, 9)) return 0;
+  const int remainder = weighted_char_sum(text, kEgnWeights) % 11;
+  if (!is_digit(text[9])) return 0;
+  return text[9] - '0' == remainder % 10 ? 1 : 0;
+}
+
+// Ten digits and one other character anywhere among eleven: YYMMDD, three
+// digits and a check digit equal to the first nine digits mod 11 (so the
+// ten-digit number is a multiple of 11, and a remainder of 10 never passes).
+int validate_Digits10DateMod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 11) return 0;
+  unsigned char digits[10];
+  if (collect_chars_in(text, text_len, kDigitChars, digits, 10) != 10) return 0;
+  if (!date_ok_yymmdd(digits)) return 0;
+  return number_of_chars(digits, 9) % 11 == static_cast<std::uint32_t>(digits[9] - '0') ? 1 : 0;
+}
+
+// Eleven digits: a leading digit 1..8, YYMMDD, three digits and a check digit
+// equal to the first ten digits mod 11 (the eleven-digit number is a multiple
+// of 11; a remainder of 10 never passes).
+int validate_Digits11DateMod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 11) return 0;
+  if (text[0] < '1' || text[0] > '8') return 0;
+  if (!all_digits(text + 1, 10)) return 0;
+  if (!date_ok_yymmdd(text + 1)) return 0;
+  // Up to 8999999999: beyond 32 bits.
+  const std::uint64_t number =
+      std::uint64_t{number_of_chars(text, 9)} * 10 + static_cast<std::uint64_t>(text[9] - '0');
+  return number % 11 == static_cast<std::uint64_t>(text[10] - '0') ? 1 : 0;
+}
+
+// Four letters and eight digits once separators are removed from a text of 12
+// to 15 characters; digits 3 to 6 are an MMDD date whose month may carry 50.
+// There is no check digit.
+constexpr CharSet kLetters4Digits8Separators{" \t\r\n\f:.-"};
+
+int validate_Letters4Digits8Date(Text text, std::int32_t text_len) {
+  if (text_len < 12 || text_len > 15) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  unsigned char kept[12];
+  if (collect_chars_except(text, text_len, kLetters4Digits8Separators, kept, 12) != 12) return 0;
+  for (int i = 0; i < 4; ++i)
+    if (!is_alpha(kept[i])) return 0;
+  if (!all_digits(kept + 4, 8)) return 0;
+  return date_ok_mmdd_offset(kept + 6);
+}
+
+}  // namespace dlpv

@@ -1,0 +1,109 @@
+// Personal codes whose layout carries a birth date or a letter series and
+// whose last (or, for the Polish identity card, fourth) character checks the
+// others: the Polish PESEL and identity card, the Finnish personal identity
+// code, the Estonian personal code (the Lithuanian one follows the same rule)
+// and the Turkish identity number.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "checks/ascii.h"
+#include "checks/digits.h"
+#include "checks/weighted.h"
+#include "dates/dates.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+// Polish PESEL: eleven digits, YYMMDD with the century added to the month in
+// steps of 20, a real Gregorian date, and a weighted sum divisible by 10.
+constexpr std::array<int, 11> kPeselWeights = {1, 3, 7, 9, 1, 3, 7, 9, 1, 3, 1};
+static_assert(kPeselWeights.size() == 11);
+// The first year of the century for each step of 20 in the month field.
+constexpr int kPeselCenturies[] = {1900, 2000, 2100, 2200, 1800};
+static_assert(std::size(kPeselCenturies) == 5);
+
+int validate_PolandPESEL(Text text, std::int32_t text_len) {
+  if (text_len != 11) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  if (!all_digits(text, 11)) return 0;
+  const int yy = static_cast<int>(number_of_chars(text, 2));
+  const int month_code = static_cast<int>(number_of_chars(text + 2, 2));
+  const int day = static_cast<int>(number_of_chars(text + 4, 2));
+  const int month = month_code % 20;
+  const int year = kPeselCenturies[month_code / 20] + yy;
+  if (!date_ok_ymd(year, month, day)) return 0;
+  return weighted_char_sum(text, kPeselWeights) % 10 == 0 ? 1 : 0;
+}
+
+// Polish identity card: three upper-case letters (valued 10..35) and six
+// digits, the first of which is the weighted sum mod 10 of the others.
+constexpr std::array<int, 9> kIdCardWeights = {7, 3, 1, 0, 7, 3, 1, 7, 3};
+static_assert(kIdCardWeights.size() == 9);
+
+int validate_PolandIDCard(Text text, std::int32_t text_len) {
+  if (text_len != 9) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  int values[9];
+  for (int i = 0; i < 3; ++i) {
+    if (!is_upper(text[i])) return 0;
+    values[i] = text[i] - 'A' + 10;
+  }
+  if (!all_digits(text + 3, 6)) return 0;
+  for (int i = 3; i < 9; ++i) values[i] = text[i] - '0';
+  return values[3] == weighted_sum(values, kIdCardWeights) % 10 ? 1 : 0;
+}
+
+// Finnish personal identity code: DDMMYY, a century sign, three digits, and
+// the character that DDMMYYNNN mod 31 selects.
+constexpr std::string_view kHetuCheckCharacters = "0123456789ABCDEFHJKLMNPRSTUVWXY";
+static_assert(kHetuCheckCharacters.size() == 31);
+
+int validate_FinlandHETU(Text text) {
+  if (text == nullptr) return 0;  // chosen: the dispatch tests only the length
+  if (!date_ok_ddmmyy(text)) return 0;
+  const unsigned char sign = text[6];
+  if (sign != '+' && sign != '-' && sign != 'A') return 0;
+  if (!all_digits(text + 7, 3)) return 0;
+  const std::uint32_t number = number_of_chars(text, 6) * 1000 + number_of_chars(text + 7, 3);
+  return text[10] == kHetuCheckCharacters[number % 31] ? 1 : 0;
+}
+
+// Estonian personal code: a sex and century digit 1..6, YYMMDD, three digits
+// and a check digit, the weighted sum mod 11 with a second set of weights when
+// the first gives 10, and 10 again counting 0.
+constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
+constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
+static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
+
+int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 11) return 0;
+  if (!is_digit(text[10])) return 0;
+  if (text[0] < '1' || text[0] > '6') return 0;
+  if (!date_ok_yymmdd(text + 1)) return 0;
+  if (!all_digits(text, 10)) return 0;
+  int remainder = weighted_char_sum(text, kEstonianFirstWeights) % 11;
+  if (remainder == 10) remainder = weighted_char_sum(text, kEstonianSecondWeights) % 11;
+  return text[10] - '0' == remainder % 10 ? 1 : 0;
+}
+
+// Turkish identity number: eleven characters, blanks and hyphens skipped,
+// with two check digits from the sums A of the odd and B of the even places.
+// Characters count without a digit test, as signed bytes (byte - '0' wrapped
+// to -128..127), and values that skipped separators leave unfilled count 0.
+int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
+  if (text_len != 11) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  int d[11] = {};
+  int filled = 0;
+  for (int i = 0; i < 11; ++i) {
+    if (kBlankOrHyphen.contains(text[i])) continue;
+    d[filled++] = static_cast<std::int8_t>(text[i] - '0');
+  }
+  const int a = d[0] + d[2] + d[4] + d[6] + d[8];
+  const int b = d[1] + d[3] + d[5] + d[7];
+  const int check10 = mod_floor(7 * a - b, 10);
+  return d[9] == check10 && d[10] == mod_floor(a + b + check10, 10) ? 1 : 0;
+}
+
+}  // namespace dlpv

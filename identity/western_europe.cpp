@@ -1,0 +1,173 @@
+// Personal codes of Western Europe: the Spanish DNI (eight digits and a letter
+// for the remainder mod 23), the French NIR (thirteen digits and a mod-97
+// key), the Italian fiscal code and a 14-character code that borrows its
+// odd/even check letter, the Irish PPS number (weighted mod 23) and the
+// Belgian national number (a YYMMDD date and a mod-97 key, with a second
+// reading for those born from 2000).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "checks/ascii.h"
+#include "checks/collect_chars.h"
+#include "checks/digits.h"
+#include "checks/weighted.h"
+#include "dates/dates.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+namespace {
+
+// White space as the C library's string-to-integer conversion skips it.
+constexpr bool is_c_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// p[0, n) read as the standard decimal string-to-integer conversion reads it:
+// leading white space, an optional sign, then digits up to the first
+// non-digit; no digits read 0. Windows are at most ten bytes, so the value is
+// exact.
+std::int64_t leading_integer(const unsigned char* p, int n) {
+  int i = 0;
+  while (i < n && is_c_space(p[i])) ++i;
+  bool negative = false;
+  if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < n && is_digit(p[i]); ++i) value = value * 10 + (p[i] - '0');
+  return negative ? -value : value;
+}
+
+// The value of a digit or a letter of either case: 0..9 and 0..25.
+constexpr int alnum_value(unsigned char c) { return is_digit(c) ? c - '0' : to_upper(c) - 'A'; }
+
+}  // namespace
+
+// Spanish DNI: eight digits, a hyphen, and the letter that the number's
+// remainder mod 23 selects (upper case only).
+constexpr std::string_view kDniLetters = "TRWAGMYFPDXBNJZSQVHLCKE";
+static_assert(kDniLetters.size() == 23);
+
+int validate_SpainDNI(Text text) {
+  if (text == nullptr) return 0;  // chosen: the dispatch tests only the length
+  if (!all_digits(text, 8)) return 0;
+  if (text[8] != '-') return 0;
+  return text[9] == kDniLetters[number_of_chars(text, 8) % 23] ? 1 : 0;
+}
+
+// French NIR: thirteen digits N and a two-digit key K at the end, optionally
+// set apart by one blank; K + N mod 97 must be 97. The weights are the powers
+// of ten mod 97, so the weighted sum is congruent to N without forming it.
+constexpr std::array<int, 13> kNirWeights = {50, 5, 49, 34, 81, 76, 27, 90, 9, 30, 3, 10, 1};
+static_assert(kNirWeights.size() == 13);
+static_assert([] {
+  int power = 1;
+  for (std::size_t i = kNirWeights.size(); i-- > 0; power = power * 10 % 97)
+    if (kNirWeights[i] != power) return false;
+  return true;
+}());
+
+int validate_FranceNIR(Text text, std::int32_t text_len) {
+  if (text_len < 15) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  // The only non-digit allowed is one blank right before the key, and never
+  // among the thirteen digits of the number.
+  const std::int32_t key_blank = text_len - 3;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    if (is_digit(text[i])) continue;
+    if (text[i] != ' ' || i != key_blank || i < 13) return 0;
+  }
+  const int remainder = weighted_char_sum(text, kNirWeights) % 97;
+  const int key = (text[text_len - 2] - '0') * 10 + (text[text_len - 1] - '0');
+  return key + remainder == 97 ? 1 : 0;
+}
+
+// Italian fiscal code: the 16 letters and digits of the text, wherever its
+// separators stand; the odd positions 1..15 count by a table, the even ones by
+// value, and the sum mod 26 names the upper-case check letter.
+constexpr int kFiscalOdd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                              20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
+static_assert(std::size(kFiscalOdd) == 26);
+
+int validate_ItalyFiscalCode(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return 0;
+  unsigned char code[16];
+  if (collect_chars_in(text, text_len, kAlnumChars, code, 16) != 16) return 0;
+  int sum = 0;
+  for (int i = 0; i < 15; i += 2) {
+    const unsigned char c = code[i];
+    if (is_lower(c)) return 0;  // chosen: the odd table values upper-case letters only
+    sum += kFiscalOdd[is_digit(c) ? c - '0' : c - 'A'];
+  }
+  // A lower-case letter at an even position counts its code minus that of 'A'.
+  for (int i = 1; i < 15; i += 2) sum += is_digit(code[i]) ? code[i] - '0' : code[i] - 'A';
+  return code[15] == 'A' + sum % 26 ? 1 : 0;
+}
+
+// A 14-character code: eight letters, two digits, a letter, two digits and a
+// check letter, all at the start of the text with no other letter or digit
+// after them. Odd positions count by a table that differs from the fiscal
+// code's at 23 and 25, even positions by value; letters of either case.
+constexpr int kAlnum14Odd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
+                               20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 23, 24, 25};
+static_assert(std::size(kAlnum14Odd) == 26);
+constexpr std::string_view kAlnum14Layout = "AAAAAAAA99A99A";  // A letter, 9 digit
+static_assert(kAlnum14Layout.size() == 14);
+
+int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
+  if (text_len <= 0) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  unsigned char collected[14];
+  if (collect_chars_in(text, text_len, kAlnumChars, collected, 14) != 14) return 0;
+  // Fourteen letters and digits in all, so the text holds at least fourteen
+  // characters and the layout below reads inside it.
+  for (std::size_t i = 0; i < kAlnum14Layout.size(); ++i) {
+    if (kAlnum14Layout[i] == 'A' ? !is_alpha(text[i]) : !is_digit(text[i])) return 0;
+  }
+  int sum = 0;
+  for (int i = 0; i < 13; ++i) {
+    const int value = alnum_value(text[i]);
+    sum += i % 2 == 0 ? kAlnum14Odd[value] : value;
+  }
+  return alnum_value(text[13]) == sum % 26 ? 1 : 0;
+}
+
+// Irish PPS number: seven digits weighted 8 down to 2, and the letter whose
+// alphabet number is the sum mod 23 (a remainder of 0 has no letter). A ninth
+// character, when the text has exactly nine, must be 'W'.
+constexpr std::array<int, 7> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2};
+static_assert(kPpsnWeights.size() == 7);
+
+int validate_IrelandPPSN(Text text, std::int32_t text_len) {
+  if (text_len < 8) return 0;
+  if (text == nullptr) return 0;  // chosen: a null text is not read
+  if (!all_digits(text, 7)) return 0;
+  const int sum = weighted_char_sum(text, kPpsnWeights);
+  if (text_len == 9 && text[8] != 'W') return 0;
+  const int remainder = sum % 23;
+  if (remainder == 0) return 0;
+  return text[7] == 'A' + remainder - 1 ? 1 : 0;
+}
+
+// Belgian national number: 13 characters of which two are separators, leaving
+// a YYMMDD date, a 3-digit serial and a 2-digit key K. K must be 97 minus the
+// first nine kept characters mod 97, or, for births from 2000, minus the same
+// number with a 2 in front. Both numbers and K are read the way the standard
+// string-to-integer conversion reads them.
+constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
+
+int validate_BelgiumNationalNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return 0;
+  unsigned char kept[11];
+  if (collect_chars_except(text, text_len, kBelgianSeparators, kept, 11) != 11) return 0;
+  if (!date_ok_yymmdd(kept)) return 0;
+  const std::int64_t key = leading_integer(kept + 9, 2);
+  const std::int64_t number = leading_integer(kept, 9);
+  if (key == 97 - number % 97) return 1;
+  // Up to 2999999999: read in 64 bits, so the value is exact.
+  unsigned char series_2000[10] = {'2'};
+  for (int i = 0; i < 9; ++i) series_2000[i + 1] = kept[i];
+  const std::int64_t number_2000 = leading_integer(series_2000, 10);
+  return key == 97 - number_2000 % 97 ? 1 : 0;
+}
+
+}  // namespace dlpv

@@ -1,0 +1,201 @@
+// Bulgarian EGN (303), the two multiple-of-11 numbers with a date (304, 307)
+// and the four-letters-eight-digits code with an MMDD date (113).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "dlpvalidate.h"
+#include "tests/support/cases.h"
+#include "tests/support/variants.h"
+
+namespace dlpv {
+namespace {
+
+using testing::answer;
+using testing::expect_answers;
+using testing::for_each_prefix;
+using testing::for_each_substitution;
+using testing::printable;
+using namespace std::literals;
+
+constexpr std::uint32_t kCodes[] = {113, 303, 304, 307};
+
+std::string two(int v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+TEST(BulgariaAndDateCodes, NullTextOrNegativeLengthRejects) {
+  for (std::uint32_t code : kCodes) {
+    for (std::int32_t len : {-2147483647 - 1, -1, 0, 10, 11, 12, 13, 15, 100})
+      EXPECT_EQ(validate_external_entity_value_impl(code, nullptr, len), 0) << code << " " << len;
+  }
+  char code113[] = "ABCD85012312";
+  EXPECT_EQ(validate_external_entity_value_impl(113, code113, -12), 0);
+}
+
+TEST(BulgariaAndDateCodes, PrefixesAndOneByteChangesStayInsideTheCandidate) {
+  const testing::Case valid[] = {
+      {303, "8501011234", 1},
+      {304, "850101/1233", 1},
+      {307, "18501011232", 1},
+      {113, "abcd-85-5123-12", 1},
+  };
+  for (const testing::Case& c : valid) {
+    EXPECT_EQ(answer(c.code, c.candidate), 1) << c.code;
+    for_each_prefix(c.candidate, [&](std::string_view v) { answer(c.code, v); });
+    for_each_substitution(c.candidate, [&](std::string_view v) { answer(c.code, v); });
+  }
+}
+
+TEST(BulgariaEGN, AcceptsRealNumbersOfEveryCentury) {
+  expect_answers(303, {
+                          {"0010100100", 1},
+                          {"7501020018", 1},
+                          {"7523169263", 1},  // 1875
+                          {"7542011030", 1},  // 2075
+                          {"7552010005", 1},
+                          {"8001010008", 1},
+                          {"8032056031", 1},
+                          {"8501011234", 1},
+                          {"8541011233", 1},  // the sum takes the coded month
+                          {"8521011239", 1},
+                          {"8531011236", 1},
+                          {"8552291239", 1},
+                          {"8502291232", 1},  // February 29 in every year
+                      });
+}
+
+TEST(BulgariaEGN, RemainderTenCountsZero) {
+  expect_answers(303, {
+                          {"8501010080", 1},
+                          {"8501010081", 0},
+                          {"8501011235", 0},
+                      });
+}
+
+// The published check digit, so that the month field alone decides.
+char egn_check(const std::string& nine) {
+  static constexpr int kWeights[] = {2, 4, 8, 5, 10, 9, 7, 3, 6};
+  int sum = 0;
+  for (int i = 0; i < 9; ++i) sum += (nine[static_cast<std::size_t>(i)] - '0') * kWeights[i];
+  return static_cast<char>('0' + sum % 11 % 10);
+}
+
+TEST(BulgariaEGN, AcceptsExactlyTheThreeMonthRanges) {
+  for (int month = 0; month <= 99; ++month) {
+    const std::string nine = "85" + two(month) + "01123";
+    const bool expected =
+        (month >= 1 && month <= 12) || (month >= 21 && month <= 32) || (month >= 41 && month <= 52);
+    EXPECT_EQ(answer(303, nine + egn_check(nine)), expected) << nine;
+  }
+}
+
+TEST(BulgariaEGN, RejectsDatesNonDigitsAndLengths) {
+  expect_answers(303, {
+                          {"8504311235", 0},  // 31 April, with its check digit
+                          {"8502301233", 0},
+                          {"85010112A4", 0},
+                          {"850101123A", 0},
+                          {"850101123:", 0},
+                          {"850101123", 0},
+                          {"85010112340", 0},
+                      });
+}
+
+TEST(Digits10DateMod11, OneNonDigitAnywhere) {
+  expect_answers(304, {
+                          {"850101/1233", 1},
+                          {"8501011233/", 1},
+                          {"/8501011233", 1},
+                          {"85\xff"
+                           "01011233",
+                           1},
+                          {"850101\x00"
+                           "1233"sv,
+                           1},
+                          {"850101//233", 0},  // two
+                          {"85010111233", 0},  // none
+                          {"8501011233", 0},
+                          {"850101/12333", 0},
+                      });
+}
+
+TEST(Digits10DateMod11, RejectsMonthOffsetsAndRemainderTen) {
+  expect_answers(304, {
+                          {"850229/1237", 1},  // February 29 in every year
+                          {"855101/1238", 0},  // month 51 has no offset here
+                          {"851301/1233", 0},
+                          {"850101/1234", 0},
+                      });
+  // 850101009 mod 11 = 10: no check digit matches.
+  for (char last = '0'; last <= '9'; ++last)
+    EXPECT_EQ(answer(304, "850101/009"s + last), 0) << last;
+}
+
+TEST(Digits11DateMod11, AcceptsLeadingDigitsOneToEight) {
+  expect_answers(307, {
+                          {"18501011232", 1},
+                          {"88501011236", 1},  // beyond 32 bits
+                          {"89912319992", 1},
+                          {"18502291236", 1},
+                          // Each with the check digit its number would give.
+                          {"08501011233", 0},
+                          {"98501011235", 0},
+                          {"18513011231", 0},  // month 13
+                          {"1850101123A", 0},
+                          {"185010112 2", 0},
+                          {"1850101123", 0},
+                          {"185010112320", 0},
+                      });
+  // 1850101010 mod 11 = 10: no check digit matches.
+  for (char last = '0'; last <= '9'; ++last)
+    EXPECT_EQ(answer(307, "1850101010"s + last), 0) << last;
+}
+
+// Every digit place has a weight prime to 11 and the leading digit is bounded:
+// any single change shows.
+TEST(Digits11DateMod11, EveryOneByteChangeRejects) {
+  for_each_substitution("18501011232",
+                        [](std::string_view v) { EXPECT_EQ(answer(307, v), 0) << printable(v); });
+}
+
+TEST(Letters4Digits8Date, AcceptsSeparatorsAnywhereAndMonthOffsets) {
+  expect_answers(113, {
+                          {"ABCD85012312", 1},
+                          {"abcd-85-5123-12", 1},  // month 51
+                          {"ABCD 85 0229 12", 1},  // February 29 in every year
+                          {"AB-CD85012312", 1},
+                          {"\tABCD85012312\r\n", 1},
+                          {"AbCd:85.1231.99", 1},
+                          {"ABCD85522912", 1},
+                          {"ABCD85623112", 1},
+                      });
+}
+
+TEST(Letters4Digits8Date, RejectsLengthLayoutAndDate) {
+  expect_answers(113, {
+                          {"ABCD8501231", 0},       // 11
+                          {"ABCD-85-0123-12-", 0},  // 16, though 12 would remain
+                          {"ABCD85012312345", 0},   // 15, none removed
+                          {"ABCD 85 0123 1", 0},    // 11 remain
+                          {"ABCD/8501231", 0},      // '/' is kept
+                          {"ABC185012312", 0},
+                          {"ABCD8501231X", 0},
+                          {"\xc1"
+                           "BCD85012312",
+                           0},
+                          {"ABCD85133112", 0},
+                          {"ABCD85000112", 0},
+                          {"ABCD85500112", 0},  // month 50
+                          {"ABCD85630112", 0},  // month 63
+                          {"ABCD85513212", 0},
+                          {"ABCD 85 0230 12", 0},
+                      });
+}
+
+}  // namespace
+}  // namespace dlpv
