@@ -32,7 +32,7 @@ inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
   int c = 0;
   for (int i = 0; i < n; ++i)
     c = kVerhoeffMultiply[c][kVerhoeffPermute[(i + 1) % 8][digits[n - 1 - i]]];
-  return kVerhoeffInverse[c];
+  return kVerhoeffInverse[static_cast<std::size_t>(c)];
 }
 
 }  // namespace dlpv
