@@ -115,8 +115,9 @@ static_assert(kDigits12Weights.size() == 10);
 
 int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  int values[11];
-  std::transform(text, text + 11, values, digit_or_zero);
+  std::uint8_t values[11];
+  std::transform(text, text + 11, values,
+                 [](unsigned char c) { return static_cast<std::uint8_t>(digit_or_zero(c)); });
   const int r = weighted_sum(values, kDigits12Weights) % 11;
   return values[10] == mod11_complement_mod10(r);
 }
