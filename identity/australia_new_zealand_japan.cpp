@@ -77,11 +77,11 @@ int validate_NewZealandIRD(Text text, std::int32_t text_len) {
   return digits[8] == mod11_complement_or_zero(r);
 }
 
-// Japanese individual number (My Number): the first twelve digits of the
-// candidate, the last of them a check digit 11 - (weighted sum mod 11), with
-// remainders 0 and 1 giving 0. Fewer digits are judged by the same rule.
-// Weights of the digits before the check digit, which is the digit after the
-// last weight; a shorter number meets the last weights.
+// Japanese individual number (My Number): twelve digits, the last a check
+// digit 11 - (S mod 11), 0 for remainders 0 and 1, where S weights the digits
+// before it 2, 3, 4, 5, 6, 7, 2, ... from the right. Only the first twelve
+// digits are read; fewer are judged by the same rule.
+// The weights left to right for a full number; a shorter one meets the last.
 constexpr std::array kMyNumberWeights{6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kMyNumberWeights.size() == 11);
 
