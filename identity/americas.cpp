@@ -121,8 +121,16 @@ constexpr std::array kRfcWeights{18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
 static_assert(kRfcWeights.size() == 17);
 // A twelve-character RFC is weighted as if a character of value 37 stood first.
 constexpr int kRfcLegalPersonSum = 37 * 13;
-constexpr std::string_view kRfcCheckChars = "123456789AB";
-static_assert(kRfcCheckChars.size() == 11);
+// The value v that each check character stands for: '1'..'9', 'A' for 10 and
+// 'B' for 11; 0 marks a byte that is no check character ('0' included).
+constexpr std::array<std::uint8_t, 256> kRfcCheckValue = [] {
+  std::array<std::uint8_t, 256> values{};
+  constexpr std::string_view kCheckChars = "123456789AB";
+  for (std::size_t i = 0; i < kCheckChars.size(); ++i)
+    values[static_cast<unsigned char>(kCheckChars[i])] = static_cast<std::uint8_t>(i + 1);
+  return values;
+}();
+static_assert(kRfcCheckValue.size() == 256);
 // The diagnostic line of each accepted length; other lengths have none.
 constexpr std::array<const char*, 19> kRfcCurpLines = [] {
   std::array<const char*, 19> lines{};
@@ -142,23 +150,23 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   debug_output(line);
   if (text == nullptr) return 0;
   unsigned char copy[18] = {};  // a NUL byte ends the copy; the rest stays NUL
-  for (int i = 0; i < text_len && text[i] != 0; ++i) copy[i] = to_upper(text[i]);
+  std::transform(text, std::find(text, text + text_len, 0), copy, to_upper);
   if (text_len == 10) {
     for (int i = 0; i < 4; ++i)
       if (!is_upper(copy[i]) && copy[i] != '&') return 0;
     return date_ok_yymmdd(copy + 4);
   }
   const unsigned char check = copy[text_len - 1];
-  const std::size_t check_index = kRfcCheckChars.find(static_cast<char>(check));
-  if (check_index == std::string_view::npos) return 0;
+  const int check_value = kRfcCheckValue[check];
+  if (check_value == 0) return 0;
   if (!date_ok_yymmdd(copy + (text_len == 12 ? 3 : 4))) return 0;
   std::uint8_t values[17];
   for (int i = 0; i + 1 < text_len; ++i) values[i] = kRfcCharValue[copy[i]];
   int s = weighted_sum_last(values, kRfcWeights, text_len - 1);
   if (text_len == 12) s += kRfcLegalPersonSum;
-  // v runs 1..11 (or 1..10 for the CURP) and names kRfcCheckChars[v - 1].
+  // v runs 1..11, or 1..10 for the CURP.
   const int v = text_len == 18 ? 10 - s % 10 : 11 - s % 11;
-  return static_cast<int>(check_index) == v - 1;
+  return check_value == v;
 }
 
 // Brazilian CPF NNN.NNN.NNN-NN: nine digits among the first eleven characters
