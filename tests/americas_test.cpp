@@ -31,9 +31,7 @@ TEST(USNPI, AppliesLuhnBehindThePrefix) {
                           {"abc", 0},
                           // an eleventh digit rejects whatever the digits are
                           {"12345678933", 0},
-                          {"0"
-                           "1234567893",
-                           0},
+                          {"01234567893", 0},
                           {"1234567893 0", 0},
                       });
 }
@@ -163,9 +161,7 @@ TEST(MexicoRFCCURP, Rejects) {
                           {"GOMA750315HDFRRNEB",
                            0},  // 'B' is no check character of a CURP
                                 // a NUL byte ends the copy: what follows it is read as NUL
-                          {"GOMA750315\x00"
-                           "B1"sv,
-                           0},
+                          {"GOMA750315\000B1"sv, 0},
                           {"GODE561231"sv.substr(0, 9), 0},
                       });
 }
@@ -202,9 +198,7 @@ TEST(BrazilCPF, AcceptsTwoCheckDigits) {
                           {"111.444.777-35", 1},
                           {"111444777xy-35", 1},  // the two non-digits may be anything
                           {"..111444777-35", 1},  // ... anywhere among the first eleven
-                          {"111 444\xff"
-                           "777-35",
-                           1},
+                          {"111 444\377777-35", 1},
                           {"111.444.777-36", 0},
                           {"111.444.777-45", 0},
                           {"111.444.777.35", 0},  // '-' missing

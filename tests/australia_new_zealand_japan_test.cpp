@@ -39,9 +39,7 @@ TEST(AustraliaTFN, Rejects) {
                           // anything but digits
                           {"12345678A", 0},
                           {"812 239 321", 0},
-                          {"8765432\x00"
-                           "0"sv,
-                           0},
+                          {"8765432\0000"sv, 0},
                           {"87654321\xb0", 0},
                       });
 }
@@ -66,9 +64,7 @@ TEST(NewZealandNHI, Rejects) {
                           {"abc1235", 0},
                           {"AB11235", 0},
                           {"ABCD235", 0},
-                          {"ABC12\xb5"
-                           "5",
-                           0},
+                          {"ABC12\2655", 0},
                           // lengths
                           {"ABC123", 0},
                           {"ABC12350", 0},
@@ -116,9 +112,7 @@ TEST(JapanMyNumber, JudgesItsFirstTwelveDigits) {
                           {"100000000030", 1},  // remainder 1 gives 0
                           {"100000000080", 1},  // remainder 0 gives 0
                           {"19", 1},            // fewer digits: S = 2, check 9
-                          {"x1\xff"
-                           "9",
-                           1},
+                          {"x1\3779", 1},
                           {"123456789019", 0},
                           {"12345678903", 1},  // eleven digits, the last the check
                           {"12345678901", 0},

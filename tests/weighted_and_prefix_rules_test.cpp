@@ -32,12 +32,13 @@ TEST(Alnum9Mod11, AcceptsWeightedSumsWithTheirCheckCharacter) {
 }
 
 TEST(Alnum9Mod11, TakesTheCheckCharacterWithoutADigitTest) {
-  // A1234563 needs a check value of 3 modulo 11: '>' counts 14, '(' counts -8.
-  expect_answers(
-      319,
-      {
-          {"A123456>", 1}, {"A123456(", 1}, {"A123456B", 0},  // only 'A' has a letter value here
-      });
+  // A1234563 needs a check value of 3 modulo 11: '>' counts 14, '(' counts -8;
+  // only 'A' has a letter value here.
+  expect_answers(319, {
+                          {"A123456>", 1},
+                          {"A123456(", 1},
+                          {"A123456B", 0},
+                      });
 }
 
 TEST(Alnum9Mod11, Rejects) {
@@ -49,12 +50,8 @@ TEST(Alnum9Mod11, Rejects) {
                           {"a1234563", 0},
                           {"A12 4563", 0},
                           {"A12-4563", 0},
-                          {"A12\xc1"
-                           "4563",
-                           0},
-                          {"\x00"
-                           "A1234563"sv,
-                           0},
+                          {"A12\3014563", 0},
+                          {"\000A1234563"sv, 0},
                       });
 }
 
