@@ -23,6 +23,9 @@ constexpr unsigned char to_upper(unsigned char c) {
 // a blank gives -16.
 constexpr int char_value(unsigned char c) { return static_cast<int>(c) - '0'; }
 
+// The digit value of a digit, 0 for any other byte.
+constexpr int digit_or_zero(unsigned char c) { return is_digit(c) ? c - '0' : 0; }
+
 // A set of byte values, for separators and alphabets.
 class CharSet {
  public:

@@ -1,0 +1,214 @@
+// Identity and tax numbers of the United States, Mexico and Brazil: the US
+// provider identifier (Luhn behind a fixed prefix) and Medicare claim number
+// (a social security number and a beneficiary code), the Mexican taxpayer and
+// population registry codes (a date and a weighted check character), and the
+// Brazilian individual and company taxpayer numbers (two modulo-11 digits).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "checks/ascii.h"
+#include "checks/digits.h"
+#include "checks/luhn.h"
+#include "checks/weighted.h"
+#include "dates/dates.h"
+#include "interface/platform.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+// US National Provider Identifier: at most ten digits, any other byte skipped,
+// that pass Luhn behind the prefix 80840.
+constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
+static_assert(kNpiPrefix.size() == 5);
+
+int validate_USNPI(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  std::uint8_t digits[15];
+  std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
+  const int count = collect_digits_any_separator(text, text_len, digits + 5, 10);
+  if (count < 0) return 0;  // an eleventh digit
+  return luhn_ok(digits, 5 + count);
+}
+
+namespace {
+
+// A beneficiary code letter: whether it may stand alone, and the characters
+// that may follow it.
+struct BeneficiaryCode {
+  unsigned char letter;
+  bool alone;
+  CharSet second;
+};
+
+constexpr CharSet upper_letters_and(std::string_view extra) {
+  CharSet set{extra};
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) set.add(c);
+  return set;
+}
+
+}  // namespace
+
+// US Medicare claim number NNN-NN-NNNN-X or NNN-NN-NNNN-XY, separators
+// optional for the ten- and eleven-character forms: a social security number
+// layout and a beneficiary letter, alone or with a second character from the
+// letter's own list.
+constexpr std::array<BeneficiaryCode, 12> kBeneficiaryCodes = {{
+    {'A', true, CharSet{}},
+    {'B', true, CharSet{"123456789ADGHJKLNPQRTWY"}},
+    {'C', false, upper_letters_and("123456789")},
+    {'D', true, CharSet{"123456789ACDGHJKLMNPQRSTVWXYZ"}},
+    {'E', true, CharSet{"123456789ABCDFGHJKM"}},
+    {'F', false, CharSet{"12345678"}},
+    {'H', false, CharSet{"ABC"}},
+    {'J', false, CharSet{"1234"}},
+    {'K', false, CharSet{"123456789ABCDEFGHJLM"}},
+    {'M', true, CharSet{"1"}},
+    {'T', true, CharSet{"23456789ABCDEFGHJKLMNPQRSTUVWXYZ"}},
+    {'W', true, CharSet{"123456789BCFGJRT"}},
+}};
+static_assert(kBeneficiaryCodes.size() == 12);
+// Positions of the separated form; the unseparated forms leave these out.
+constexpr std::array<int, 3> kHicnSeparators = {3, 6, 11};
+static_assert(kHicnSeparators.size() == 3);
+constexpr CharSet kHyphen{"-"};
+
+int validate_USMedicareHICN(Text text, std::int32_t text_len) {
+  // Longer candidates are rejected rather than judged on a prefix.
+  if (text == nullptr || text_len < 10 || text_len > 16) return 0;
+  unsigned char form[16];
+  int form_len = text_len;
+  if (text_len <= 11) {
+    // Written without separators: put them back.
+    int j = 0;
+    for (int i = 0; i < text_len; ++i) {
+      if (j == 3 || j == 6 || j == 11) form[j++] = '-';
+      form[j++] = text[i];
+    }
+    form_len = j;
+  } else {
+    std::copy(text, text + text_len, form);
+  }
+  for (int p : kHicnSeparators)
+    if (form[p] != '-') return 0;
+  std::uint8_t ssn[9];
+  if (collect_digits(form, 11, kHyphen, ssn, 9) != 9) return 0;
+  if (form_len < 13) return 0;  // no beneficiary letter
+  const unsigned char letter = form[12];
+  for (const BeneficiaryCode& code : kBeneficiaryCodes) {
+    if (code.letter != letter) continue;
+    // Characters after the second are not examined.
+    return form_len >= 14 ? code.second.contains(form[13]) : code.alone;
+  }
+  return 0;
+}
+
+// Mexican RFC (10, 12 or 13 characters) and CURP (18): letters, a YYMMDD
+// date, and for all but the ten-character form a check character from the
+// sum of the character values weighted from the length down to 2.
+constexpr std::array<std::uint8_t, 256> kRfcCharValue = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(38);
+  constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMN&OPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  return values;
+}();
+static_assert(kRfcCharValue.size() == 256);
+// The weights of the longest form; shorter forms meet its last ones.
+constexpr std::array kRfcWeights{18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kRfcWeights.size() == 17);
+// A twelve-character RFC is weighted as if a character of value 37 stood first.
+constexpr int kRfcLegalPersonSum = 37 * 13;
+// The value v that each check character stands for: '1'..'9', 'A' for 10 and
+// 'B' for 11; 0 marks a byte that is no check character ('0' included).
+constexpr std::array<std::uint8_t, 256> kRfcCheckValue = [] {
+  std::array<std::uint8_t, 256> values{};
+  constexpr std::string_view kCheckChars = "123456789AB";
+  for (std::size_t i = 0; i < kCheckChars.size(); ++i)
+    values[static_cast<unsigned char>(kCheckChars[i])] = static_cast<std::uint8_t>(i + 1);
+  return values;
+}();
+static_assert(kRfcCheckValue.size() == 256);
+// The diagnostic line of each accepted length; other lengths have none.
+constexpr std::array<const char*, 19> kRfcCurpLines = [] {
+  std::array<const char*, 19> lines{};
+  lines[10] = "DLP validate_MexicoRFCCURP: candidate of length 10";
+  lines[12] = "DLP validate_MexicoRFCCURP: candidate of length 12";
+  lines[13] = "DLP validate_MexicoRFCCURP: candidate of length 13";
+  lines[18] = "DLP validate_MexicoRFCCURP: candidate of length 18";
+  return lines;
+}();
+static_assert(kRfcCurpLines.size() == 19);
+
+int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
+  if (text_len < 0 || text_len > 18) return 0;
+  const char* line = kRfcCurpLines[static_cast<std::size_t>(text_len)];
+  if (line == nullptr) return 0;
+  // Every call of an accepted length announces itself before any other test.
+  debug_output(line);
+  if (text == nullptr) return 0;
+  unsigned char copy[18] = {};  // a NUL byte ends the copy; the rest stays NUL
+  std::transform(text, std::find(text, text + text_len, 0), copy, to_upper);
+  if (text_len == 10) {
+    for (int i = 0; i < 4; ++i)
+      if (!is_upper(copy[i]) && copy[i] != '&') return 0;
+    return date_ok_yymmdd(copy + 4);
+  }
+  const unsigned char check = copy[text_len - 1];
+  const int check_value = kRfcCheckValue[check];
+  if (check_value == 0) return 0;
+  if (!date_ok_yymmdd(copy + (text_len == 12 ? 3 : 4))) return 0;
+  std::uint8_t values[17];
+  for (int i = 0; i + 1 < text_len; ++i) values[i] = kRfcCharValue[copy[i]];
+  int s = weighted_sum_last(values, kRfcWeights, text_len - 1);
+  if (text_len == 12) s += kRfcLegalPersonSum;
+  // v runs 1..11, or 1..10 for the CURP.
+  const int v = text_len == 18 ? 10 - s % 10 : 11 - s % 11;
+  return check_value == v;
+}
+
+// Brazilian CPF NNN.NNN.NNN-NN: nine digits among the first eleven characters
+// (the other two anything), '-', and two modulo-11 check digits.
+constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCpfFirstWeights.size() == 9);
+constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCpfSecondWeights.size() == 9);
+
+int validate_BrazilCPF(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 14) return 0;
+  if (!all_digits(text + 12, 2)) return 0;
+  std::uint8_t digits[9];
+  if (collect_digits_any_separator(text, 11, digits, 9) != 9) return 0;
+  if (text[11] != '-') return 0;
+  const int first = mod11_complement_or_zero(weighted_sum(digits, kCpfFirstWeights) % 11);
+  const int second =
+      mod11_complement_or_zero((weighted_sum(digits, kCpfSecondWeights) + 2 * first) % 11);
+  return text[12] - '0' == first && text[13] - '0' == second;
+}
+
+// Brazilian CNPJ NN.NNN.NNN/NNNN-NN: fourteen digits in that exact layout, the
+// last two modulo-11 check digits over the twelve before them.
+constexpr std::array kCnpjFirstWeights{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCnpjFirstWeights.size() == 12);
+constexpr std::array kCnpjSecondWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCnpjSecondWeights.size() == 12);
+constexpr CharSet kCnpjSeparators{"./-"};
+
+int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 18) return 0;
+  // Read in place: the candidate is never changed, so no copy is needed.
+  std::uint8_t digits[14];
+  if (collect_digits(text, 18, kCnpjSeparators, digits, 14) != 14) return 0;
+  // With fourteen digits and four separators in their places, every other
+  // place holds a digit.
+  if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
+  const int first = mod11_complement_or_zero(weighted_sum(digits, kCnpjFirstWeights) % 11);
+  if (digits[12] != first) return 0;
+  const int second =
+      mod11_complement_or_zero((weighted_sum(digits, kCnpjSecondWeights) + 2 * first) % 11);
+  return digits[13] == second;
+}
+
+}  // namespace dlpv

@@ -1,0 +1,150 @@
+// Identity and tax numbers known by their form and one weighted check alone,
+// with no date in them: an alphanumeric modulo-11 code, two digit strings that
+// keep only the units of each weighted product, a twelve-character modulo-11
+// code, weights that descend from the candidate's length, and a list of
+// leading-digit categories.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "checks/ascii.h"
+#include "checks/digits.h"
+#include "checks/weighted.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+namespace {
+
+// Ten or eleven digits anywhere in the candidate, the last a check digit that
+// completes the units of the weighted products to a multiple of 10.
+template <std::size_t N>
+int units_mod10_check(Text text, std::int32_t text_len, const std::array<int, N>& weights) {
+  if (text == nullptr) return 0;
+  std::uint8_t digits[N + 1];
+  // The rule is only defined for exactly N + 1 digits: fewer or more reject.
+  if (collect_digits_any_separator(text, text_len, digits, N + 1) != static_cast<int>(N + 1))
+    return 0;
+  const int s = weighted_units_sum(digits, weights) % 10;
+  return digits[N] == (10 - s) % 10;
+}
+
+// The remainder of signed division by 11 of S = sum over i < n - 1 of
+// value(text[i]) * (n - i). At the largest lengths S needs about 70 bits, so it
+// is kept as high * 2^32 + low with 0 <= low < 2^32, which holds its sign and
+// remainder exactly; terms are summed in plain 64 bits a chunk at a time.
+int descending_weights_remainder(Text text, std::int32_t n) {
+  // A chunk sums fewer than 2^23 terms, each below 207 * 2^31 < 2^39 in size.
+  constexpr std::int32_t kChunk = std::int32_t{1} << 22;
+  constexpr std::int64_t kLowMask = (std::int64_t{1} << 32) - 1;
+  constexpr int kTwoTo32Mod11 = static_cast<int>((std::int64_t{1} << 32) % 11);
+  std::int64_t high = 0;
+  std::int64_t low = 0;
+  for (std::int32_t start = 0; start < n - 1;) {
+    const std::int32_t end = n - 1 - start > kChunk ? start + kChunk : n - 1;
+    std::int64_t chunk = 0;
+    for (std::int32_t i = start; i < end; ++i) chunk += std::int64_t{char_value(text[i])} * (n - i);
+    low += chunk;
+    high += low >> 32;
+    low &= kLowMask;
+    start = end;
+  }
+  const int floor_remainder =
+      mod_floor(static_cast<int>(high % 11) * kTwoTo32Mod11 + static_cast<int>(low % 11), 11);
+  // S is negative exactly when high is; its truncated remainder then has S's sign.
+  return high < 0 && floor_remainder != 0 ? floor_remainder - 11 : floor_remainder;
+}
+
+}  // namespace
+
+// Eight or nine letters and digits, the last a check character: the first
+// eight (a leading '0' filling an 8-character code) weighted 9 to 2 plus the
+// check character ('A' counts 10, any other byte its code less '0') must be a
+// multiple of 11. Letters count their place in the alphabet modulo 11, from 1.
+constexpr std::array<std::uint8_t, 26> kAlnumLetterValue = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,  // A..K
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,  // L..V
+    1, 2, 3, 4,                         // W..Z
+};
+static_assert(kAlnumLetterValue.size() == 26);
+constexpr std::array kAlnum9Weights{9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kAlnum9Weights.size() == 8);
+
+int validate_Alnum9Mod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
+  std::uint8_t values[8] = {};
+  const int first = 9 - text_len;
+  for (int i = 0; i + 1 < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) {
+      values[first + i] = static_cast<std::uint8_t>(c - '0');
+    } else if (is_upper(c)) {
+      values[first + i] = kAlnumLetterValue[static_cast<std::size_t>(c - 'A')];
+    } else {
+      return 0;  // a byte that is neither a digit nor a capital has no value: reject
+    }
+  }
+  const unsigned char check = text[text_len - 1];
+  const int check_value = check == 'A' ? 10 : char_value(check);  // without a digit test
+  return (weighted_sum(values, kAlnum9Weights) + check_value) % 11 == 0;
+}
+
+// Ten digits, separators skipped: the units of d1..d9 times 4, 3, 2, 7, 6, 5,
+// 4, 3, 2 plus the check digit d10 make a multiple of 10.
+constexpr std::array kDigits10UnitsWeights{4, 3, 2, 7, 6, 5, 4, 3, 2};
+static_assert(kDigits10UnitsWeights.size() == 9);
+
+int validate_Digits10UnitsMod10(Text text, std::int32_t text_len) {
+  return units_mod10_check(text, text_len, kDigits10UnitsWeights);
+}
+
+// Eleven digits, separators skipped: the units of d1..d10 times 5, 4, 3, 2, 7,
+// 6, 5, 4, 3, 2 plus the check digit d11 make a multiple of 10.
+constexpr std::array kDigits11UnitsWeights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+static_assert(kDigits11UnitsWeights.size() == 10);
+
+int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
+  return units_mod10_check(text, text_len, kDigits11UnitsWeights);
+}
+
+// Twelve characters, a non-digit counting 0: the first ten weighted 5, 4, 3, 2,
+// 7, 6, 5, 4, 3, 2 give r = S mod 11, and the eleventh must be (11 - r) mod 10.
+// The twelfth is not examined.
+constexpr std::array kDigits12Weights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+static_assert(kDigits12Weights.size() == 10);
+
+int validate_Digits12Mod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 12) return 0;
+  std::uint8_t values[11];
+  std::transform(text, text + 11, values,
+                 [](unsigned char c) { return static_cast<std::uint8_t>(digit_or_zero(c)); });
+  const int r = weighted_sum(values, kDigits12Weights) % 11;
+  return values[10] == mod11_complement_mod10(r);
+}
+
+// Characters weighted from the length down to 2, each its code less '0'
+// without a digit test; the remainder of the signed sum divided by 11 must
+// equal the value of the last character (so ':' stands for 10).
+int validate_DescendingWeightsMod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return 0;  // no last character: reject
+  return descending_weights_remainder(text, text_len) == char_value(text[text_len - 1]);
+}
+
+// A number whose first digit, or else its first two digits, name one of a
+// fixed list of categories. The characters count their code less '0' without
+// a digit test.
+constexpr std::array kLeadingDigitCategories{1, 2, 3, 5, 6};
+static_assert(kLeadingDigitCategories.size() == 5);
+constexpr std::array kLeadingTwoDigitCategories{45, 70, 71, 72, 90, 91, 98, 99};
+static_assert(kLeadingTwoDigitCategories.size() == 8);
+
+int validate_LeadingDigitCategory(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 1) return 0;
+  const int d = char_value(text[0]);
+  if (std::ranges::find(kLeadingDigitCategories, d) != kLeadingDigitCategories.end()) return 1;
+  if (text_len < 2) return 0;  // a second character is needed and there is none: reject
+  const int v = 10 * d + char_value(text[1]);
+  return std::ranges::find(kLeadingTwoDigitCategories, v) != kLeadingTwoDigitCategories.end();
+}
+
+}  // namespace dlpv

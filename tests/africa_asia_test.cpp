@@ -1,0 +1,101 @@
+// South African, Singapore, Indian and Thai identity numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dlpvalidate.h"
+#include "tests/support/cases.h"
+
+namespace dlpv {
+namespace {
+
+using testing::answer;
+using testing::expect_answers;
+using namespace std::literals;
+
+TEST(SouthAfricaID, AcceptsDateCitizenshipAndLuhn) {
+  expect_answers(122, {
+                          {"8001015009087", 1},
+                          {"5306060050180", 1},
+                          {"6302285896084", 1},
+                          {"7503305044089", 1},
+                          {"8012185201081", 1},
+                          {"9708205014086", 1},
+                          {"7701275868087", 1},
+                      });
+}
+
+TEST(SouthAfricaID, Rejects) {
+  expect_answers(122, {
+                          {"8001015009086", 0},  // check digit
+                          {"8001015009285", 0},  // citizenship 2, though Luhn passes
+                          {"8002305009084", 0},  // 30 February
+                          {"8013015009080", 0},  // month 13
+                          {"800101500908A", 0},
+                          {"80010150O9087", 0},
+                          {"8001 015009087", 0},
+                          {"800101500908", 0},
+                          {"80010150090870", 0},
+                      });
+}
+
+TEST(SingaporeNRIC, AcceptsTheCheckLetterOfEachSeries) {
+  expect_answers(300, {
+                          {"S1234567D", 1},
+                          {"T1234567J", 1},
+                          {"F1234567N", 1},
+                          {"G1234567X", 1},
+                          {"S0000000J", 1},  // remainder 0
+                          {"T0000000G", 1},  // 4 added
+                          {"S1234567E", 0},
+                          {"F1234567D", 0},  // the letter of the other row
+                          {"s1234567D", 0},  // lower case
+                          {"S1234567d", 0},
+                          {"M1234567K", 0},  // another series letter
+                          {"S12345A7D", 0},
+                          {"S123456D", 0},
+                          {"S12345678D", 0},
+                      });
+}
+
+TEST(IndiaAadhaar, AcceptsVerhoeff) {
+  expect_answers(320, {
+                          {"234123412346", 1},
+                          {"012345678906", 1},  // any first digit
+                          {"499118665246", 1},
+                          {"234123412347", 0},
+                          {"243123412346", 0},  // adjacent digits swapped
+                          {"2341 2341 2346", 0},
+                          {"23412341234", 0},
+                          {"23412341234A", 0},
+                      });
+}
+
+TEST(ThailandID, AcceptsTheModulo11CheckDigit) {
+  expect_answers(337, {
+                          {"1234567890121", 1},
+                          {"1100000000041", 1},  // remainder 0 gives 1
+                          {"1100000000130", 1},  // remainder 1 gives 0
+                          {"1101001526411", 1},
+                          {"1100900359657", 1},
+                          {"3100400648338", 1},
+                          {"5900599008311", 1},
+                          {"1234567890122", 0},
+                          {"1 1101 00152 64 1", 0},
+                          {"123456789012", 0},
+                          {"123456789012A", 0},
+                      });
+}
+
+TEST(AfricaAsia, NullTextAndNegativeLengthsReject) {
+  char text[] = "8001015009087";
+  for (std::uint32_t code : {122u, 300u, 320u, 337u}) {
+    for (std::int32_t len : {-2147483647 - 1, -1, 0, 9, 12, 13})
+      EXPECT_EQ(validate_external_entity_value_impl(code, nullptr, len), 0) << code << " " << len;
+    EXPECT_EQ(validate_external_entity_value_impl(code, text, -13), 0) << code;
+    EXPECT_EQ(answer(code, std::string(10000, '1')), 0) << code;
+  }
+}
+
+}  // namespace
+}  // namespace dlpv
