@@ -38,7 +38,7 @@ class AreaCodeSet {
 
   constexpr bool contains(std::int32_t code) const {
     const auto c = static_cast<std::uint32_t>(code);
-    return (bits_[c >> 6] >> (c & 63)) & 1;
+    return c < static_cast<std::uint32_t>(kAreaCodeLimit) && ((bits_[c >> 6] >> (c & 63)) & 1);
   }
 
   constexpr int size() const {

@@ -253,6 +253,9 @@ TEST(AreaCodePhone, OneCharacterBeforeTheCodeMeansItsFirstOccurrence) {
                                {"+4311 234", 0},  // "1" first occurs right after the prefix
                                {"+43x1 234", 1},
                            });
+  // A NUL byte is a character like any other, and the text goes on after it.
+  EXPECT_EQ(answer(kAustria, "+43"s + '\0' + "1 234"), 1);
+  EXPECT_EQ(answer(kAustria, "01"s + '\0' + "234"), 1);
   expect_answers(kIreland, {
                                {"+35301 1234567", 1},
                                {"+35311 1234567", 0},
