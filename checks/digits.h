@@ -99,4 +99,22 @@ inline std::uint32_t number_of_chars(const unsigned char* text, int n) {
   return value;
 }
 
+// The number of digits in text[0, text_len), wherever they stand (0 for a null
+// text or a length of 0 or less).
+inline std::int32_t count_digits(const unsigned char* text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) count += is_digit(text[i]) ? 1 : 0;
+  return count;
+}
+
+// The length of the run of digits that text[0, text_len) begins with, counted
+// no further than `cap`: a rule that only needs to know whether the run lies
+// within a few digits need not read a long run to its end.
+inline int digit_run_length(const unsigned char* text, std::int32_t text_len, int cap) {
+  int run = 0;
+  while (run < cap && run < text_len && is_digit(text[run])) ++run;
+  return run;
+}
+
 }  // namespace dlpv

@@ -1,0 +1,90 @@
+// The shape of a country's telephone plan for the area-code matcher, and the
+// matcher itself. The 25 plans are in phone/phone_plans.h.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "interface/validators.h"
+
+namespace dlpv {
+
+// Area codes are positive and have at most four digits.
+inline constexpr std::int32_t kAreaCodeLimit = 10000;
+inline constexpr int kAreaCodeMaxDigits = 4;
+
+// The area codes first..last; one code when built from a single number.
+struct AreaCodeRange {
+  // Implicit, so that a single code is written as itself in the tables.
+  constexpr AreaCodeRange(std::int32_t code) : first(code), last(code) {}
+  constexpr AreaCodeRange(std::int32_t first_code, std::int32_t last_code)
+      : first(first_code), last(last_code) {}
+
+  std::int32_t first;
+  std::int32_t last;
+};
+
+// A plan's area codes by value, so that the matcher asks once per digit
+// string that can stand in place instead of trying the codes one by one.
+class AreaCodeSet {
+ public:
+  constexpr explicit AreaCodeSet(std::span<const AreaCodeRange> ranges) {
+    for (const AreaCodeRange& range : ranges)
+      for (std::int32_t code = range.first; code <= range.last; ++code) add(code);
+  }
+
+  constexpr bool contains(std::int32_t code) const {
+    const auto c = static_cast<std::uint32_t>(code);
+    return c < static_cast<std::uint32_t>(kAreaCodeLimit) && ((bits_[c >> 6] >> (c & 63)) & 1);
+  }
+
+  constexpr int size() const {
+    int n = 0;
+    for (std::uint64_t word : bits_) n += std::popcount(word);
+    return n;
+  }
+
+ private:
+  constexpr void add(std::int32_t code) {
+    const auto c = static_cast<std::uint32_t>(code);
+    bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+
+  std::array<std::uint64_t, (kAreaCodeLimit + 63) / 64> bits_{};
+};
+
+struct phone_plan {
+  constexpr phone_plan(std::uint32_t type_code, std::string_view country_name,
+                       std::string_view national, std::string_view international,
+                       std::span<const AreaCodeRange> codes, int min_following, int max_following)
+      : type(type_code),
+        country(country_name),
+        national_prefix(national),
+        international_prefix(international),
+        area_codes(codes),
+        min_following_digits(min_following),
+        max_following_digits(max_following),
+        area_code_set(codes) {}
+
+  std::uint32_t type;  // the entity type code that selects the plan
+  std::string_view country;
+  std::string_view national_prefix;       // "0" or empty
+  std::string_view international_prefix;  // '+' and the country calling code
+  std::span<const AreaCodeRange> area_codes;
+  int min_following_digits;  // digits that may directly follow the area code
+  int max_following_digits;
+  AreaCodeSet area_code_set;  // area_codes, looked up by value
+};
+
+// Whether text[0, text_len) begins like a number of the plan: a prefix, one of
+// its area codes, and directly after the code either a blank or '-' or a count
+// of digits within the plan's bounds.
+int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& plan);
+
+// The plan of an entity type code from 343 to 367; nullptr for any other code.
+const phone_plan* phone_plan_of(std::uint32_t type);
+
+}  // namespace dlpv

@@ -1,0 +1,181 @@
+// Telephone numbers judged without an area-code table: German numbers by the
+// prefixes and lengths of the German numbering plan (geographic numbers,
+// mobile, freephone, premium and other service ranges, and a few short
+// numbers), and two checks that look only at a number's first character, its
+// count of digits and where its separators stand.
+#include <cstdint>
+#include <string_view>
+
+#include "checks/digits.h"
+#include "interface/validators.h"
+
+namespace dlpv {
+
+namespace {
+
+// A German number has at most 13 digits after its trunk prefix.
+constexpr int kGermanMaxDigits = 13;
+
+// Whether the first `count` digit values begin with the digits of `prefix`; a
+// prefix longer than the digits never matches.
+bool begins_with(const std::uint8_t* digits, int count, std::string_view prefix) {
+  if (static_cast<std::size_t>(count) < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (digits[i] != prefix[i] - '0') return false;
+  return true;
+}
+
+template <std::size_t N>
+bool begins_with_any(const std::uint8_t* digits, int count, const std::string_view (&prefixes)[N]) {
+  for (std::string_view prefix : prefixes)
+    if (begins_with(digits, count, prefix)) return true;
+  return false;
+}
+
+// Prefixes by the count of digits after the trunk prefix that they require.
+constexpr std::string_view kNotGeographic[] = {"800", "801", "900", "901", "902"};
+constexpr std::string_view kThreeDigits[] = {"310", "311"};
+constexpr std::string_view kFourDigits[] = {"10"};
+constexpr std::string_view kFiveDigits[] = {"100", "19"};
+constexpr std::string_view kTenDigits[] = {"16", "17", "800"};
+constexpr std::string_view kElevenDigits[] = {"15", "176", "1609", "18", "32", "700", "9009"};
+constexpr std::string_view kThirteenDigits[] = {"137", "138"};
+constexpr std::string_view kAnyOtherCount[] = {"198", "199", "11", "12"};
+static_assert(std::size(kNotGeographic) == 5 && std::size(kThreeDigits) == 2 &&
+              std::size(kFourDigits) == 1 && std::size(kFiveDigits) == 2 &&
+              std::size(kTenDigits) == 3 && std::size(kElevenDigits) == 7 &&
+              std::size(kThirteenDigits) == 2 && std::size(kAnyOtherCount) == 4);
+
+// The digits of text[1, n) (the first character, a trunk '0' or the separator
+// after a country code, is skipped whatever it is) judged by the German plan:
+// geographic numbers of 10 or 11 digits, then the service ranges by prefix and
+// count. n is at least 1.
+int germany_phone_plan_ok(Text text, std::int32_t n) {
+  std::uint8_t d[kGermanMaxDigits] = {};
+  const int count = collect_digits_any_separator(text + 1, n - 1, d, kGermanMaxDigits);
+  if (count < 0) return 0;
+
+  // The buffer is zero-filled, so d[0] is 0 when there are no digits.
+  if (d[0] >= 2 && !begins_with_any(d, count, kNotGeographic) && (count == 10 || count == 11))
+    return 1;
+  if (begins_with(d, count, "181") && count >= 7) return 1;
+
+  switch (count) {
+    case 3:
+      return begins_with_any(d, count, kThreeDigits);
+    case 4:
+      return begins_with_any(d, count, kFourDigits);
+    case 5:
+      return begins_with_any(d, count, kFiveDigits);
+    case 10:
+      return begins_with_any(d, count, kTenDigits) ||
+             (begins_with(d, count, "180") && d[3] >= 1 && d[3] <= 7) ||
+             (begins_with(d, count, "900") && (d[3] == 1 || d[3] == 3 || d[5] == 5));
+    case 11:
+      return begins_with_any(d, count, kElevenDigits);
+    case 13:
+      return begins_with_any(d, count, kThirteenDigits);
+    default:
+      return begins_with_any(d, count, kAnyOtherCount);
+  }
+}
+
+// 19222, the emergency and service numbers 110, 112 and 115, and the ranges
+// 116xxx and 118xx (the characters after 116 or 118 are not examined).
+int germany_short_number_ok(Text text, std::int32_t n) {
+  if (n > 6) return 0;
+  if (n == 5 && std::string_view(reinterpret_cast<const char*>(text), 5) == "19222") return 1;
+  if (n < 3 || text[1] != '1') return 0;
+  switch (text[2]) {
+    case '0':
+    case '2':
+    case '5':
+      return n == 3;
+    case '6':
+      return n == 6;
+    case '8':
+      return n == 5;
+    default:
+      return 0;
+  }
+}
+
+// "(030) 12345678" or "(+49) 30 1234567": 10 or 11 digits counted from the
+// third character, or from the fourth after "(+", which leaves out the trunk
+// '0' or the country code's first digit.
+int germany_parenthesised_ok(Text text, std::int32_t n) {
+  const std::int32_t start = n > 1 && text[1] == '+' ? 3 : 2;
+  if (start >= n) return 0;
+  const std::int32_t count = count_digits(text + start, n - start);
+  return count == 10 || count == 11;
+}
+
+}  // namespace
+
+// Type 306: a German telephone number, in national form (trunk 0), in
+// international form ('+', two characters of country code and a separator),
+// parenthesised, or as a short number beginning with 1.
+int validate_GermanyPhone(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 1) return 0;
+  switch (text[0]) {
+    case '(':
+      return germany_parenthesised_ok(text, text_len);
+    case '+':
+      // The country code's two characters are taken as they are.
+      return text_len > 3 && germany_phone_plan_ok(text + 3, text_len - 3);
+    case '0':
+      return germany_phone_plan_ok(text, text_len);
+    case '1':
+      return germany_short_number_ok(text, text_len);
+    default:
+      return 0;
+  }
+}
+
+// Type 322: a telephone number judged by its count of digits, wherever they
+// stand: 10 or 11 after a first character '6' or '+', 9 or 10 after a '0'.
+int validate_PhoneDigitCount(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 1) return 0;
+  const std::int32_t count = count_digits(text, text_len);
+  if (text[0] == '6' || text[0] == '+') return count == 10 || count == 11;
+  if (text[0] == '0') return count == 9 || count == 10;
+  return 0;
+}
+
+// Type 324: a telephone number judged by its separators: a national number of
+// 11 digits whose first separator is '-', or an international one of 12
+// digits with a parenthesised part set off by blanks, or with its first two
+// separators alike.
+int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 1) return 0;
+  if (text[0] != '+' && text[0] != '0') return 0;
+
+  std::int32_t open = -1;
+  std::int32_t close = -1;
+  int first_separator = -1;
+  int second_separator = -1;
+  for (std::int32_t i = 1; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) continue;
+    if (c == '(' && open < 0) {
+      open = i;
+    } else if (c == ')' && close < 0) {
+      close = i;
+    } else if (first_separator < 0) {
+      first_separator = c;
+    } else if (second_separator < 0) {
+      second_separator = c;
+    }
+  }
+  const std::int32_t digits = count_digits(text, text_len);
+
+  if (text[0] == '0') return first_separator == '-' && digits == 11;
+  if (open >= 0 && close >= 0)
+    return text[open - 1] == ' ' && close + 1 < text_len && text[close + 1] == ' ' && digits == 12;
+  // A separator that is not there counts as the leading '+'.
+  if (first_separator < 0) first_separator = '+';
+  if (second_separator < 0) second_separator = '+';
+  return first_separator == second_separator && digits == 12;
+}
+
+}  // namespace dlpv
