@@ -47,6 +47,44 @@ inline int collect_digits_any_separator(const unsigned char* text, std::int32_t 
   return count;
 }
 
+// The first `max` digit values of text[0, text_len), every other byte skipped;
+// a NUL byte ends the text early. Returns how many were found (at most `max`),
+// reading nothing after the last digit it needs. A null text or a length of 0
+// or less gives 0.
+inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
+                                  std::uint8_t* out, int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len && count < max; ++i) {
+    const unsigned char c = text[i];
+    if (c == 0) break;
+    if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
+  }
+  return count;
+}
+
+// One set lookup rather than three range tests: their branches would
+// mispredict at every change between letters and digits.
+inline constexpr CharSet kAlnumChars{
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"};
+
+// The letters and digits of text[0, text_len) in order, every other byte
+// skipped. Returns their number, or -1 as soon as there are more than `max`
+// (out holds at most `max` bytes). A null text or a length of 0 or less
+// collects nothing and returns 0.
+inline int collect_alnums(const unsigned char* text, std::int32_t text_len, unsigned char* out,
+                          int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (!kAlnumChars.contains(c)) continue;
+    if (count == max) return -1;
+    out[count++] = c;
+  }
+  return count;
+}
+
 // True when text[0, n) are all digits.
 inline bool all_digits(const unsigned char* text, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
