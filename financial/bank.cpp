@@ -118,7 +118,12 @@ constexpr std::array<PrefixRange, 11> kChinaAccountPrefixes = {{
     {870000, 889999},
     {950000, 959999},
 }};
-static_assert(kChinaAccountPrefixes.size() == 11);
+static_assert(std::ranges::all_of(kChinaAccountPrefixes,
+                                  [](PrefixRange r) {
+                                    return r.first >= 100000 && r.first <= r.last &&
+                                           r.last <= 999999;
+                                  }),
+              "a prefix range is missing or reversed");
 
 // Chinese bank account: 15 to 19 bytes whose first six digits (other bytes
 // skipped, a NUL ending the search) fall into an issuer range. Announces every

@@ -2,6 +2,7 @@
 // identification number, which names the card scheme; a full card number ends
 // in a Luhn check digit. UnionPay and a few domestic schemes issue 19-digit
 // numbers.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -52,20 +53,23 @@ int validate_UnionPayCard(Text text, std::int32_t text_len) {
 }
 
 // The issuer ranges of the major card schemes.
+// clang-format off
 constexpr std::array<IssuerRange, 31> kIssuerRanges = {{
-    {kFirst1, 4, 4},         {kFirst2, 34, 34},       {kFirst2, 36, 37},
-    {kFirst2, 51, 55},       {kFirst2, 65, 65},       {kFirst3, 300, 305},
-    {kFirst3, 624, 626},     {kFirst3, 637, 639},     {kFirst3, 644, 649},
-    {kFirst4, 2014, 2014},   {kFirst4, 2149, 2149},   {kFirst4, 3528, 3589},
-    {kFirst4, 5018, 5018},   {kFirst4, 5020, 5020},   {kFirst4, 5038, 5038},
-    {kFirst4, 5610, 5610},   {kFirst4, 6011, 6011},   {kFirst4, 6282, 6288},
-    {kFirst4, 6304, 6304},   {kFirst4, 6333, 6334},   {kFirst4, 6706, 6706},
-    {kFirst4, 6709, 6709},   {kFirst4, 6759, 6759},   {kFirst4, 6761, 6761},
-    {kFirst4, 6763, 6763},   {kFirst4, 6767, 6767},   {kFirst4, 6771, 6771},
+    {kFirst1, 4, 4},
+    {kFirst2, 34, 34}, {kFirst2, 36, 37}, {kFirst2, 51, 55}, {kFirst2, 65, 65},
+    {kFirst3, 300, 305}, {kFirst3, 624, 626}, {kFirst3, 637, 639}, {kFirst3, 644, 649},
+    {kFirst4, 2014, 2014}, {kFirst4, 2149, 2149}, {kFirst4, 3528, 3589}, {kFirst4, 5018, 5018},
+    {kFirst4, 5020, 5020}, {kFirst4, 5038, 5038}, {kFirst4, 5610, 5610}, {kFirst4, 6011, 6011},
+    {kFirst4, 6282, 6288}, {kFirst4, 6304, 6304}, {kFirst4, 6333, 6334}, {kFirst4, 6706, 6706},
+    {kFirst4, 6709, 6709}, {kFirst4, 6759, 6759}, {kFirst4, 6761, 6761}, {kFirst4, 6763, 6763},
+    {kFirst4, 6767, 6767}, {kFirst4, 6771, 6771},
     {kAll6, 560221, 560225}, {kAll6, 564182, 564182}, {kAll6, 622126, 622925},
     {kAll6, 633110, 633110},
 }};
-static_assert(kIssuerRanges.size() == 31);
+// clang-format on
+static_assert(std::ranges::all_of(kIssuerRanges,
+                                  [](IssuerRange r) { return r.first > 0 && r.first <= r.last; }),
+              "an issuer range is missing or reversed");
 
 // Card issuer identification number: the value v of the digits (other bytes
 // skipped, wrapping modulo 2^32 and read as signed) is accepted when one of its
@@ -93,7 +97,12 @@ constexpr std::array<PrefixRange, 3> kCard19Prefixes = {{
     {507865, 507964},
     {650000, 659999},
 }};
-static_assert(kCard19Prefixes.size() == 3);
+static_assert(std::ranges::all_of(kCard19Prefixes,
+                                  [](PrefixRange r) {
+                                    return r.first >= 100000 && r.first <= r.last &&
+                                           r.last <= 999999;
+                                  }),
+              "a prefix range is missing or reversed");
 
 // 19-digit card number: 19 digits, any other bytes skipped, whose first six
 // lie in one of the ranges and which pass Luhn.
