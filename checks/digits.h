@@ -64,18 +64,34 @@ inline int collect_digits_any_separator(const unsigned char* text, std::int32_t 
   return count;
 }
 
+namespace digits_detail {
+template <bool kStopAtNul>
+int collect_first_digits(const unsigned char* text, std::int32_t text_len, std::uint8_t* out,
+                         int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len && count < max; ++i) {
+    const unsigned char c = text[i];
+    if (kStopAtNul && c == 0) break;
+    if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
+  }
+  return count;
+}
+}  // namespace digits_detail
+
 // Collects the values of the first `max` digits of text[0, text_len) into out,
 // skipping every other byte; digits after the max-th are not examined. Returns
 // the number of digits stored (0 for a null text or a length of 0 or less).
 inline int collect_first_digits(const unsigned char* text, std::int32_t text_len, std::uint8_t* out,
                                 int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len && count < max; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
-  }
-  return count;
+  return digits_detail::collect_first_digits<false>(text, text_len, out, max);
+}
+
+// As collect_first_digits, but a NUL byte ends the text early, for rules that
+// read their candidate as a C string.
+inline int collect_first_digits_before_nul(const unsigned char* text, std::int32_t text_len,
+                                           std::uint8_t* out, int max) {
+  return digits_detail::collect_first_digits<true>(text, text_len, out, max);
 }
 
 // True when text[0, n) are all digits.
