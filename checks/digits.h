@@ -12,6 +12,28 @@ inline constexpr CharSet kNoSeparators{};
 inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
+namespace digits_detail {
+template <bool kDropExtraDigits>
+int collect_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
+                   std::uint8_t* out, int max) {
+  if (text == nullptr) return 0;
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) {
+      if (count < max) {
+        out[count++] = static_cast<std::uint8_t>(c - '0');
+      } else if (!kDropExtraDigits) {
+        return -1;
+      }
+    } else if (!skip.contains(c)) {
+      return -1;
+    }
+  }
+  return count;
+}
+}  // namespace digits_detail
+
 // Collects the values of the digits of text[0, text_len) into out, skipping
 // bytes in `skip`. Returns the number of digits, or -1 when a byte that is
 // neither a digit nor skipped occurs, or when there are more than `max` digits
@@ -19,35 +41,14 @@ inline constexpr CharSet kBlankOrHyphen{" -"};
 // collects nothing and returns 0.
 inline int collect_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
                           std::uint8_t* out, int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) {
-      if (count == max) return -1;
-      out[count++] = static_cast<std::uint8_t>(c - '0');
-    } else if (!skip.contains(c)) {
-      return -1;
-    }
-  }
-  return count;
+  return digits_detail::collect_digits<false>(text, text_len, skip, out, max);
 }
 
 // As collect_digits, but once `max` digits are held any further digit is
 // dropped rather than rejected; the bytes after it are still tested.
 inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
                                   std::uint8_t* out, int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) {
-      if (count < max) out[count++] = static_cast<std::uint8_t>(c - '0');
-    } else if (!skip.contains(c)) {
-      return -1;
-    }
-  }
-  return count;
+  return digits_detail::collect_digits<true>(text, text_len, skip, out, max);
 }
 
 // As collect_digits, but any byte that is not a digit is skipped.
