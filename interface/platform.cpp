@@ -2,6 +2,7 @@
 #include "interface/platform.h"
 
 #include <atomic>
+#include <cstdio>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -13,6 +14,7 @@ namespace dlpv {
 
 namespace {
 std::atomic<DebugOutputHook> hook{nullptr};
+std::atomic<StandardOutputHook> stdout_hook{nullptr};
 }  // namespace
 
 void set_debug_output_hook(DebugOutputHook new_hook) { hook.store(new_hook); }
@@ -27,6 +29,16 @@ void debug_output(const char* line) {
 #else
   syslog(LOG_DEBUG, "%s", line);
 #endif
+}
+
+void set_standard_output_hook(StandardOutputHook new_hook) { stdout_hook.store(new_hook); }
+
+void standard_output(const char* line) {
+  if (StandardOutputHook h = stdout_hook.load(std::memory_order_relaxed)) {
+    h(line);
+    return;
+  }
+  std::fputs(line, stdout);
 }
 
 }  // namespace dlpv

@@ -1,5 +1,6 @@
 // What the library needs of its platform: the debugger output channel for the
-// fixed diagnostic lines of a few validators.
+// fixed diagnostic lines of a few validators, and standard output for the one
+// line the name loader writes.
 #pragma once
 
 namespace dlpv {
@@ -12,5 +13,14 @@ void debug_output(const char* line);
 // Not exported by the shared library.
 using DebugOutputHook = void (*)(const char* line);
 void set_debug_output_hook(DebugOutputHook hook);
+
+// Writes one fixed line to the process's standard output.
+void standard_output(const char* line);
+
+// Receives the standard-output lines instead while set; for tests and for
+// tools whose own standard output carries their results. Not exported by the
+// shared library.
+using StandardOutputHook = void (*)(const char* line);
+void set_standard_output_hook(StandardOutputHook hook);
 
 }  // namespace dlpv
