@@ -412,12 +412,14 @@ TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
   }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The process's address space now, in bytes.
 std::size_t address_space_in_use() {
   std::size_t pages = 0;
   std::ifstream("/proc/self/statm") >> pages;
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST_F(SpanishNames, ReservesNoMoreThanTheFileCanFill) {
   constexpr std::string_view kClaimsTooMuch =
