@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -39,6 +41,22 @@ void standard_output(const char* line) {
     return;
   }
   std::fputs(line, stdout);
+}
+
+FileKind file_kind(std::FILE* file, std::uint64_t& size) {
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0) return FileKind::kOther;
+  if ((info.st_mode & _S_IFMT) == _S_IFDIR) return FileKind::kDirectory;
+  if ((info.st_mode & _S_IFMT) != _S_IFREG) return FileKind::kOther;
+#else
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) return FileKind::kOther;
+  if (S_ISDIR(info.st_mode)) return FileKind::kDirectory;
+  if (!S_ISREG(info.st_mode)) return FileKind::kOther;
+#endif
+  size = static_cast<std::uint64_t>(info.st_size);
+  return FileKind::kRegular;
 }
 
 }  // namespace dlpv

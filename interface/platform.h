@@ -1,7 +1,10 @@
 // What the library needs of its platform: the debugger output channel for the
-// fixed diagnostic lines of a few validators, and standard output for the one
-// line the name loader writes.
+// fixed diagnostic lines of a few validators, standard output for the one
+// line the name loader writes, and what kind of file the name file is.
 #pragma once
+
+#include <cstdint>
+#include <cstdio>
 
 namespace dlpv {
 
@@ -22,5 +25,11 @@ void standard_output(const char* line);
 // shared library.
 using StandardOutputHook = void (*)(const char* line);
 void set_standard_output_hook(StandardOutputHook hook);
+
+enum class FileKind : std::uint8_t { kRegular, kDirectory, kOther };
+
+// What an open file is; for a regular file, `size` receives its size in
+// bytes.
+FileKind file_kind(std::FILE* file, std::uint64_t& size);
 
 }  // namespace dlpv

@@ -4,8 +4,6 @@
 // one record continues in the next, and both count.
 #include "names/name_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -27,8 +25,8 @@ constexpr std::string_view kFirstHeader = "FIRST-NAME-TOTAL=";
 constexpr std::string_view kLastHeader = "LAST-NAME-TOTAL=";
 constexpr std::int64_t kMaxNames = 10'000'000;
 constexpr const char* kLastSectionLine = "At the last of lname\n";
-// Lists grow in steps when the file cannot tell how much it holds.
-constexpr std::int64_t kFirstReservation = 4096;
+// Lists are reserved in steps that double, from this many records.
+constexpr std::int64_t kFirstReservation = 16384;
 
 // The file read as text: a CR LF pair reads as one line feed, on every
 // platform alike, since the file is opened in binary mode.
@@ -136,9 +134,8 @@ bool read_record(TextReader& in, NameRecord& record) {
 // How many more records the rest of the file can fill, each taking at least
 // one byte, or -1 for a file whose size says nothing (a pipe, a device).
 std::int64_t records_left(std::FILE* file, const TextReader& in) {
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t size = 0;
+  if (file_kind(file, size) != FileKind::kRegular) return -1;
   if (size <= in.consumed()) return 0;
   return static_cast<std::int64_t>(std::min<std::uint64_t>(size - in.consumed(), kMaxNames));
 }
@@ -155,17 +152,17 @@ struct Section {
 // With `announce_last`, the fixed line is written once the last record is
 // read, or the file has ended before it.
 Section read_section(std::FILE* file, TextReader& in, std::int64_t count, bool announce_last) {
-  const std::int64_t room = records_left(file, in);
-  const std::int64_t first_reservation =
-      std::min(count, room < 0 ? kFirstReservation : std::max<std::int64_t>(room, 1));
   NameRecord* list = nullptr;
   std::int64_t reserved = 0;
   std::int64_t read = 0;
   for (; read < count && in.peek() != EOF; ++read) {
     if (read == reserved) {
-      // Reserved at first: what the rest of the file can fill. More is needed
-      // only for a file without a size, or one that grew while it was read.
-      const std::int64_t wanted = reserved == 0 ? first_reservation : std::min(count, 2 * reserved);
+      // Twice as much each time, within what the header claims and the rest
+      // of the file (when its size is known) can fill.
+      const std::int64_t room = records_left(file, in);
+      const std::int64_t limit =
+          room < 0 ? count : std::min(count, read + std::max<std::int64_t>(room, 1));
+      const std::int64_t wanted = std::min(limit, reserved == 0 ? kFirstReservation : 2 * reserved);
       auto* grown = static_cast<NameRecord*>(
           std::realloc(list, static_cast<std::size_t>(wanted) * sizeof(NameRecord)));
       if (grown == nullptr) {
@@ -209,8 +206,8 @@ bool load_name_lists() {
   if (file == nullptr) return false;
   // A directory opens for reading on some systems but is no file: it is
   // treated as missing, so the next call looks again.
-  struct stat info {};
-  if (fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+  std::uint64_t size = 0;
+  if (file_kind(file, size) == FileKind::kDirectory) {
     std::fclose(file);
     return false;
   }
