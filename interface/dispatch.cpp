@@ -76,7 +76,7 @@ constexpr CodeRange kRows[] = {
   {120, 120, validator(call<validate_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
   {121, 121, validator(call<validate_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
   {122, 122, validator(call<validate_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
-  {123, 123, not_yet("validate_SpanishName", "Spanish first name followed by a last name")},
+  {123, 123, validator(call<validate_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
   {124, 124, validator(call<validate_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
   {125, 125, validator(call<validate_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
   {126, 126, validator(call<validate_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
