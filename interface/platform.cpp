@@ -7,6 +7,12 @@
 #include <sys/stat.h>
 
 #if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <syslog.h>
@@ -60,3 +66,9 @@ FileKind file_kind(std::FILE* file, std::uint64_t& size) {
 }
 
 }  // namespace dlpv
+
+#if defined(_WIN32)
+// Loading and unloading do no work, for every reason: in particular the name
+// lists stay until the host releases them.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+#endif

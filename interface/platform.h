@@ -8,8 +8,9 @@
 
 namespace dlpv {
 
-// Writes one fixed diagnostic line to the platform's debug channel (syslog at
-// debug priority on Linux). Never pass candidate characters.
+// Writes one fixed diagnostic line to the platform's debug channel
+// (OutputDebugStringA on Windows, syslog at debug priority elsewhere). Never
+// pass candidate characters.
 void debug_output(const char* line);
 
 // Receives the lines instead of the platform channel while set; for tests.

@@ -3,9 +3,12 @@
 // lifecycle of the lists (retry, path changes, release).
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -412,7 +415,10 @@ TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// The address-space limit is a POSIX resource limit; the sanitizers'
+// allocator would abort under it instead of failing an allocation.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+#define DLPV_ADDRESS_SPACE_LIMIT_TEST 1
 // The process's address space now, in bytes.
 std::size_t address_space_in_use() {
   std::size_t pages = 0;
@@ -428,8 +434,12 @@ TEST_F(SpanishNames, ReservesNoMoreThanTheFileCanFill) {
   write_file(kClaimsTooMuch);
   EXPECT_EQ(judge("Juan Garcia"), 0);  // the last header was read as a first name
   EXPECT_EQ(first_names().size(), 6u);
+#if defined(_WIN32)
+  EXPECT_LT(_msize(library_state().first_name_list), std::size_t{64} << 10);
+#else
   EXPECT_LT(malloc_usable_size(library_state().first_name_list), std::size_t{64} << 10);
-#if !defined(__SANITIZE_ADDRESS__)
+#endif
+#if defined(DLPV_ADDRESS_SPACE_LIMIT_TEST)
   // With far less address space than 10,000,000 records take, the list is
   // still read (the sanitizers' allocator would abort instead of failing).
   reset_library();
@@ -478,6 +488,8 @@ TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
   EXPECT_EQ(judge("Juan Garcia"), 0);
   EXPECT_FALSE(loaded());
   fs::remove(dir_ / "spanish-name.txt");
+#if !defined(_WIN32)
+  // An unreadable file (root reads every file, so only for other users).
   if (geteuid() != 0) {
     write_file(kFixture);
     chmod((dir_ / "spanish-name.txt").c_str(), 0);
@@ -485,6 +497,7 @@ TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
     EXPECT_FALSE(loaded());
     fs::remove(dir_ / "spanish-name.txt");
   }
+#endif
   // The path set at the time of the call counts.
   const fs::path other = dir_ / "other";
   fs::create_directory(other);
