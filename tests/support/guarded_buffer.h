@@ -44,4 +44,33 @@ class GuardedBuffer {
   char* data_ = nullptr;
 };
 
+// One readable page followed by an inaccessible one, reused for many
+// candidates of up to a page each: place() copies a candidate so that it ends
+// at the guard.
+class GuardedPage {
+ public:
+  GuardedPage() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    mapping_ = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping_ == MAP_FAILED) throw std::runtime_error("mmap failed");
+    if (mprotect(static_cast<char*>(mapping_) + page_, page_, PROT_NONE) != 0)
+      throw std::runtime_error("mprotect");
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() { munmap(mapping_, 2 * page_); }
+
+  std::size_t capacity() const { return page_; }
+
+  char* place(std::string_view bytes) {
+    if (bytes.size() > page_) throw std::length_error("candidate larger than a page");
+    char* data = static_cast<char*>(mapping_) + page_ - bytes.size();
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    return data;
+  }
+
+ private:
+  std::size_t page_;
+  void* mapping_ = nullptr;
+};
+
 }  // namespace dlpv::testing
