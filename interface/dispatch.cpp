@@ -46,8 +46,9 @@ constexpr Row validator(Entry entry, const char* name, const char* description,
   return {RowKind::kValidator, precondition, entry, name, description};
 }
 
-constexpr Row not_yet(const char* name, const char* description,
-                      Precondition precondition = Precondition::kNone) {
+// Unused once every validator is built; kept for the next code that is added.
+[[maybe_unused]] constexpr Row not_yet(const char* name, const char* description,
+                                       Precondition precondition = Precondition::kNone) {
   return {RowKind::kNotYetAvailable, precondition, nullptr, name, description};
 }
 
