@@ -17,7 +17,7 @@ inline constexpr CharSet kBlankOrHyphen{" -"};
 // neither a digit nor skipped occurs, or when there are more than `max` digits
 // (out holds at most `max` values). A null text or a length of 0 or less
 // collects nothing and returns 0.
-inline int collect_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
+inline int collect_digits(const unsigned char* text, std::int32_t text_len, const CharSet& skip,
                           std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
@@ -35,8 +35,8 @@ inline int collect_digits(const unsigned char* text, std::int32_t text_len, Char
 
 // As collect_digits, but once `max` digits are held any further digit is
 // dropped rather than rejected; the bytes after it are still tested.
-inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len, CharSet skip,
-                                  std::uint8_t* out, int max) {
+inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
+                                  const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   for (std::int32_t i = 0; i < text_len; ++i) {
