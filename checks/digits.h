@@ -3,10 +3,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "checks/ascii.h"
 
+// Whether a text opening with eight digits is worth testing as one word:
+// where the caller's length is a constant the compiler unrolls the byte loop
+// whole, and the test would only add to it.
+#if defined(__GNUC__)
+#define DLPV_WORD_TEST_PAYS(text_len) (!__builtin_constant_p(text_len))
+#else
+#define DLPV_WORD_TEST_PAYS(text_len) true
+#endif
+
 namespace dlpv {
+
+// True when text[0, 8) are all digits; their values are then in out[0, 8).
+// One test of a 64-bit word in place of eight byte tests, for the many
+// candidates that open with a run of digits. A byte is a digit when its high
+// nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
+// every high nibble is 3 no addition carries into the next byte, so each byte
+// is judged on its own, in either byte order.
+inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  const std::uint64_t high = word & kHighNibbles;
+  const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
+  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
+  const std::uint64_t values = word - 0x3030303030303030ULL;  // no byte borrows
+  std::memcpy(out, &values, 8);
+  return true;
+}
 
 inline constexpr CharSet kNoSeparators{};
 inline constexpr CharSet kBlank{" "};
@@ -21,7 +49,11 @@ inline int collect_digits(const unsigned char* text, std::int32_t text_len, cons
                           std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
+  std::int32_t i = 0;
+  // A text that opens with eight digits (most do) gives them in one step.
+  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
+    i = count = 8;
+  for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
       if (count == max) return -1;
@@ -55,7 +87,12 @@ inline int collect_digits_any_separator(const unsigned char* text, std::int32_t 
                                         std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
+  std::int32_t i = 0;
+  // A text that opens with eight digits (most do, written without separators)
+  // gives them in one step.
+  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
+    i = count = 8;
+  for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (!is_digit(c)) continue;
     if (count == max) return -1;
