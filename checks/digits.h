@@ -10,10 +10,14 @@
 // Whether a text opening with eight digits is worth testing as one word:
 // where the caller's length is a constant the compiler unrolls the byte loop
 // whole, and the test would only add to it.
+// The collectors are always inlined, so that each is specialised for its
+// caller's separators, maximum and length.
 #if defined(__GNUC__)
 #define DLPV_WORD_TEST_PAYS(text_len) (!__builtin_constant_p(text_len))
+#define DLPV_COLLECTOR [[gnu::always_inline]] inline
 #else
 #define DLPV_WORD_TEST_PAYS(text_len) true
+#define DLPV_COLLECTOR inline
 #endif
 
 namespace dlpv {
@@ -45,8 +49,8 @@ inline constexpr CharSet kBlankOrHyphen{" -"};
 // neither a digit nor skipped occurs, or when there are more than `max` digits
 // (out holds at most `max` values). A null text or a length of 0 or less
 // collects nothing and returns 0.
-inline int collect_digits(const unsigned char* text, std::int32_t text_len, const CharSet& skip,
-                          std::uint8_t* out, int max) {
+DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
+                                  const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
@@ -67,11 +71,14 @@ inline int collect_digits(const unsigned char* text, std::int32_t text_len, cons
 
 // As collect_digits, but once `max` digits are held any further digit is
 // dropped rather than rejected; the bytes after it are still tested.
-inline int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
-                                  const CharSet& skip, std::uint8_t* out, int max) {
+DLPV_COLLECTOR int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
+                                          const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
+  std::int32_t i = 0;
+  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
+    i = count = 8;
+  for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
       if (count < max) out[count++] = static_cast<std::uint8_t>(c - '0');
@@ -83,8 +90,8 @@ inline int collect_leading_digits(const unsigned char* text, std::int32_t text_l
 }
 
 // As collect_digits, but any byte that is not a digit is skipped.
-inline int collect_digits_any_separator(const unsigned char* text, std::int32_t text_len,
-                                        std::uint8_t* out, int max) {
+DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::int32_t text_len,
+                                                std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
@@ -104,11 +111,14 @@ inline int collect_digits_any_separator(const unsigned char* text, std::int32_t 
 // Collects the values of the first `max` digits of text[0, text_len) into out,
 // skipping every other byte; digits after the max-th are not examined. Returns
 // the number of digits stored (0 for a null text or a length of 0 or less).
-inline int collect_first_digits(const unsigned char* text, std::int32_t text_len, std::uint8_t* out,
-                                int max) {
+DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t text_len,
+                                        std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
-  for (std::int32_t i = 0; i < text_len && count < max; ++i) {
+  std::int32_t i = 0;
+  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
+    i = count = 8;
+  for (; i < text_len && count < max; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
   }
