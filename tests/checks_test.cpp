@@ -48,14 +48,20 @@ TEST(EightDigitValues, GivesTheValuesInOrder) {
 
 // The collectors read a leading run of digits a word at a time; these texts
 // put the word's edge, separators and the maximum everywhere around it.
-int reference_collect(std::string_view text, std::string_view skip, bool any_separator,
+enum class Reading { kStrict, kAnySeparator, kLeading, kFirst };
+
+int reference_collect(std::string_view text, std::string_view skip, Reading reading,
                       std::string& out, int max) {
   out.clear();
   for (char c : text) {
+    const bool full = static_cast<int>(out.size()) == max;
     if (c >= '0' && c <= '9') {
-      if (static_cast<int>(out.size()) == max) return -1;
+      if (full && reading == Reading::kFirst) break;
+      if (full && reading == Reading::kLeading) continue;
+      if (full) return -1;
       out += static_cast<char>(c - '0');
-    } else if (!any_separator && skip.find(c) == std::string_view::npos) {
+    } else if ((reading == Reading::kStrict || reading == Reading::kLeading) &&
+               skip.find(c) == std::string_view::npos) {
       return -1;
     }
   }
@@ -83,20 +89,29 @@ TEST(CollectDigits, MatchesTheByteByByteReading) {
     testing::GuardedBuffer buffer(text);
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
     for (int max = 0; max <= 20; ++max) {
-      std::string expected;
-      std::uint8_t out[20] = {};
-      const int want = reference_collect(text, " -", false, expected, max);
-      const int got = collect_digits(bytes, buffer.size(), kBlankOrHyphen, out, max);
-      ASSERT_EQ(got, want) << "'" << text << "' max " << max;
-      if (got > 0) {
-        EXPECT_EQ(std::string(out, out + got), expected) << text;
-      }
-
-      const int want_any = reference_collect(text, "", true, expected, max);
-      const int got_any = collect_digits_any_separator(bytes, buffer.size(), out, max);
-      ASSERT_EQ(got_any, want_any) << "'" << text << "' max " << max;
-      if (got_any > 0) {
-        EXPECT_EQ(std::string(out, out + got_any), expected) << text;
+      const struct {
+        Reading reading;
+        int (*collect)(const unsigned char*, std::int32_t, std::uint8_t*, int);
+      } collectors[] = {
+          {Reading::kStrict, [](const unsigned char* t, std::int32_t n, std::uint8_t* o,
+                                int m) { return collect_digits(t, n, kBlankOrHyphen, o, m); }},
+          {Reading::kAnySeparator, collect_digits_any_separator},
+          {Reading::kLeading,
+           [](const unsigned char* t, std::int32_t n, std::uint8_t* o, int m) {
+             return collect_leading_digits(t, n, kBlankOrHyphen, o, m);
+           }},
+          {Reading::kFirst, collect_first_digits},
+      };
+      for (const auto& c : collectors) {
+        std::string expected;
+        std::uint8_t out[20] = {};
+        const int want = reference_collect(text, " -", c.reading, expected, max);
+        const int got = c.collect(bytes, buffer.size(), out, max);
+        ASSERT_EQ(got, want) << "'" << text << "' max " << max << " reading "
+                             << static_cast<int>(c.reading);
+        if (got > 0) {
+          EXPECT_EQ(std::string(out, out + got), expected) << text;
+        }
       }
     }
   }
