@@ -56,10 +56,12 @@ awk -F'\t' -v budgets="$budgets" '
       mark = ""; shown = "-"
       # Budgets bound the validators: a plain count, or the count with the
       # debug channel hooked for the codes that write diagnostic lines.
-      if (w[1] == "code" && (w[3] == "" || w[3] == "hook")) {
-        b = (w[2] in budget) ? budget[w[2]] : budget["default"]
-        shown = b
-        if (per > b) { mark = "  OVER BUDGET"; failed = 1 }
+      key = ""
+      if (w[1] == "code" && (w[3] == "" || w[3] == "hook")) key = (w[2] in budget) ? w[2] : "default"
+      if (label == "mix hook" && ("mix" in budget)) key = "mix"
+      if (key != "") {
+        shown = budget[key]
+        if (per > budget[key]) { mark = "  OVER BUDGET"; failed = 1 }
       }
       printf "%-22s %12.1f %8s%s\n", label, per, shown, mark
     }

@@ -14,7 +14,14 @@
 //                                      digest of the answers over N generated
 //                                      candidates a code (default 20000), to
 //                                      show that a change kept every answer
+// The client requests are no-ops outside valgrind; without its header the
+// tool still builds, and only the instruction counts are lost.
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
+#endif
 
 #include <algorithm>
 #include <chrono>
