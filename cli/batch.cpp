@@ -1,9 +1,16 @@
 #include "cli/batch.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "checks/ascii.h"
 #include "dlpvalidate.h"
@@ -12,11 +19,17 @@ namespace dlpv::cli {
 
 namespace {
 
+// A line whose unfinished part exceeds kMaxLine at a multiple of kReadSize
+// bytes into the input (or at its end) is reported and skipped, which keeps
+// memory constant whatever the input.
 constexpr std::size_t kReadSize = 1 << 20;
-// A line longer than this is reported and skipped, which keeps memory
-// constant whatever the input.
 constexpr std::size_t kMaxLine = 1 << 20;
-constexpr std::size_t kWriteSize = 1 << 20;
+// Reads are smaller than that, so that the lines of a read are answered while
+// they are still in the cache; kReadSize is a multiple.
+constexpr std::size_t kChunkSize = 1 << 18;
+static_assert(kReadSize % kChunkSize == 0);
+constexpr std::size_t kBufferSize = kMaxLine + kReadSize;
+constexpr std::size_t kOutSize = 3 * kBufferSize;
 
 enum class CodeError { kNone, kNotANumber, kOutOfRange };
 
@@ -32,36 +45,32 @@ CodeError parse_code(std::string_view field, std::uint32_t& code) {
   return CodeError::kNone;
 }
 
-// Output through one large buffer, flushed when full.
-class Writer {
- public:
-  explicit Writer(std::FILE* out) : out_(out), buffer_(new char[kWriteSize]) {}
-  ~Writer() { flush(); }
-  void put(std::string_view s) {
-    if (s.size() > kWriteSize - used_) flush();
-    if (s.size() > kWriteSize) {
-      ok_ = ok_ && std::fwrite(s.data(), 1, s.size(), out_) == s.size();
-      return;
-    }
-    std::memcpy(buffer_.get() + used_, s.data(), s.size());
-    used_ += s.size();
-  }
-  void flush() {
-    if (used_ > 0) ok_ = ok_ && std::fwrite(buffer_.get(), 1, used_, out_) == used_;
-    used_ = 0;
-  }
-  bool ok() const { return ok_; }
+// Code-123 calls share the name lists: the library leaves their
+// serialisation to the caller.
+std::mutex name_calls;
 
- private:
-  std::FILE* out_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
-  bool ok_ = true;
+// The lines of one read, answered apart from the others: whole lines, each
+// ended by a line feed, except at the end of the input. Jobs are answered on
+// any thread and written in the order they were read, so the output is the
+// same as answering line by line.
+struct Job {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  bool first_line_skipped = false;  // the rest of a line too long to answer
+  bool overlong_follows = false;    // the unfinished line after these is too long
+  // Results: the answer lines, and the messages for bad lines with the line's
+  // place in the job (from 1). An answer line is two bytes longer than its
+  // line, so the answers of kBufferSize bytes of lines fit kOutSize.
+  std::unique_ptr<char[]> out;
+  std::size_t out_size = 0;
+  std::vector<std::pair<unsigned long, std::string>> errors;
+  unsigned long lines = 0;
+  bool done = false;
 };
 
 class LineAnswerer {
  public:
-  LineAnswerer(Writer& writer, std::FILE* err) : writer_(writer), err_(err) {}
+  explicit LineAnswerer(Job& job) : job_(job) {}
 
   void answer(std::string_view line, unsigned long number) {
     const std::size_t tab = line.find('\t');
@@ -82,80 +91,256 @@ class LineAnswerer {
         break;
     }
     const std::string_view candidate = line.substr(tab + 1);
+    const auto len = static_cast<std::int32_t>(candidate.size());
+    int result = 0;
     // The validators of codes 123 and 125 write into their candidate; they get
     // a copy so that the line is echoed as it was read.
-    char* text = const_cast<char*>(candidate.data());
     if (code == 123 || code == 125) {
-      std::memcpy(scratch_.get(), candidate.data(), candidate.size());
-      text = scratch_.get();
+      // Sized to the line (never a null buffer, even for an empty candidate):
+      // a line can be longer than kMaxLine when it ends before the next read.
+      scratch_.resize(candidate.size() + 1);
+      std::memcpy(scratch_.data(), candidate.data(), candidate.size());
+      std::unique_lock<std::mutex> lock(name_calls, std::defer_lock);
+      if (code == 123) lock.lock();
+      result = validate_external_entity_value_impl(code, scratch_.data(), len);
+    } else {
+      result = validate_external_entity_value_impl(code, const_cast<char*>(candidate.data()), len);
     }
-    const int result = validate_external_entity_value_impl(
-        code, text, static_cast<std::int32_t>(candidate.size()));
-    writer_.put(result ? "1\t" : "0\t");
-    writer_.put(line);
-    writer_.put("\n");
+    char* answer_line = job_.out.get() + job_.out_size;
+    answer_line[0] = result ? '1' : '0';
+    answer_line[1] = '\t';
+    std::memcpy(answer_line + 2, line.data(), line.size());
+    answer_line[2 + line.size()] = '\n';
+    job_.out_size += line.size() + 3;
   }
 
   template <typename... Parts>
   void report(unsigned long number, Parts... parts) {
-    std::fprintf(err_, "line %lu: ", number);
-    (std::fwrite(std::string_view(parts).data(), 1, std::string_view(parts).size(), err_), ...);
-    std::fputc('\n', err_);
-    ++bad_lines_;
+    std::string message;
+    (message.append(std::string_view(parts)), ...);
+    job_.errors.emplace_back(number, std::move(message));
   }
 
+ private:
+  Job& job_;
+  std::vector<char> scratch_;
+};
+
+void answer_job(Job& job) {
+  LineAnswerer answerer(job);
+  const char* const data = job.data.get();
+  std::size_t start = 0;
+  while (start < job.size) {
+    const void* lf = std::memchr(data + start, '\n', job.size - start);
+    const std::size_t stop =
+        lf == nullptr ? job.size : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
+    ++job.lines;
+    if (!(job.first_line_skipped && job.lines == 1))
+      answerer.answer({data + start, stop - start}, job.lines);
+    start = stop + 1;
+  }
+}
+
+// Answers jobs on worker threads; the reading thread takes them back in order.
+class Workers {
+ public:
+  explicit Workers(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_workers_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void submit(Job* job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(job);
+    }
+    wake_workers_.notify_one();
+  }
+
+  void wait(Job* job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_done_.wait(lock, [job] { return job->done; });
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      Job* job = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_workers_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = queue_.front();
+        queue_.pop_front();
+      }
+      answer_job(*job);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job->done = true;
+      }
+      job_done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_workers_;
+  std::condition_variable job_done_;
+  std::deque<Job*> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+class Output {
+ public:
+  Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  // Writes a finished job: its messages first, as they were reported while
+  // its lines were answered, then its answers.
+  void write(const Job& job) {
+    for (const auto& [place, message] : job.errors) {
+      std::fprintf(err_, "line %lu: ", lines_ + place);
+      std::fwrite(message.data(), 1, message.size(), err_);
+      std::fputc('\n', err_);
+      ++bad_lines_;
+    }
+    if (job.out_size > 0)
+      ok_ = ok_ && std::fwrite(job.out.get(), 1, job.out_size, out_) == job.out_size;
+    lines_ += job.lines;
+    if (job.overlong_follows) {
+      std::fprintf(err_, "line %lu: longer than 1048576 bytes, skipped\n", lines_ + 1);
+      ++bad_lines_;
+    }
+  }
+
+  bool ok() const { return ok_; }
   long bad_lines() const { return bad_lines_; }
 
  private:
-  Writer& writer_;
+  std::FILE* out_;
   std::FILE* err_;
-  std::unique_ptr<char[]> scratch_{new char[kMaxLine]};
+  unsigned long lines_ = 0;
   long bad_lines_ = 0;
+  bool ok_ = true;
 };
+
+unsigned worker_count() {
+  // One thread reads and writes; the others answer, up to eight in all.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(cores, 8u) - 1;
+}
 
 }  // namespace
 
 long run_batch(std::FILE* in, std::FILE* out, std::FILE* err) {
-  Writer writer(out);
-  LineAnswerer answerer(writer, err);
-  // Room for one carried partial line plus a full read.
-  std::unique_ptr<char[]> buffer(new char[kMaxLine + kReadSize]);
-  std::size_t held = 0;   // bytes of an unfinished line at the start of buffer
-  bool skipping = false;  // inside a line that was too long
-  unsigned long number = 0;
+  Output output(out, err);
+  const unsigned threads = worker_count();
+  std::unique_ptr<Workers> workers;
+  // Jobs in the order read; at most `limit` wait to be written, which bounds
+  // memory whatever the input.
+  std::deque<std::unique_ptr<Job>> pending;
+  const std::size_t limit = 2 * static_cast<std::size_t>(threads) + 2;
+  // Buffers go back to these once written, so that a long batch reuses a few.
+  std::vector<std::unique_ptr<char[]>> spare_buffers;
+  std::vector<std::unique_ptr<char[]>> spare_outs;
 
+  auto take = [](std::vector<std::unique_ptr<char[]>>& spares, std::size_t size) {
+    if (spares.empty()) return std::unique_ptr<char[]>(new char[size]);
+    auto buffer = std::move(spares.back());
+    spares.pop_back();
+    return buffer;
+  };
+  auto new_buffer = [&] { return take(spare_buffers, kBufferSize); };
+  auto new_job = [&] {
+    auto job = std::make_unique<Job>();
+    job->out = take(spare_outs, kOutSize);
+    return job;
+  };
+  auto write_oldest = [&] {
+    Job& job = *pending.front();
+    if (workers) workers->wait(&job);
+    output.write(job);
+    spare_buffers.push_back(std::move(job.data));
+    spare_outs.push_back(std::move(job.out));
+    pending.pop_front();
+  };
+  auto submit = [&](std::unique_ptr<Job> job) {
+    if (threads == 0) {
+      answer_job(*job);
+      job->done = true;
+    } else {
+      if (!workers) workers = std::make_unique<Workers>(threads);
+      workers->submit(job.get());
+    }
+    pending.push_back(std::move(job));
+    while (pending.size() > limit) write_oldest();
+  };
+
+  std::unique_ptr<char[]> buffer = new_buffer();
+  std::size_t held = 0;         // bytes of an unfinished line at the start of buffer
+  bool skipping = false;        // inside a line that was too long
+  std::size_t since_check = 0;  // bytes read since the last length check
   for (;;) {
-    const std::size_t got = std::fread(buffer.get() + held, 1, kReadSize, in);
+    // Between two checks the unfinished line grows by at most kReadSize, so
+    // the buffer holds it and a chunk.
+    const std::size_t got = std::fread(buffer.get() + held, 1, kChunkSize, in);
+    since_check += got;
     const std::size_t end = held + got;
+    const void* last_lf = end == 0 ? nullptr : memrchr(buffer.get(), '\n', end);
+    std::unique_ptr<Job> job;
     std::size_t start = 0;
-    for (;;) {
-      const void* lf = std::memchr(buffer.get() + start, '\n', end - start);
-      if (lf == nullptr) break;
-      const std::size_t stop =
-          static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.get());
-      ++number;
-      if (!skipping) answerer.answer({buffer.get() + start, stop - start}, number);
+    if (last_lf != nullptr) {
+      start = static_cast<std::size_t>(static_cast<const char*>(last_lf) - buffer.get()) + 1;
+      job = new_job();
+      job->first_line_skipped = skipping;
       skipping = false;
-      start = stop + 1;
+      // The job takes the buffer; the unfinished line moves to a new one.
+      auto next = new_buffer();
+      std::memcpy(next.get(), buffer.get() + start, end - start);
+      job->data = std::move(buffer);
+      job->size = start;
+      buffer = std::move(next);
+    } else if (end > 0) {
+      std::memmove(buffer.get(), buffer.get() + start, end - start);
     }
     held = end - start;
     if (got == 0) {
-      if (held > 0 && !skipping) answerer.answer({buffer.get() + start, held}, ++number);
+      if (job) submit(std::move(job));
+      if (held > 0 && !skipping) {
+        auto last = new_job();
+        last->data = std::move(buffer);
+        last->size = held;
+        submit(std::move(last));
+      }
       break;
     }
-    if (held > kMaxLine) {
-      if (!skipping) answerer.report(number + 1, "longer than 1048576 bytes, skipped");
+    const bool check = since_check == kReadSize || got < kChunkSize;
+    if (check) since_check = 0;
+    if (check && held > kMaxLine) {
+      if (!skipping) {
+        if (!job) {
+          job = new_job();
+          job->data = new_buffer();
+        }
+        job->overlong_follows = true;
+      }
       skipping = true;
       held = 0;
     } else if (skipping) {
       held = 0;
-    } else {
-      std::memmove(buffer.get(), buffer.get() + start, held);
     }
+    if (job) submit(std::move(job));
   }
-  writer.flush();
-  if (std::ferror(in) || !writer.ok()) return -1;
-  return answerer.bad_lines();
+  while (!pending.empty()) write_oldest();
+  workers.reset();
+  if (std::ferror(in) || !output.ok()) return -1;
+  return output.bad_lines();
 }
 
 }  // namespace dlpv::cli
