@@ -4,7 +4,10 @@
 //   dlpvalidate_mix instructions       one pass per code and one over the mix,
 //                                      each bracketed for callgrind (run by
 //                                      bench/instructions.sh)
-//   dlpvalidate_mix batch FILE LINES   a CLI batch file of LINES lines
+//   dlpvalidate_mix batch FILE LINES [quiet]
+//                                      a CLI batch file of LINES lines (quiet:
+//                                      without the codes that write diagnostic
+//                                      lines)
 //   dlpvalidate_mix candidates FILE    the mix as CODE<TAB>CANDIDATE<TAB>ANSWER
 //                                      (escaped candidate, this library's answer)
 //   dlpvalidate_mix time FILE          ns per candidate of the shared library's
@@ -87,6 +90,16 @@ void measured_pass(const std::string& label, std::vector<Candidate>& candidates)
   std::printf("%s\t%zu\n", label.c_str(), candidates.size());
 }
 
+// Whether the code of these candidates writes diagnostic lines (the
+// candidates may be changed by a writing code).
+bool writes_debug_lines(std::vector<Candidate> candidates) {
+  debug_lines = 0;
+  dlpv::set_debug_output_hook(count_debug_line);
+  for (Candidate& c : candidates) call(static_entry, c);
+  dlpv::set_debug_output_hook(nullptr);
+  return debug_lines > 0;
+}
+
 int instructions() {
   validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
   const auto all = corpora();
@@ -99,11 +112,7 @@ int instructions() {
     wrong += check_corpus_answers(static_entry, candidates);
     // A code that writes diagnostic lines is measured twice: with the real
     // channel, and with a hook that drops the lines (the validator's own cost).
-    debug_lines = 0;
-    dlpv::set_debug_output_hook(count_debug_line);
-    for (Candidate& c : candidates) call(static_entry, c);
-    dlpv::set_debug_output_hook(nullptr);
-    if (debug_lines == 0) {
+    if (!writes_debug_lines(candidates)) {
       measured_pass("code " + std::to_string(code), candidates);
       continue;
     }
@@ -128,14 +137,17 @@ int instructions() {
 // Lines for the CLI's batch mode, drawn from the per-code candidates: each
 // line a code at random and one of its candidates at random. Candidates that
 // hold a line feed cannot be written as one line and are not drawn.
-int batch(const char* path, long lines) {
+int batch(const char* path, long lines, bool quiet) {
+  validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
   const auto all = corpora();
   std::vector<std::vector<std::string>> pools;
   std::vector<std::uint32_t> codes;
   for (std::uint32_t code : dlpv::bench::mix_codes(all)) {
+    auto candidates = dlpv::bench::generate_for_code(all.at(code), code, dlpv::bench::kMixPerCode,
+                                                     dlpv::bench::kMixSeed);
+    if (quiet && writes_debug_lines(candidates)) continue;
     std::vector<std::string> pool;
-    for (const Candidate& c : dlpv::bench::generate_for_code(
-             all.at(code), code, dlpv::bench::kMixPerCode, dlpv::bench::kMixSeed))
+    for (const Candidate& c : candidates)
       if (c.text.find('\n') == std::string::npos) pool.push_back(c.text);
     codes.push_back(code);
     pools.push_back(std::move(pool));
@@ -253,7 +265,7 @@ int answers(int per_code) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: dlpvalidate_mix instructions | batch FILE LINES | candidates FILE | "
+               "usage: dlpvalidate_mix instructions | batch FILE LINES [quiet] | candidates FILE | "
                "time FILE | answers [N]\n");
   return 2;
 }
@@ -264,7 +276,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
   if (command == "instructions" && argc == 2) return instructions();
-  if (command == "batch" && argc == 4) return batch(argv[2], std::atol(argv[3]));
+  if (command == "batch" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "quiet") == 0)))
+    return batch(argv[2], std::atol(argv[3]), argc == 5);
   if (command == "candidates" && argc == 3) return candidates(argv[2]);
   if (command == "time" && argc == 3) return time_file(argv[2]);
   if (command == "answers" && argc <= 3) return answers(argc == 3 ? std::atoi(argv[2]) : 20000);

@@ -54,8 +54,9 @@ std::mutex name_calls;
 // any thread and written in the order they were read, so the output is the
 // same as answering line by line.
 struct Job {
-  std::unique_ptr<char[]> data;
+  const char* lines_begin = nullptr;  // in `data`
   std::size_t size = 0;
+  std::unique_ptr<char[]> data;
   bool first_line_skipped = false;  // the rest of a line too long to answer
   bool overlong_follows = false;    // the unfinished line after these is too long
   // Results: the answer lines, and the messages for bad lines with the line's
@@ -128,7 +129,7 @@ class LineAnswerer {
 
 void answer_job(Job& job) {
   LineAnswerer answerer(job);
-  const char* const data = job.data.get();
+  const char* const data = job.lines_begin;
   std::size_t start = 0;
   while (start < job.size) {
     const void* lf = std::memchr(data + start, '\n', job.size - start);
@@ -236,111 +237,170 @@ unsigned worker_count() {
   return std::min(cores, 8u) - 1;
 }
 
-}  // namespace
+// Jobs in flight: answered by the workers, written in the order submitted.
+class Batch {
+ public:
+  Batch(std::FILE* out, std::FILE* err) : output_(out, err) {}
+  ~Batch() { finish(); }
 
-long run_batch(std::FILE* in, std::FILE* out, std::FILE* err) {
-  Output output(out, err);
-  const unsigned threads = worker_count();
-  std::unique_ptr<Workers> workers;
-  // Jobs in the order read; at most `limit` wait to be written, which bounds
-  // memory whatever the input.
-  std::deque<std::unique_ptr<Job>> pending;
-  const std::size_t limit = 2 * static_cast<std::size_t>(threads) + 2;
-  // Buffers go back to these once written, so that a long batch reuses a few.
-  std::vector<std::unique_ptr<char[]>> spare_buffers;
-  std::vector<std::unique_ptr<char[]>> spare_outs;
+  std::unique_ptr<Job> new_job() {
+    auto job = std::make_unique<Job>();
+    job->out = take(spare_outs_, kOutSize);
+    return job;
+  }
+  std::unique_ptr<char[]> new_buffer() { return take(spare_buffers_, kBufferSize); }
 
-  auto take = [](std::vector<std::unique_ptr<char[]>>& spares, std::size_t size) {
+  void submit(std::unique_ptr<Job> job) {
+    if (threads_ == 0) {
+      answer_job(*job);
+      job->done = true;
+    } else {
+      if (!workers_) workers_ = std::make_unique<Workers>(threads_);
+      workers_->submit(job.get());
+    }
+    pending_.push_back(std::move(job));
+    while (pending_.size() > limit_) write_oldest();
+  }
+
+  void finish() {
+    while (!pending_.empty()) write_oldest();
+    workers_.reset();
+  }
+
+  const Output& output() const { return output_; }
+
+ private:
+  static std::unique_ptr<char[]> take(std::vector<std::unique_ptr<char[]>>& spares,
+                                      std::size_t size) {
     if (spares.empty()) return std::unique_ptr<char[]>(new char[size]);
     auto buffer = std::move(spares.back());
     spares.pop_back();
     return buffer;
-  };
-  auto new_buffer = [&] { return take(spare_buffers, kBufferSize); };
-  auto new_job = [&] {
-    auto job = std::make_unique<Job>();
-    job->out = take(spare_outs, kOutSize);
-    return job;
-  };
-  auto write_oldest = [&] {
-    Job& job = *pending.front();
-    if (workers) workers->wait(&job);
-    output.write(job);
-    spare_buffers.push_back(std::move(job.data));
-    spare_outs.push_back(std::move(job.out));
-    pending.pop_front();
-  };
-  auto submit = [&](std::unique_ptr<Job> job) {
-    if (threads == 0) {
-      answer_job(*job);
-      job->done = true;
-    } else {
-      if (!workers) workers = std::make_unique<Workers>(threads);
-      workers->submit(job.get());
-    }
-    pending.push_back(std::move(job));
-    while (pending.size() > limit) write_oldest();
-  };
+  }
 
-  std::unique_ptr<char[]> buffer = new_buffer();
-  std::size_t held = 0;         // bytes of an unfinished line at the start of buffer
-  bool skipping = false;        // inside a line that was too long
-  std::size_t since_check = 0;  // bytes read since the last length check
+  void write_oldest() {
+    Job& job = *pending_.front();
+    if (workers_) workers_->wait(&job);
+    output_.write(job);
+    if (job.data) spare_buffers_.push_back(std::move(job.data));
+    spare_outs_.push_back(std::move(job.out));
+    pending_.pop_front();
+  }
+
+  Output output_;
+  const unsigned threads_ = worker_count();
+  std::unique_ptr<Workers> workers_;
+  // At most limit_ jobs wait to be written, which bounds memory whatever the
+  // input; written buffers are used again.
+  std::deque<std::unique_ptr<Job>> pending_;
+  const std::size_t limit_ = 2 * static_cast<std::size_t>(threads_) + 2;
+  std::vector<std::unique_ptr<char[]>> spare_buffers_;
+  std::vector<std::unique_ptr<char[]>> spare_outs_;
+};
+
+// Where the input is cut into jobs, and which lines are too long. The input
+// arrives in chunks; every kReadSize bytes, and at its end, a line still
+// unfinished after more than kMaxLine bytes is reported and skipped to its
+// end.
+class Cutter {
+ public:
+  explicit Cutter(Batch& batch) : batch_(batch) {}
+
+  // After a chunk of `got` bytes (0 at the end of the input), `window` holds
+  // the unfinished line carried over and the chunk. Submits its whole lines
+  // as one job (make_job, from their byte count) and, at the end, the last
+  // line without a line feed (make_last). Sets rest_begin to where the bytes
+  // to carry over begin (the window's end when they are dropped), and
+  // returns false at the end of the input.
+  template <typename MakeJob, typename MakeLast>
+  bool after_chunk(const char* window, std::size_t size, std::size_t got, MakeJob make_job,
+                   MakeLast make_last, std::size_t& rest_begin) {
+    since_check_ += got;
+    const void* last_lf = size == 0 ? nullptr : memrchr(window, '\n', size);
+    std::unique_ptr<Job> job;
+    rest_begin = 0;
+    if (last_lf != nullptr) {
+      rest_begin = static_cast<std::size_t>(static_cast<const char*>(last_lf) - window) + 1;
+      job = make_job(rest_begin);
+      job->first_line_skipped = skipping_;
+      skipping_ = false;
+    }
+    const std::size_t held = size - rest_begin;
+    // The length check at every kReadSize bytes and at the end of the input.
+    if (since_check_ > 0 && (since_check_ == kReadSize || got < kChunkSize)) {
+      since_check_ = 0;
+      if (held > kMaxLine) {
+        if (!skipping_) {
+          if (!job) job = batch_.new_job();
+          job->overlong_follows = true;
+        }
+        skipping_ = true;
+      }
+    }
+    if (job) batch_.submit(std::move(job));
+    if (got == 0) {
+      if (held > 0 && !skipping_) batch_.submit(make_last(rest_begin, held));
+      return false;
+    }
+    // A skipped line's bytes are dropped as they come.
+    if (skipping_) rest_begin = size;
+    return true;
+  }
+
+ private:
+  Batch& batch_;
+  bool skipping_ = false;  // inside a line that was too long
+  std::size_t since_check_ = 0;
+};
+
+void answer_stream(std::FILE* in, Batch& batch) {
+  Cutter cutter(batch);
+  std::unique_ptr<char[]> buffer = batch.new_buffer();
+  std::size_t held = 0;  // bytes of an unfinished line at the start of buffer
   for (;;) {
     // Between two checks the unfinished line grows by at most kReadSize, so
     // the buffer holds it and a chunk.
     const std::size_t got = std::fread(buffer.get() + held, 1, kChunkSize, in);
-    since_check += got;
-    const std::size_t end = held + got;
-    const void* last_lf = end == 0 ? nullptr : memrchr(buffer.get(), '\n', end);
-    std::unique_ptr<Job> job;
-    std::size_t start = 0;
-    if (last_lf != nullptr) {
-      start = static_cast<std::size_t>(static_cast<const char*>(last_lf) - buffer.get()) + 1;
-      job = new_job();
-      job->first_line_skipped = skipping;
-      skipping = false;
-      // The job takes the buffer; the unfinished line moves to a new one.
-      auto next = new_buffer();
-      std::memcpy(next.get(), buffer.get() + start, end - start);
+    const std::size_t size = held + got;
+    std::size_t rest = 0;
+    // The job takes the buffer; the unfinished line moves to a new one.
+    std::unique_ptr<char[]> next;
+    auto make_job = [&](std::size_t bytes) {
+      auto job = batch.new_job();
+      next = batch.new_buffer();
+      std::memcpy(next.get(), buffer.get() + bytes, size - bytes);
+      job->lines_begin = buffer.get();
+      job->size = bytes;
       job->data = std::move(buffer);
-      job->size = start;
+      return job;
+    };
+    // At the end no line feed is left to find, so the buffer is still here.
+    auto make_last = [&](std::size_t begin, std::size_t bytes) {
+      auto job = batch.new_job();
+      job->data = std::move(buffer);
+      job->lines_begin = job->data.get() + begin;
+      job->size = bytes;
+      return job;
+    };
+    const bool more = cutter.after_chunk(buffer.get(), size, got, make_job, make_last, rest);
+    if (!more) return;
+    if (next) {
       buffer = std::move(next);
-    } else if (end > 0) {
-      std::memmove(buffer.get(), buffer.get() + start, end - start);
+    } else if (rest > 0) {
+      std::memmove(buffer.get(), buffer.get() + rest, size - rest);
     }
-    held = end - start;
-    if (got == 0) {
-      if (job) submit(std::move(job));
-      if (held > 0 && !skipping) {
-        auto last = new_job();
-        last->data = std::move(buffer);
-        last->size = held;
-        submit(std::move(last));
-      }
-      break;
-    }
-    const bool check = since_check == kReadSize || got < kChunkSize;
-    if (check) since_check = 0;
-    if (check && held > kMaxLine) {
-      if (!skipping) {
-        if (!job) {
-          job = new_job();
-          job->data = new_buffer();
-        }
-        job->overlong_follows = true;
-      }
-      skipping = true;
-      held = 0;
-    } else if (skipping) {
-      held = 0;
-    }
-    if (job) submit(std::move(job));
+    held = size - rest;
   }
-  while (!pending.empty()) write_oldest();
-  workers.reset();
-  if (std::ferror(in) || !output.ok()) return -1;
-  return output.bad_lines();
+}
+
+}  // namespace
+
+long run_batch(std::FILE* in, std::FILE* out, std::FILE* err) {
+  Batch batch(out, err);
+  answer_stream(in, batch);
+  batch.finish();
+  if (std::ferror(in) || !batch.output().ok()) return -1;
+  return batch.output().bad_lines();
 }
 
 }  // namespace dlpv::cli
