@@ -13,6 +13,8 @@
 //   dlpvalidate_mix time FILE          ns per candidate of the shared library's
 //                                      entry over FILE's candidates, per code
 //                                      and in the file's order
+//   dlpvalidate_mix debug-codes        the codes whose validator writes a
+//                                      diagnostic line, one a line
 //   dlpvalidate_mix answers [N]        per code: candidates, accepted and a
 //                                      digest of the answers over N generated
 //                                      candidates a code (default 20000), to
@@ -38,6 +40,7 @@
 
 #include "bench/corpus.h"
 #include "bench/shared_library.h"
+#include "bench/timing.h"
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 
@@ -189,28 +192,12 @@ int candidates(const char* path) {
 // Keeps the answers of a timed pass alive.
 volatile int answer_sink = 0;
 
-// Best of several repetitions, each of whole passes lasting at least 20 ms:
-// the least disturbed figure on a shared machine.
 double ns_per_candidate(Validate validate, std::vector<Candidate>& candidates) {
-  using Clock = std::chrono::steady_clock;
-  for (Candidate& c : candidates) call(validate, c);
-  double best = 1e300;
-  for (int repetition = 0; repetition < 7; ++repetition) {
-    long passes = 0;
-    const auto start = Clock::now();
-    Clock::duration elapsed{};
+  return dlpv::bench::ns_per_call(candidates.size(), [&] {
     int sink = 0;
-    do {
-      for (Candidate& c : candidates) sink += call(validate, c);
-      ++passes;
-      elapsed = Clock::now() - start;
-    } while (elapsed < std::chrono::milliseconds(20));
+    for (Candidate& c : candidates) sink += call(validate, c);
     answer_sink = sink;
-    const double ns = std::chrono::duration<double, std::nano>(elapsed).count() /
-                      (static_cast<double>(passes) * static_cast<double>(candidates.size()));
-    best = std::min(best, ns);
-  }
-  return best;
+  });
 }
 
 int time_file(const char* path) {
@@ -234,12 +221,35 @@ int time_file(const char* path) {
   }
   std::map<std::uint32_t, std::vector<Candidate>> by_code;
   for (const Candidate& c : in_order) by_code[c.code].push_back(c);
-  std::printf("# code\tcandidates\tns per candidate (exported entry of the shared library)\n");
+  // Through the shared library with the platform's debug channel, and linked
+  // in with the channel hooked to a no-op: the validators' own cost.
+  validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
+  auto hooked = [](std::vector<Candidate>& candidates) {
+    dlpv::set_debug_output_hook(drop_debug_line);
+    const double ns = ns_per_candidate(static_entry, candidates);
+    dlpv::set_debug_output_hook(nullptr);
+    return ns;
+  };
+  std::printf(
+      "# code\tcandidates\tns per candidate: shared library\tlinked in, debug channel hooked\n");
   for (auto& [code, candidates] : by_code)
-    std::printf("%u\t%zu\t%.2f\n", code, candidates.size(),
-                ns_per_candidate(lib.validate, candidates));
-  std::printf("all\t%zu\t%.2f\n", in_order.size(), ns_per_candidate(lib.validate, in_order));
+    std::printf("%u\t%zu\t%.2f\t%.2f\n", code, candidates.size(),
+                ns_per_candidate(lib.validate, candidates), hooked(candidates));
+  std::printf("all\t%zu\t%.2f\t%.2f\n", in_order.size(), ns_per_candidate(lib.validate, in_order),
+              hooked(in_order));
   lib.free_res();
+  validate_external_entity_free_res();
+  return 0;
+}
+
+int debug_codes() {
+  validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
+  const auto all = corpora();
+  for (std::uint32_t code : dlpv::bench::mix_codes(all))
+    if (writes_debug_lines(dlpv::bench::generate_for_code(
+            all.at(code), code, dlpv::bench::kMixPerCode, dlpv::bench::kMixSeed)))
+      std::printf("%u\n", code);
+  validate_external_entity_free_res();
   return 0;
 }
 
@@ -266,7 +276,7 @@ int answers(int per_code) {
 int usage() {
   std::fprintf(stderr,
                "usage: dlpvalidate_mix instructions | batch FILE LINES [quiet] | candidates FILE | "
-               "time FILE | answers [N]\n");
+               "time FILE | debug-codes | answers [N]\n");
   return 2;
 }
 
@@ -280,6 +290,7 @@ int main(int argc, char** argv) {
     return batch(argv[2], std::atol(argv[3]), argc == 5);
   if (command == "candidates" && argc == 3) return candidates(argv[2]);
   if (command == "time" && argc == 3) return time_file(argv[2]);
+  if (command == "debug-codes" && argc == 2) return debug_codes();
   if (command == "answers" && argc <= 3) return answers(argc == 3 ? std::atoi(argv[2]) : 20000);
   return usage();
 }
