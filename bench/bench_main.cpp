@@ -1,12 +1,13 @@
 // Nanoseconds per candidate for every code, over the corpora in
 // bench/corpora/*.tsv (lines CODE<TAB>CANDIDATE<TAB>EXPECTED, with \t, \n, \r,
 // \\ and \xHH escapes in the candidate), and over the generated mix of
-// bench/corpus.h: per code (mix/CODE), all codes interleaved (mix/all), and the
-// same through the exported entry of libdlpvalidate.so loaded with dlopen
-// (shared/...). Every corpus answer is checked once before timing, so a
-// benchmark never measures a wrong validator.
+// bench/corpus.h: per code (mix/CODE), all codes interleaved (mix/all; without
+// the codes that write diagnostic lines, mix/quiet), and the same through the
+// exported entry of libdlpvalidate.so loaded with dlopen (shared/...). Every corpus answer is
+// checked once before timing, so a benchmark never measures a wrong validator.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,14 +131,17 @@ int main(int argc, char** argv) {
                                  &corpus);
 
   static std::map<std::uint32_t, std::vector<Candidate>> generated;
+  std::vector<std::uint32_t> debug_codes;
   for (std::uint32_t code : dlpv::bench::mix_codes(corpora)) {
     auto& candidates = generated[code] = dlpv::bench::generate_for_code(
         corpora.at(code), code, dlpv::bench::kMixPerCode, dlpv::bench::kMixSeed);
     const std::string name = "mix/" + std::to_string(code);
     benchmark::RegisterBenchmark(name.c_str(), bench_mix, linked, false, &candidates);
-    if (writes_debug_lines(candidates))
+    if (writes_debug_lines(candidates)) {
+      debug_codes.push_back(code);
       benchmark::RegisterBenchmark((name + "/debug_hook").c_str(), bench_mix, linked, true,
                                    &candidates);
+    }
     benchmark::RegisterBenchmark(("shared/" + name).c_str(), bench_mix, shared.validate, false,
                                  &candidates);
   }
@@ -146,6 +150,14 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("mix/all", bench_mix, linked, false, &mix);
   benchmark::RegisterBenchmark("mix/all/debug_hook", bench_mix, linked, true, &mix);
   benchmark::RegisterBenchmark("shared/mix/all", bench_mix, shared.validate, false, &mix);
+  // The mix without the codes that write a diagnostic line for every
+  // candidate, whose cost is the platform channel's.
+  static std::vector<Candidate> quiet;
+  for (const Candidate& c : mix)
+    if (std::find(debug_codes.begin(), debug_codes.end(), c.code) == debug_codes.end())
+      quiet.push_back(c);
+  benchmark::RegisterBenchmark("mix/quiet", bench_mix, linked, false, &quiet);
+  benchmark::RegisterBenchmark("shared/mix/quiet", bench_mix, shared.validate, false, &quiet);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
