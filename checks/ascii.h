@@ -17,6 +17,9 @@ constexpr bool is_alnum(unsigned char c) { return is_digit(c) || is_alpha(c); }
 constexpr unsigned char to_upper(unsigned char c) {
   return is_lower(c) ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
+constexpr unsigned char to_lower(unsigned char c) {
+  return is_upper(c) ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 // The value of a character taken "without a digit test": its byte value minus
 // that of '0', so '0'..'9' give 0..9, ':' gives 10, a byte of 200 gives 152 and

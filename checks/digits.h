@@ -44,11 +44,8 @@ inline constexpr CharSet kNoSeparators{};
 inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
-// Collects the values of the digits of text[0, text_len) into out, skipping
-// bytes in `skip`. Returns the number of digits, or -1 when a byte that is
-// neither a digit nor skipped occurs, or when there are more than `max` digits
-// (out holds at most `max` values). A null text or a length of 0 or less
-// collects nothing and returns 0.
+namespace digits_detail {
+template <bool kDropExtraDigits>
 DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
                                   const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
@@ -60,33 +57,34 @@ DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_l
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
-      if (count == max) return -1;
-      out[count++] = static_cast<std::uint8_t>(c - '0');
+      if (count < max) {
+        out[count++] = static_cast<std::uint8_t>(c - '0');
+      } else if (!kDropExtraDigits) {
+        return -1;
+      }
     } else if (!skip.contains(c)) {
       return -1;
     }
   }
   return count;
 }
+}  // namespace digits_detail
+
+// Collects the values of the digits of text[0, text_len) into out, skipping
+// bytes in `skip`. Returns the number of digits, or -1 when a byte that is
+// neither a digit nor skipped occurs, or when there are more than `max` digits
+// (out holds at most `max` values). A null text or a length of 0 or less
+// collects nothing and returns 0.
+DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
+                                  const CharSet& skip, std::uint8_t* out, int max) {
+  return digits_detail::collect_digits<false>(text, text_len, skip, out, max);
+}
 
 // As collect_digits, but once `max` digits are held any further digit is
 // dropped rather than rejected; the bytes after it are still tested.
 DLPV_COLLECTOR int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
                                           const CharSet& skip, std::uint8_t* out, int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  std::int32_t i = 0;
-  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
-    i = count = 8;
-  for (; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) {
-      if (count < max) out[count++] = static_cast<std::uint8_t>(c - '0');
-    } else if (!skip.contains(c)) {
-      return -1;
-    }
-  }
-  return count;
+  return digits_detail::collect_digits<true>(text, text_len, skip, out, max);
 }
 
 // As collect_digits, but any byte that is not a digit is skipped.
@@ -108,21 +106,38 @@ DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::
   return count;
 }
 
-// Collects the values of the first `max` digits of text[0, text_len) into out,
-// skipping every other byte; digits after the max-th are not examined. Returns
-// the number of digits stored (0 for a null text or a length of 0 or less).
+namespace digits_detail {
+template <bool kStopAtNul>
 DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t text_len,
                                         std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
+  // Eight digits hold no NUL byte.
   if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
     i = count = 8;
   for (; i < text_len && count < max; ++i) {
     const unsigned char c = text[i];
+    if (kStopAtNul && c == 0) break;
     if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
   }
   return count;
+}
+}  // namespace digits_detail
+
+// Collects the values of the first `max` digits of text[0, text_len) into out,
+// skipping every other byte; digits after the max-th are not examined. Returns
+// the number of digits stored (0 for a null text or a length of 0 or less).
+DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t text_len,
+                                        std::uint8_t* out, int max) {
+  return digits_detail::collect_first_digits<false>(text, text_len, out, max);
+}
+
+// As collect_first_digits, but a NUL byte ends the text early, for rules that
+// read their candidate as a C string.
+DLPV_COLLECTOR int collect_first_digits_before_nul(const unsigned char* text, std::int32_t text_len,
+                                                   std::uint8_t* out, int max) {
+  return digits_detail::collect_first_digits<true>(text, text_len, out, max);
 }
 
 // True when text[0, n) are all digits.

@@ -14,6 +14,7 @@
 #include "cli/batch.h"
 #include "dlpvalidate.h"
 #include "interface/dispatch.h"
+#include "interface/platform.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Standard output carries the answers; the line the name loader writes
+  // goes to standard error instead.
+  dlpv::set_standard_output_hook([](const char* line) { std::fputs(line, stderr); });
   if (names_dir.empty()) names_dir = default_names_dir();
   if (names_dir.back() != '/') names_dir += '/';
   validate_external_entity_set_cfg_path(names_dir.c_str());

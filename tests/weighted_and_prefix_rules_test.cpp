@@ -2,8 +2,6 @@
 // strings, the twelve-character modulo-11 code, descending weights and the
 // leading-digit categories.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <set>
@@ -122,41 +120,12 @@ TEST(DescendingWeightsMod11, TakesEveryCharacterWithoutADigitTest) {
                       });
 }
 
-// A candidate of `size` NUL bytes right before an inaccessible page. Untouched
-// pages of the mapping all share one zero page, so even a length near the
-// limit costs little memory.
-class ZeroCandidate {
- public:
-  explicit ZeroCandidate(std::size_t size)
-      : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-    readable_ = (size + page_ - 1) / page_ * page_;
-    mapping_ = mmap(nullptr, readable_ + page_, PROT_READ | PROT_WRITE,
-                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapping_ == MAP_FAILED) return;
-    auto* base = static_cast<char*>(mapping_);
-    if (mprotect(base + readable_, page_, PROT_NONE) == 0) data_ = base + readable_ - size;
-  }
-  ZeroCandidate(const ZeroCandidate&) = delete;
-  ZeroCandidate& operator=(const ZeroCandidate&) = delete;
-  ~ZeroCandidate() {
-    if (mapping_ != MAP_FAILED) munmap(mapping_, readable_ + page_);
-  }
-  char* data() { return data_; }
-
- private:
-  std::size_t page_;
-  std::size_t readable_ = 0;
-  void* mapping_ = MAP_FAILED;
-  char* data_ = nullptr;
-};
-
 TEST(DescendingWeightsMod11, SumIsExactBeyondSixtyFourBits) {
   // 700,000,000 NUL bytes (each -48) give S = -48 * (n(n + 1)/2 - 1), about
   // -1.2e19: beyond 64 bits. Its signed remainder is -9, the value of '\''; a
   // sum that wrapped would leave 7.
   constexpr std::int32_t n = 700000000;
-  ZeroCandidate candidate(n);
-  ASSERT_NE(candidate.data(), nullptr);
+  testing::GuardedBuffer candidate(testing::GuardedBuffer::Zeros{n});
   for (const auto& [last, expected] : {std::pair{'\'', 1}, {'7', 0}}) {
     candidate.data()[n - 1] = last;
     EXPECT_EQ(validate_external_entity_value_impl(369, candidate.data(), n), expected) << last;

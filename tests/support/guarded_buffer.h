@@ -2,8 +2,18 @@
 // last byte is inaccessible, so any read past text_len faults at once.
 #pragma once
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -15,30 +25,71 @@ namespace dlpv::testing {
 
 class GuardedBuffer {
  public:
-  explicit GuardedBuffer(std::string_view bytes) : size_(bytes.size()) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    readable_ = (size_ + page - 1) / page * page;
-    if (readable_ == 0) readable_ = page;
-    mapping_ =
-        mmap(nullptr, readable_ + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping_ == MAP_FAILED) throw std::runtime_error("mmap failed");
-    auto* base = static_cast<char*>(mapping_);
-    if (mprotect(base + readable_, page, PROT_NONE) != 0) throw std::runtime_error("mprotect");
-    data_ = base + readable_ - size_;
-    if (size_ > 0) std::memcpy(data_, bytes.data(), size_);
-    total_ = readable_ + page;
+  // A candidate of `size` NUL bytes, without copying: untouched pages of the
+  // mapping cost no memory, so even a length near the limit is cheap.
+  struct Zeros {
+    std::size_t size;
+  };
+  explicit GuardedBuffer(Zeros zeros) : GuardedBuffer(std::string_view{}, zeros.size) {}
+
+  explicit GuardedBuffer(std::string_view bytes) : GuardedBuffer(bytes, bytes.size()) {}
+
+ private:
+  GuardedBuffer(std::string_view bytes, std::size_t size) : size_(size) {
+    const std::size_t page = page_size();
+    std::size_t readable = (size_ + page - 1) / page * page;
+    if (readable == 0) readable = page;
+    total_ = readable + page;
+    char* base = map_with_guard(total_, readable);
+    mapping_ = base;
+    data_ = base + readable - size_;
+    if (!bytes.empty()) std::memcpy(data_, bytes.data(), size_);
   }
+
+ public:
   GuardedBuffer(const GuardedBuffer&) = delete;
   GuardedBuffer& operator=(const GuardedBuffer&) = delete;
-  ~GuardedBuffer() { munmap(mapping_, total_); }
+  ~GuardedBuffer() { unmap(mapping_, total_); }
 
   char* data() { return data_; }
   std::int32_t size() const { return static_cast<std::int32_t>(size_); }
   std::string_view view() const { return {data_, size_}; }
 
  private:
+#if defined(_WIN32)
+  static std::size_t page_size() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+  }
+  static char* map_with_guard(std::size_t total, std::size_t readable) {
+    void* base = VirtualAlloc(nullptr, total, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (base == nullptr) throw std::runtime_error("VirtualAlloc failed");
+    DWORD old = 0;
+    if (!VirtualProtect(static_cast<char*>(base) + readable, total - readable, PAGE_NOACCESS,
+                        &old)) {
+      VirtualFree(base, 0, MEM_RELEASE);
+      throw std::runtime_error("VirtualProtect failed");
+    }
+    return static_cast<char*>(base);
+  }
+  static void unmap(void* base, std::size_t) { VirtualFree(base, 0, MEM_RELEASE); }
+#else
+  static std::size_t page_size() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+  static char* map_with_guard(std::size_t total, std::size_t readable) {
+    void* base = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED) throw std::runtime_error("mmap failed");
+    if (mprotect(static_cast<char*>(base) + readable, total - readable, PROT_NONE) != 0) {
+      munmap(base, total);
+      throw std::runtime_error("mprotect failed");
+    }
+    return static_cast<char*>(base);
+  }
+  static void unmap(void* base, std::size_t total) { munmap(base, total); }
+#endif
+
   std::size_t size_;
-  std::size_t readable_ = 0;
   std::size_t total_ = 0;
   void* mapping_ = nullptr;
   char* data_ = nullptr;

@@ -1,0 +1,236 @@
+// The name file is text: a header "FIRST-NAME-TOTAL=<count>", that many
+// first names one per line, a header "LAST-NAME-TOTAL=<count>" and that many
+// last names. Each line becomes a fixed 128-byte record; a line too long for
+// one record continues in the next, and both count.
+#include "names/name_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "checks/ascii.h"
+#include "interface/platform.h"
+#include "interface/state.h"
+#include "names/name_fold.h"
+
+namespace dlpv {
+
+namespace {
+
+constexpr std::string_view kFileName = "spanish-name.txt";
+constexpr std::string_view kFirstHeader = "FIRST-NAME-TOTAL=";
+constexpr std::string_view kLastHeader = "LAST-NAME-TOTAL=";
+constexpr std::int64_t kMaxNames = 10'000'000;
+constexpr const char* kLastSectionLine = "At the last of lname\n";
+// Lists are reserved in steps that double, from this many records.
+constexpr std::int64_t kFirstReservation = 16384;
+
+// The file read as text: a CR LF pair reads as one line feed, on every
+// platform alike, since the file is opened in binary mode.
+class TextReader {
+ public:
+  explicit TextReader(std::FILE* file) : file_(file) {}
+
+  int peek() {
+    const int c = raw_peek(0);
+    if (c == '\r' && raw_peek(1) == '\n') return '\n';
+    return c;
+  }
+
+  int get() {
+    const int c = peek();
+    if (c == EOF) return EOF;
+    const std::size_t width = raw_peek(0) == '\r' && c == '\n' ? 2 : 1;
+    pos_ += width;
+    consumed_ += width;
+    return c;
+  }
+
+  // Bytes of the file taken so far.
+  std::uint64_t consumed() const { return consumed_; }
+
+ private:
+  // The byte `ahead` places after the next one, or EOF.
+  int raw_peek(std::size_t ahead) {
+    while (pos_ + ahead >= end_)
+      if (!fill()) return EOF;
+    return buffer_[pos_ + ahead];
+  }
+
+  // Keeps the unread bytes and reads more behind them.
+  bool fill() {
+    if (at_end_) return false;
+    const std::size_t left = end_ - pos_;
+    std::memmove(buffer_, buffer_ + pos_, left);
+    pos_ = 0;
+    end_ = left;
+    const std::size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, file_);
+    if (got == 0) at_end_ = true;
+    end_ += got;
+    return got > 0;
+  }
+
+  std::FILE* file_;
+  unsigned char buffer_[4096];
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::uint64_t consumed_ = 0;
+  bool at_end_ = false;
+};
+
+// White space as formatted input skips it.
+bool is_format_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A header read as "LITERAL%d\n" would be: the literal exactly, a decimal
+// count after any white space with an optional sign, then any run of white
+// space. Returns 0 when the header does not match. A count too large for an
+// int is above the limit rather than wrapped, so it is returned as one more
+// than the limit.
+std::int64_t read_header(TextReader& in, std::string_view literal) {
+  for (char expected : literal)
+    if (in.get() != static_cast<unsigned char>(expected)) return 0;
+  while (is_format_space(in.peek())) in.get();
+  bool negative = false;
+  if (in.peek() == '+' || in.peek() == '-') negative = in.get() == '-';
+  if (in.peek() == EOF || !is_digit(static_cast<unsigned char>(in.peek()))) return 0;
+  std::int64_t count = 0;
+  while (in.peek() != EOF && is_digit(static_cast<unsigned char>(in.peek()))) {
+    count = count * 10 + (in.get() - '0');
+    if (count > kMaxNames) count = kMaxNames + 1;
+  }
+  while (is_format_space(in.peek())) in.get();
+  return negative ? -count : count;
+}
+
+// Reads one line, or its next 127 bytes when it is longer, into a record the
+// way a line read of 128 bytes does, then ends the name at the last CR or LF
+// it holds and folds it. Returns false at the end of the file.
+bool read_record(TextReader& in, NameRecord& record) {
+  auto* text = reinterpret_cast<unsigned char*>(record.text);
+  std::size_t length = 0;
+  while (length < kNameRecordSize - 1) {
+    const int c = in.get();
+    if (c == EOF) break;
+    text[length++] = static_cast<unsigned char>(c);
+    if (c == '\n') break;
+  }
+  if (length == 0) return false;
+  text[length] = '\0';
+  // A NUL read from the file ends the name; so does the last CR or LF
+  // before it.
+  unsigned char* end = nullptr;
+  for (unsigned char* p = text; *p != '\0'; ++p)
+    if (*p == '\r' || *p == '\n') end = p;
+  if (end != nullptr) *end = '\0';
+  fold_name(text);
+  return true;
+}
+
+// How many more records the rest of the file can fill, each taking at least
+// one byte, or -1 for a file whose size says nothing (a pipe, a device).
+std::int64_t records_left(std::FILE* file, const TextReader& in) {
+  std::uint64_t size = 0;
+  if (file_kind(file, size) != FileKind::kRegular) return -1;
+  if (size <= in.consumed()) return 0;
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(size - in.consumed(), kMaxNames));
+}
+
+struct Section {
+  NameRecord* list = nullptr;
+  std::int32_t count = 0;
+  bool allocation_failed = false;
+};
+
+// Reads the records of one section. A header count beyond the lines present
+// shortens the list to the records actually read, and no more memory is
+// reserved than the rest of the file can fill, whatever the header claims.
+// With `announce_last`, the fixed line is written once the last record is
+// read, or the file has ended before it.
+Section read_section(std::FILE* file, TextReader& in, std::int64_t count, bool announce_last) {
+  NameRecord* list = nullptr;
+  std::int64_t reserved = 0;
+  std::int64_t read = 0;
+  for (; read < count && in.peek() != EOF; ++read) {
+    if (read == reserved) {
+      // Twice as much each time, within what the header claims and the rest
+      // of the file (when its size is known) can fill.
+      const std::int64_t room = records_left(file, in);
+      const std::int64_t limit =
+          room < 0 ? count : std::min(count, read + std::max<std::int64_t>(room, 1));
+      const std::int64_t wanted = std::min(limit, reserved == 0 ? kFirstReservation : 2 * reserved);
+      auto* grown = static_cast<NameRecord*>(
+          std::realloc(list, static_cast<std::size_t>(wanted) * sizeof(NameRecord)));
+      if (grown == nullptr) {
+        std::free(list);
+        return {nullptr, 0, true};
+      }
+      list = grown;
+      reserved = wanted;
+    }
+    if (!read_record(in, list[read])) break;
+  }
+  if (announce_last) standard_output(kLastSectionLine);
+  if (read == 0) {
+    std::free(list);
+    return {};
+  }
+  if (read < reserved) {
+    // Give back what the lines did not fill; keeping the larger block is
+    // harmless when that fails.
+    if (auto* fitted = static_cast<NameRecord*>(
+            std::realloc(list, static_cast<std::size_t>(read) * sizeof(NameRecord))))
+      list = fitted;
+  }
+  sort_names(list, static_cast<std::int32_t>(read));
+  return {list, static_cast<std::int32_t>(read), false};
+}
+
+}  // namespace
+
+bool load_name_lists() {
+  LibraryState& state = library_state();
+  // cfg_path, then the file name, in a buffer of the path's size.
+  char path[kCfgPathSize];
+  const std::size_t dir_length = std::strlen(state.cfg_path);
+  if (dir_length + kFileName.size() >= sizeof path) return false;
+  std::memcpy(path, state.cfg_path, dir_length);
+  std::memcpy(path + dir_length, kFileName.data(), kFileName.size());
+  path[dir_length + kFileName.size()] = '\0';
+
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  // A directory opens for reading on some systems but is no file: it is
+  // treated as missing, so the next call looks again.
+  std::uint64_t size = 0;
+  if (file_kind(file, size) == FileKind::kDirectory) {
+    std::fclose(file);
+    return false;
+  }
+
+  release_name_lists();
+  TextReader in(file);
+  const std::int64_t first_count = read_header(in, kFirstHeader);
+  if (first_count >= 1 && first_count <= kMaxNames) {
+    const Section first = read_section(file, in, first_count, false);
+    state.first_name_list = first.list;
+    state.first_name_count = first.count;
+    if (!first.allocation_failed) {
+      const std::int64_t last_count = read_header(in, kLastHeader);
+      if (last_count >= 1 && last_count <= kMaxNames) {
+        const Section last = read_section(file, in, last_count, true);
+        state.last_name_list = last.list;
+        state.last_name_count = last.count;
+      }
+    }
+  }
+  state.name_lists_loaded = true;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace dlpv

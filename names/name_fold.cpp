@@ -1,0 +1,155 @@
+// The fold reduces the accented letters of Spanish names, written in UTF-8 as
+// 0xC3 followed by one byte, to their base letters, so that JOSÉ, José and jose
+// are one name; the order then ignores ASCII case, which the fold leaves
+// behind on the byte after a folded letter.
+#include "names/name_fold.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <new>
+
+#include "checks/ascii.h"
+
+namespace dlpv {
+
+namespace {
+
+constexpr unsigned char kUtf8Lead = 0xC3;
+
+// The base letter of each second byte after 0xC3, or 0 where there is none.
+constexpr std::array<unsigned char, 256> kBaseLetter = [] {
+  std::array<unsigned char, 256> t{};
+  const auto fold_to = [&t](unsigned char letter, std::initializer_list<std::size_t> seconds) {
+    for (std::size_t b : seconds) t[b] = letter;
+  };
+  fold_to('a', {0x80, 0x81, 0xA0, 0xA1});              // À Á à á
+  fold_to('e', {0x88, 0x89, 0xA8, 0xA9});              // È É è é
+  fold_to('i', {0x8C, 0x8D, 0xAC, 0xAD});              // Ì Í ì í
+  fold_to('n', {0x91, 0xB1});                          // Ñ ñ
+  fold_to('o', {0x92, 0x93, 0xB2, 0xB3});              // Ò Ó ò ó
+  fold_to('u', {0x99, 0x9A, 0x9C, 0xB9, 0xBA, 0xBC});  // Ù Ú Ü ù ú ü
+  return t;
+}();
+static_assert(kBaseLetter.size() == 256);
+
+// The first sixteen bytes of a name as the order sees them, packed so that
+// comparing keys compares those bytes; the bytes after the NUL count 0.
+struct SortEntry {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t index;
+};
+
+constexpr std::size_t kKeyBytes = 16;
+
+SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
+  std::uint64_t key[2] = {0, 0};
+  bool ended = false;
+  for (std::size_t i = 0; i < kKeyBytes; ++i) {
+    ended = ended || name[i] == '\0';
+    key[i / 8] = key[i / 8] << 8 | (ended ? 0u : to_lower(name[i]));
+  }
+  return {key[0], key[1], index};
+}
+
+}  // namespace
+
+std::size_t fold_name(unsigned char* name) {
+  const std::size_t n = std::strlen(reinterpret_cast<const char*>(name));
+  std::size_t length = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (is_upper(name[i])) {
+      name[i] = to_lower(name[i]);
+      continue;
+    }
+    // At position 0 the pair is the first two bytes; later it ends at i.
+    const std::size_t lead = i == 0 ? 0 : i - 1;
+    if (name[lead] != kUtf8Lead) continue;
+    const std::size_t kept = i == 0 ? 0 : i;
+    const std::size_t removed = i == 0 ? 1 : i - 1;
+    if (const unsigned char letter = kBaseLetter[name[lead + 1]]) name[kept] = letter;
+    // A lone 0xC3 has only the terminating NUL after it, which stays.
+    if (removed >= length) continue;
+    std::memmove(name + removed, name + removed + 1, length - removed);
+    --length;
+  }
+  return length;
+}
+
+int compare_names(const unsigned char* a, const unsigned char* b) {
+  for (;; ++a, ++b) {
+    const unsigned char x = to_lower(*a);
+    const unsigned char y = to_lower(*b);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == '\0') return 0;
+  }
+}
+
+void sort_names(NameRecord* list, std::int32_t count) {
+  if (count < 2) return;
+  const auto n = static_cast<std::size_t>(count);
+  const auto text = [](const NameRecord& r) {
+    return reinterpret_cast<const unsigned char*>(r.text);
+  };
+  std::unique_ptr<SortEntry[]> order(new (std::nothrow) SortEntry[n]);
+  if (order == nullptr) {
+    // Without room for the keys, move the records themselves.
+    std::sort(list, list + n, [&](const NameRecord& a, const NameRecord& b) {
+      return compare_names(text(a), text(b)) < 0;
+    });
+    return;
+  }
+  // Sorting small keys and moving each record once afterwards is several
+  // times faster than sorting the 128-byte records.
+  for (std::size_t i = 0; i < n; ++i)
+    order[i] = sort_entry(text(list[i]), static_cast<std::uint32_t>(i));
+  std::sort(order.get(), order.get() + n, [&](const SortEntry& a, const SortEntry& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    // Equal keys with a NUL among their bytes are equal names.
+    if ((a.low & 0xff) == 0) return false;
+    return compare_names(text(list[a.index]) + kKeyBytes, text(list[b.index]) + kKeyBytes) < 0;
+  });
+  // Position j receives record order[j].index: follow each cycle of that
+  // permutation with one record held aside. Only the name moves, not the
+  // bytes of its record after the NUL.
+  const auto move_name = [](NameRecord& to, const NameRecord& from) {
+    std::memcpy(to.text, from.text, std::strlen(from.text) + 1);
+  };
+  for (std::size_t start = 0; start < n; ++start) {
+    if (order[start].index == start) continue;
+    NameRecord held;
+    move_name(held, list[start]);
+    std::size_t j = start;
+    for (;;) {
+      const std::size_t from = order[j].index;
+      order[j].index = static_cast<std::uint32_t>(j);
+      if (from == start) {
+        move_name(list[j], held);
+        break;
+      }
+      move_name(list[j], list[from]);
+      j = from;
+    }
+  }
+}
+
+bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name) {
+  std::int32_t low = 0;
+  std::int32_t high = count;
+  while (low < high) {
+    const std::int32_t mid = low + (high - low) / 2;
+    const int c = compare_names(reinterpret_cast<const unsigned char*>(list[mid].text), name);
+    if (c == 0) return true;
+    if (c < 0)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return false;
+}
+
+}  // namespace dlpv

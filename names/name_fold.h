@@ -1,0 +1,36 @@
+// How names are compared: the fold that list names and candidate words both
+// pass through, and the case-insensitive order the lists are sorted and
+// searched in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "interface/state.h"
+
+namespace dlpv {
+
+// Folds a NUL-terminated name in place and returns its new length. ASCII
+// capitals become small letters; a two-byte sequence led by 0xC3 that is an
+// accented Spanish letter becomes its base letter, any other loses one byte.
+// The positions visited are those of the string as it was when the fold began.
+std::size_t fold_name(unsigned char* name);
+
+// Each position of the fold removes at most one byte, and a position can only
+// remove while it still lies inside the shortened string, so a string of n
+// bytes folds to at least n / 2 - 1 bytes. A longer string than this one
+// therefore folds to more than the 127 bytes a record can hold and can never
+// equal a list name.
+inline constexpr std::size_t kLongestMatchableName = 2 * (kNameRecordSize - 1) + 2;
+
+// Orders names by their bytes as unsigned values, 'A' to 'Z' taken as 'a' to
+// 'z'; a prefix comes before the longer name.
+int compare_names(const unsigned char* a, const unsigned char* b);
+
+// Sorts a list in the order of compare_names.
+void sort_names(NameRecord* list, std::int32_t count);
+
+// Binary search of a sorted list.
+bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name);
+
+}  // namespace dlpv
