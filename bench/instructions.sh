@@ -43,7 +43,10 @@ awk -F'\t' -v budgets="$budgets" '
   }
   FILENAME ~ /labels$/ {
     if ($0 ~ /^no-corpus /) { split($0, w, " "); missing[w[2]] = 1; next }
-    candidates[$1] = $2; order[++n] = $1; next
+    # Other lines are what a validator writes to standard output (the line
+    # of the name loader).
+    if ($0 ~ /^(code|call|mix) [^\t]*\t[0-9]+$/) { candidates[$1] = $2; order[++n] = $1 }
+    next
   }
   { ir[$1] = $2 }
   END {

@@ -2,6 +2,7 @@
 // separators between the digits of its number.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,12 @@ namespace dlpv {
 // nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
 // every high nibble is 3 no addition carries into the next byte, so each byte
 // is judged on its own, in either byte order.
+constexpr std::uint64_t byte_reversed(std::uint64_t word) {
+  std::uint64_t reversed = 0;
+  for (int i = 0; i < 8; ++i) reversed = reversed << 8 | ((word >> (8 * i)) & 0xff);
+  return reversed;
+}
+
 inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
@@ -37,6 +44,41 @@ inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
   if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
   const std::uint64_t values = word - 0x3030303030303030ULL;  // no byte borrows
   std::memcpy(out, &values, 8);
+  return true;
+}
+
+// True when text[0, 8) are all digits; value is then the number they spell,
+// 0 to 99999999, combined from the word by three multiplications (the digits
+// in pairs, then in fours, then all eight).
+inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  const std::uint64_t high = word & kHighNibbles;
+  const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
+  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
+  // The first character in the lowest byte: each step joins neighbours.
+  std::uint64_t v = word - 0x3030303030303030ULL;
+  v = v * 10 + (v >> 8);  // even bytes: d0d1, d2d3, d4d5, d6d7
+  constexpr std::uint64_t kPairs = 0x000000ff000000ffULL;
+  v = ((v & kPairs) * (100 + (1000000ULL << 32)) + ((v >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
+      32;
+  value = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// True when text[0, 4) are all digits, tested as one word as above; value is
+// then the number they spell, 0 to 9999.
+inline bool four_digits_number(const unsigned char* text, std::uint32_t& value) {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+  constexpr std::uint32_t kHighNibbles = 0xf0f0f0f0U;
+  const std::uint32_t high = word & kHighNibbles;
+  const std::uint32_t high_plus_6 = (word + 0x06060606U) & kHighNibbles;
+  if ((high | (high_plus_6 >> 4)) != 0x33333333U) return false;
+  value = static_cast<std::uint32_t>((text[0] - '0') * 1000 + (text[1] - '0') * 100 +
+                                     (text[2] - '0') * 10 + (text[3] - '0'));
   return true;
 }
 
@@ -51,9 +93,14 @@ DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_l
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  // A text that opens with eight digits (most do) gives them in one step.
-  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
-    i = count = 8;
+  // A text that opens with a run of digits (most do) gives them eight at a
+  // time.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
@@ -93,10 +140,14 @@ DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  // A text that opens with eight digits (most do, written without separators)
-  // gives them in one step.
-  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
-    i = count = 8;
+  // A text that opens with a run of digits (most do, written without
+  // separators) gives them eight at a time.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (!is_digit(c)) continue;
@@ -113,9 +164,13 @@ DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t 
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  // Eight digits hold no NUL byte.
-  if (DLPV_WORD_TEST_PAYS(text_len) && text_len >= 8 && max >= 8 && eight_digit_values(text, out))
-    i = count = 8;
+  // A run of digits, eight at a time: they hold no NUL byte.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len && count < max; ++i) {
     const unsigned char c = text[i];
     if (kStopAtNul && c == 0) break;

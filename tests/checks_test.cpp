@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
+#include "checks/mod97.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace dlpv {
@@ -44,6 +46,66 @@ TEST(EightDigitValues, GivesTheValuesInOrder) {
   ASSERT_TRUE(eight_digit_values(word, values));
   const std::uint8_t expected[8] = {9, 0, 8, 1, 7, 2, 6, 3};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], expected[i]) << i;
+}
+
+TEST(DigitsNumber, EightAndFourDigitWords) {
+  for (int place = 0; place < 8; ++place) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char word[8] = {'9', '8', '7', '6', '5', '4', '3', '2'};
+      word[place] = static_cast<unsigned char>(b);
+      const bool digit = b >= '0' && b <= '9';
+      std::uint32_t value = 0;
+      ASSERT_EQ(eight_digits_number(word, value), digit) << "byte " << b << " at " << place;
+      if (digit) {
+        const std::string text(reinterpret_cast<const char*>(word), 8);
+        EXPECT_EQ(value, std::stoul(text)) << text;
+      }
+      if (place < 4) {
+        ASSERT_EQ(four_digits_number(word, value), digit) << "byte " << b << " at " << place;
+        if (digit) {
+          EXPECT_EQ(value, std::stoul(std::string(reinterpret_cast<const char*>(word), 4)));
+        }
+      }
+    }
+  }
+  std::uint32_t value = 1;
+  const unsigned char zeros[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  ASSERT_TRUE(eight_digits_number(zeros, value));
+  EXPECT_EQ(value, 0u);
+  const unsigned char nines[8] = {'9', '9', '9', '9', '9', '9', '9', '9'};
+  ASSERT_TRUE(eight_digits_number(nines, value));
+  EXPECT_EQ(value, 99999999u);
+}
+
+// A remainder built piece by piece, however the pieces are cut, is the
+// remainder of the whole string.
+TEST(Mod97Running, MatchesTheWholeNumber) {
+  std::mt19937 random(97);
+  constexpr std::string_view kAlnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % kMod97AlnumMax);
+    for (int i = 0; i < length; ++i) {
+      // Runs of digits, so that eight- and four-digit pieces occur.
+      text += random() % 3 == 0 ? kAlnum[random() % kAlnum.size()]
+                                : static_cast<char>('0' + random() % 10);
+    }
+    const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+    Mod97Running running;
+    for (std::size_t i = 0; i < text.size();) {
+      std::uint32_t piece = 0;
+      if (text.size() - i >= 8 && eight_digits_number(chars + i, piece)) {
+        running.append(piece, 100000000);
+        i += 8;
+      } else if (text.size() - i >= 4 && four_digits_number(chars + i, piece)) {
+        running.append(piece, 10000);
+        i += 4;
+      } else {
+        running.append_alnum(chars[i++]);
+      }
+    }
+    ASSERT_EQ(running.remainder(), mod97_alnum(chars, length)) << text;
+  }
 }
 
 // The collectors read a leading run of digits a word at a time; these texts
