@@ -116,7 +116,8 @@ constexpr std::array<std::uint8_t, 256> kRfcCharValue = [] {
   for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
     const auto c = static_cast<unsigned char>(kAlphabet[i]);
     values[c] = static_cast<std::uint8_t>(i);
-    if (is_upper(c)) values[c - 'A' + 'a'] = static_cast<std::uint8_t>(i);
+    if (is_upper(c))
+      values[static_cast<unsigned char>(c - 'A' + 'a')] = static_cast<std::uint8_t>(i);
   }
   return values;
 }();
