@@ -45,6 +45,14 @@ CodeError parse_code(std::string_view field, std::uint32_t& code) {
   return CodeError::kNone;
 }
 
+// The last line feed of window[0, size), or null. Lines are short, so the
+// search from the end is short too.
+const char* last_line_feed(const char* window, std::size_t size) {
+  for (std::size_t k = size; k > 0; --k)
+    if (window[k - 1] == '\n') return window + k - 1;
+  return nullptr;
+}
+
 // Code-123 calls share the name lists: the library leaves their
 // serialisation to the caller.
 std::mutex name_calls;
@@ -316,11 +324,11 @@ class Cutter {
   bool after_chunk(const char* window, std::size_t size, std::size_t got, MakeJob make_job,
                    MakeLast make_last, std::size_t& rest_begin) {
     since_check_ += got;
-    const void* last_lf = size == 0 ? nullptr : memrchr(window, '\n', size);
+    const char* last_lf = last_line_feed(window, size);
     std::unique_ptr<Job> job;
     rest_begin = 0;
     if (last_lf != nullptr) {
-      rest_begin = static_cast<std::size_t>(static_cast<const char*>(last_lf) - window) + 1;
+      rest_begin = static_cast<std::size_t>(last_lf - window) + 1;
       job = make_job(rest_begin);
       job->first_line_skipped = skipping_;
       skipping_ = false;
