@@ -8,7 +8,8 @@
 # codes, and all but the codes whose validator writes a diagnostic line to the
 # platform's debug channel for every candidate (a system call each, which no
 # batch can avoid). Each timing is the best of five runs; the output goes to
-# /dev/null. Files are made once under BUILD_DIR/bench and reused.
+# /dev/null. The files are made anew under BUILD_DIR/bench on every run, from
+# the corpora of the day.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -36,7 +37,8 @@ report() {  # label, file
   wc_s=$(best_of_5 wc -l "$file")
   # The CLI exits 1 when a line is malformed; the mix has none, but a
   # candidate may hold a byte that makes a line look so to a reader.
-  cli_s=$(best_of_5 sh -c '"$0" --batch "$1" || [ $? -eq 1 ]' "$cli" "$file")
+  # Standard error takes the name loader's line.
+  cli_s=$(best_of_5 sh -c '"$0" --batch "$1" 2>/dev/null || [ $? -eq 1 ]' "$cli" "$file")
   awk -v label="$1" -v lines="$lines" -v bytes="$bytes" -v w="$wc_s" -v c="$cli_s" 'BEGIN {
     printf "%s: %d lines, %.1f MB\n", label, lines, bytes / 1e6
     printf "  wc -l            %7.3f s  %12.0f lines/s  %8.1f MB/s\n", w, lines / w, bytes / w / 1e6
@@ -47,8 +49,8 @@ report() {  # label, file
 
 all=$build/bench/batch-$lines.tsv
 quiet=$build/bench/batch-$lines-quiet.tsv
-[ -s "$all" ] || "$mix" batch "$all" "$lines"
-[ -s "$quiet" ] || "$mix" batch "$quiet" "$lines" quiet
+"$mix" batch "$all" "$lines" >/dev/null
+"$mix" batch "$quiet" "$lines" quiet >/dev/null
 echo "threads: $(nproc) cores online"
 report "all codes" "$all"
 report "without the codes that write diagnostic lines" "$quiet"

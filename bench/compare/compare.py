@@ -156,7 +156,8 @@ def main():
         ours = table(run([mix_tool, "time", subset_file]))
         # The same without the codes that write a diagnostic line for every
         # candidate: the platform's debug channel costs microseconds a line.
-        debug_codes = {int(c) for c in run([mix_tool, "debug-codes"]).split()}
+        # (The name loader writes a line of its own to standard output.)
+        debug_codes = {int(c) for c in run([mix_tool, "debug-codes"]).split() if c.isdigit()}
         quiet_file = os.path.join(work, "stdnum-quiet.tsv")
         with open(subset_file, encoding="latin-1") as f, open(quiet_file, "w", encoding="latin-1") as out:
             for line in f:
