@@ -146,7 +146,10 @@ def main():
 
         modules = {}
         for code, names in STDNUM.items():
-            modules[code] = [importlib.import_module("stdnum." + name) for name in names]
+            try:
+                modules[code] = [importlib.import_module("stdnum." + name) for name in names]
+            except ImportError:
+                print("stdnum has no %s: code %d left out" % (",".join(names), code))
         covered = [(code, text, answer) for code, text, answer in rows if code in modules]
         subset_file = os.path.join(work, "stdnum.tsv")
         with open(mix_file, encoding="latin-1") as f, open(subset_file, "w", encoding="latin-1") as out:
