@@ -52,9 +52,12 @@ inline constexpr std::array<std::uint8_t, 256> kMod97AlnumValue = [] {
 
 // How many decimal digits a letter or digit adds as mod97_alnum reads it, as
 // the power of ten that makes room for them: 10 for a digit, 100 for a letter.
-constexpr std::uint32_t mod97_alnum_scale(unsigned char c) {
-  return kMod97AlnumValue[c] < 10 ? 10 : 100;
-}
+inline constexpr std::array<std::uint8_t, 256> kMod97AlnumScale = [] {
+  std::array<std::uint8_t, 256> scales{};
+  for (std::size_t c = 0; c < scales.size(); ++c) scales[c] = kMod97AlnumValue[c] < 10 ? 10 : 100;
+  return scales;
+}();
+constexpr std::uint32_t mod97_alnum_scale(unsigned char c) { return kMod97AlnumScale[c]; }
 
 // The remainder modulo 97 of a number built from the left, a piece of at
 // most eight decimal digits at a time. The value is reduced only once it has
