@@ -36,9 +36,7 @@ void print_list() {
   for (std::uint32_t code = dlpv::kFirstCode; code <= dlpv::kLastCode; ++code) {
     const dlpv::Row* row = dlpv::row_of(code);
     if (row->kind == dlpv::RowKind::kNoValidator) continue;
-    std::printf(
-        "%u\t%s\t%s%s\n", code, row->validator, row->description,
-        row->kind == dlpv::RowKind::kNotYetAvailable ? " (not yet available: accepted)" : "");
+    std::printf("%u\t%s\t%s\n", code, row->validator, row->description);
   }
 }
 

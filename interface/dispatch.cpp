@@ -46,11 +46,7 @@ constexpr Row validator(Entry entry, const char* name, const char* description,
   return {RowKind::kValidator, precondition, entry, name, description};
 }
 
-constexpr Row not_yet(const char* name, const char* description,
-                      Precondition precondition = Precondition::kNone) {
-  return {RowKind::kNotYetAvailable, precondition, nullptr, name, description};
-}
-
+// Unused once every validator is built; kept for the next code that is added.
 using P = Precondition;
 
 // clang-format off

@@ -22,8 +22,7 @@ enum class Precondition : std::uint8_t {
 };
 
 enum class RowKind : std::uint8_t {
-  kNoValidator,      // the code selects nothing: answered 1
-  kNotYetAvailable,  // a validator is assigned but not built yet: answered 1
+  kNoValidator,  // the code selects nothing: answered 1
   kValidator,
 };
 

@@ -24,3 +24,14 @@ execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
 if(NOT dynamic MATCHES "Library soname: \\[libdlpvalidate\\.so\\.1\\]")
   message(FATAL_ERROR "SONAME is not libdlpvalidate.so.1")
 endif()
+
+# DLOPEN_PROGRAM loads LIBRARY from a process of its own, with nothing
+# preloaded, and validates a few candidates through the resolved functions.
+if(DEFINED DLOPEN_PROGRAM)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_PRELOAD --unset=LD_LIBRARY_PATH
+                          ${DLOPEN_PROGRAM} ${LIBRARY}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${DLOPEN_PROGRAM} failed (${rc}):\n${out}${err}")
+  endif()
+endif()

@@ -35,7 +35,7 @@ TEST(Dispatch, TableHoldsExactlyTheNinetyThreeCodes) {
       with_row.insert(code);
       EXPECT_NE(row->validator, nullptr) << code;
       EXPECT_NE(row->description, nullptr) << code;
-      EXPECT_EQ(row->entry == nullptr, row->kind == RowKind::kNotYetAvailable) << code;
+      EXPECT_NE(row->entry, nullptr) << code;
     }
   }
   std::set<std::uint32_t> expected;
@@ -55,8 +55,6 @@ TEST(Dispatch, SharedValidatorsServeTheirWholeRange) {
 
 TEST(Dispatch, LengthPreconditionsRejectBeforeTheValidator) {
   // A wrong length rejects even a null text: the validator is never reached.
-  for (std::uint32_t code : {108u, 111u, 370u})
-    if (row_of(code)->kind != RowKind::kValidator) GTEST_SKIP() << code << " not yet available";
   for (std::int32_t len : {-1, 0, 9, 11, 100}) {
     EXPECT_EQ(validate_external_entity_value_impl(108, nullptr, len), 0) << len;
   }

@@ -65,17 +65,13 @@ if [ "$with_cli" = 1 ]; then
   # The installed tool takes its default name file from beside itself, also
   # once the whole tree has moved; a file with names of its own proves which
   # file was read.
-  if "$prefix/bin/dlpvalidate" --list | grep "^123${t}" | grep -qv 'not yet available'; then
-    mkdir -p "$prefix/share/dlpvalidate"
-    printf 'FIRST-NAME-TOTAL=1\nzebulon\nLAST-NAME-TOTAL=1\nquixotez\n' \
-      > "$prefix/share/dlpvalidate/spanish-name.txt"
-    mv "$prefix" "$tmp/moved"
-    out=$(cd "$tmp" && "$tmp/moved/bin/dlpvalidate" 123 "Zebulon Quixotez" "Juan Garcia" |
-      grep -v '^At the last')
-    check "CLI default name file after a move" "$(printf '1\tZebulon Quixotez\n0\tJuan Garcia')" "$out"
-  else
-    echo "note: code 123 has no validator in this build; the default name file is not exercised"
-  fi
+  mkdir -p "$prefix/share/dlpvalidate"
+  printf 'FIRST-NAME-TOTAL=1\nzebulon\nLAST-NAME-TOTAL=1\nquixotez\n' \
+    > "$prefix/share/dlpvalidate/spanish-name.txt"
+  mv "$prefix" "$tmp/moved"
+  out=$(cd "$tmp" && "$tmp/moved/bin/dlpvalidate" 123 "Zebulon Quixotez" "Juan Garcia" |
+    grep -v '^At the last')
+  check "CLI default name file after a move" "$(printf '1\tZebulon Quixotez\n0\tJuan Garcia')" "$out"
 fi
 
 [ $fail -eq 0 ] && echo "install: all passed"

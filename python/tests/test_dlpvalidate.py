@@ -30,14 +30,6 @@ def run_python(code, *args, env=None, cwd=None):
     )
 
 
-def code_available(code):
-    """A code whose validator is not built yet accepts everything, the empty
-    candidate included; every validator rejects it."""
-    probe = run_python(f"import dlpvalidate; print(dlpvalidate.validate({code}, b''))")
-    assert probe.returncode == 0, probe.stderr
-    return probe.stdout.strip() == "False"
-
-
 @pytest.mark.parametrize(
     "code, candidate, expected",
     [
@@ -133,7 +125,6 @@ class TestCandidateBuffer:
         assert not dlpvalidate._names_lock.locked()
 
 
-@pytest.mark.skipif(not code_available(125), reason="code 125 has no validator in this build")
 def test_code_125_upper_cases_the_callers_bytearray():
     accepted = bytearray(b"ab12343")
     assert dlpvalidate.validate(125, accepted) is True
@@ -171,7 +162,6 @@ print(dlpvalidate.validate(123, "Jose Lopez"))
 """
 
 
-@pytest.mark.skipif(not code_available(123), reason="code 123 has no validator in this build")
 def test_names_from_a_directory_without_trailing_separator(tmp_path):
     names = tmp_path / "names"
     names.mkdir()
@@ -247,10 +237,9 @@ class TestLibrarySearch:
 def test_readme_example():
     result = run_python((SOURCE_DIR / "examples" / "python" / "example.py").read_text())
     assert result.returncode == 0, result.stderr
-    written_back = "AB12343" if code_available(125) else "ab12343"
     assert result.stdout.splitlines() == [
         "True",
         "False",
         "True",
-        f"True bytearray(b'{written_back}')",
+        "True bytearray(b'AB12343')",
     ]

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -38,8 +40,41 @@ inline std::string printable(std::string_view bytes) {
   return out;
 }
 
+// With DLPV_RECORD_CASES naming a file, every candidate run here is appended
+// to it as CODE<TAB>CANDIDATE, escaped as in the benchmark corpora: the seed
+// corpora of the fuzzers are made from these lines.
+inline void record_case(std::uint32_t code, std::string_view candidate) {
+  static std::FILE* const out = [] {
+    const char* path = std::getenv("DLPV_RECORD_CASES");
+    return path == nullptr ? nullptr : std::fopen(path, "a");
+  }();
+  if (out == nullptr) return;
+  std::string line = std::to_string(code) + '\t';
+  for (unsigned char c : candidate) {
+    if (c == '\t') {
+      line += "\\t";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\\') {
+      line += "\\\\";
+    } else if (c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[c >> 4];
+      line += kHex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  line += '\n';
+  std::fputs(line.c_str(), out);
+}
+
 // The answer for one candidate, run from a guarded buffer.
 inline int answer(std::uint32_t code, std::string_view candidate) {
+  record_case(code, candidate);
   GuardedBuffer buffer(candidate);
   const int result = validate_external_entity_value_impl(code, buffer.data(), buffer.size());
   if (code != 123 && code != 125) {

@@ -52,7 +52,6 @@ TEST_F(DebuggerOutput, ReceivesTheLinesWhenNoHookIsSet) {
 }
 
 TEST_F(DebuggerOutput, Code333WritesItsLineOnEveryCall) {
-  if (row_of(333)->kind != RowKind::kValidator) GTEST_SKIP() << "code 333 not yet available";
   EXPECT_EQ(answer(333, "622202123456789"), 1);
   EXPECT_EQ(answer(333, "1030001234567"), 0);
   EXPECT_EQ(lines(), (std::vector<std::string>{"DLP validate_ChinaBankAccount",
@@ -60,7 +59,6 @@ TEST_F(DebuggerOutput, Code333WritesItsLineOnEveryCall) {
 }
 
 TEST_F(DebuggerOutput, Code121WritesTheLengthAndNoCharacter) {
-  if (row_of(121)->kind != RowKind::kValidator) GTEST_SKIP() << "code 121 not yet available";
   EXPECT_EQ(answer(121, "GODE561231"), 1);
   ASSERT_EQ(lines().size(), 1u);
   EXPECT_NE(lines()[0].find("10"), std::string::npos) << lines()[0];

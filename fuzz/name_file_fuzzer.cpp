@@ -1,0 +1,133 @@
+// Fuzzes the name-file loader: the input is written as "spanish-name.txt" in
+// a directory of its own, loaded by a code-123 call from a fresh state,
+// matched against a few candidates and released, once per input, all in one
+// process. LeakSanitizer (through libFuzzer's leak detection) reports any
+// allocation an input leaves behind.
+//
+// After loading, the lists must hold what the loader promises: counts from 0
+// to 10,000,000, NUL-terminated 128-byte records in case-insensitive order.
+// After the release they must be gone.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dlpvalidate.h"
+#include "fuzz/name_state.h"
+#include "interface/dispatch.h"
+#include "interface/state.h"
+#include "tests/support/allowed_writes.h"
+
+namespace {
+
+std::string name_file;
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "\n%s\n", what);
+  std::abort();
+}
+
+// The order of the lists: ASCII letters compared as small letters, bytes as
+// unsigned values, a prefix before the longer string.
+int compare_names(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    auto x = static_cast<unsigned char>(*a);
+    auto y = static_cast<unsigned char>(*b);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
+}
+
+void check_list(const dlpv::NameRecord* list, std::int32_t count) {
+  if (count < 0 || count > 10'000'000) fail("a list count is outside 0 to 10,000,000");
+  if (count > 0 && list == nullptr) fail("a list with names has no records");
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (std::memchr(list[i].text, 0, dlpv::kNameRecordSize) == nullptr)
+      fail("a name record is not terminated");
+    if (i > 0 && compare_names(list[i - 1].text, list[i].text) > 0)
+      fail("a name list is out of order");
+  }
+}
+
+void judge(std::string_view candidate) {
+  const std::size_t n = candidate.size();
+  std::unique_ptr<unsigned char[]> copy(new unsigned char[n]);
+  if (n > 0) std::memcpy(copy.get(), candidate.data(), n);
+  const int answer = validate_external_entity_value_impl(123, reinterpret_cast<char*>(copy.get()),
+                                                         static_cast<std::int32_t>(n));
+  if (answer != 0 && answer != 1) fail("answer is neither 0 nor 1");
+  if (dlpv::testing::first_forbidden_write(
+          123, reinterpret_cast<const unsigned char*>(candidate.data()), copy.get(), n) >= 0)
+    fail("the candidate was changed beyond its CR and LF bytes");
+}
+
+// The line after the first line that starts with `header`, or nothing.
+std::string_view line_after(std::string_view file, std::string_view header) {
+  std::size_t at = 0;
+  while (at < file.size()) {
+    std::size_t end = file.find('\n', at);
+    if (end == std::string_view::npos) end = file.size();
+    if (file.substr(at, header.size()) == header && end < file.size()) {
+      const std::size_t next = end + 1;
+      std::size_t next_end = file.find('\n', next);
+      if (next_end == std::string_view::npos) next_end = file.size();
+      return file.substr(next, std::min<std::size_t>(next_end - next, 300));
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/dlpv-name-fuzz-XXXXXX";
+  if (mkdtemp(dir) == nullptr) fail("no temporary directory");
+  const std::string path = std::string(dir) + "/";
+  name_file = path + "spanish-name.txt";
+  validate_external_entity_set_cfg_path(path.c_str());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 20) return -1;
+  std::FILE* file = std::fopen(name_file.c_str(), "wb");
+  if (file == nullptr) fail("cannot write the name file");
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) fail("cannot write the name file");
+  if (std::fclose(file) != 0) fail("cannot write the name file");
+
+  dlpv::fuzz::return_to_fresh_name_state();
+  const dlpv::LibraryState& state = dlpv::library_state();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  judge("Juan Garcia");  // loads the file
+  if (!state.name_lists_loaded) fail("the name file opened but the lists are not marked loaded");
+  check_list(state.first_name_list, state.first_name_count);
+  check_list(state.last_name_list, state.last_name_count);
+
+  // A first name and a last name of this very file, so that matches happen.
+  std::string own(line_after(text, "FIRST-NAME-TOTAL="));
+  own += ' ';
+  own += line_after(text, "LAST-NAME-TOTAL=");
+  judge(own);
+  for (std::string_view candidate :
+       {"JOS\xC3\x89 L\xC3\x93PEZ", " Sr Maria de la Fuente\r\n", "ana  garcia", "a b", "\xC3 \xC3",
+        "Juan\r\nGarcia", "x y z w v u t s r q p o n m l k j i h g f e d c b a"})
+    judge(candidate);
+
+  validate_external_entity_free_res();
+  if (state.first_name_list != nullptr || state.last_name_list != nullptr ||
+      state.first_name_count != 0 || state.last_name_count != 0)
+    fail("the release left a list behind");
+  judge("Juan Garcia\r\n");  // released for good: rejected, without a reload
+  if (state.first_name_list != nullptr || state.last_name_list != nullptr)
+    fail("a call after the release loaded the lists again");
+  return 0;
+}
