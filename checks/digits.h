@@ -10,9 +10,9 @@
 
 // Whether a text opening with eight digits is worth testing as one word:
 // where the caller's length is a constant the compiler unrolls the byte loop
-// whole, and the test would only add to it.
-// The collectors are always inlined, so that each is specialised for its
-// caller's separators, maximum and length.
+// whole, and the test would only add to it. The collectors are always
+// inlined, so that each is specialised for its caller's separators, maximum
+// and length.
 #if defined(__GNUC__)
 #define DLPV_WORD_TEST_PAYS(text_len) (!__builtin_constant_p(text_len))
 #define DLPV_COLLECTOR [[gnu::always_inline]] inline
@@ -23,18 +23,19 @@
 
 namespace dlpv {
 
-// True when text[0, 8) are all digits; their values are then in out[0, 8).
-// One test of a 64-bit word in place of eight byte tests, for the many
-// candidates that open with a run of digits. A byte is a digit when its high
-// nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
-// every high nibble is 3 no addition carries into the next byte, so each byte
-// is judged on its own, in either byte order.
+// The bytes of a word in the opposite order.
 constexpr std::uint64_t byte_reversed(std::uint64_t word) {
   std::uint64_t reversed = 0;
   for (int i = 0; i < 8; ++i) reversed = reversed << 8 | ((word >> (8 * i)) & 0xff);
   return reversed;
 }
 
+// True when text[0, 8) are all digits; their values are then in out[0, 8).
+// One test of a 64-bit word in place of eight byte tests, for the many
+// candidates that open with a run of digits. A byte is a digit when its high
+// nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
+// every high nibble is 3 no addition carries into the next byte, so each byte
+// is judged on its own, in either byte order.
 inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
