@@ -1,68 +1,29 @@
 // Nanoseconds per candidate for every code, over the corpora in
 // bench/corpora/*.tsv (lines CODE<TAB>CANDIDATE<TAB>EXPECTED, with \t, \n, \r,
-// \\ and \xHH escapes in the candidate). Every corpus answer is checked once
-// before timing, so a benchmark never measures a wrong validator.
+// \\ and \xHH escapes in the candidate), and over the generated mix of
+// bench/corpus.h: per code (mix/CODE), all codes interleaved (mix/all; without
+// the codes that write diagnostic lines, mix/quiet), and the same through the
+// exported entry of libdlpvalidate.so loaded with dlopen (shared/...). Every corpus answer is
+// checked once before timing, so a benchmark never measures a wrong validator.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/corpus.h"
+#include "bench/shared_library.h"
 #include "dlpvalidate.h"
+#include "interface/platform.h"
 
 namespace {
 
-struct Candidate {
-  std::string text;
-  int expected;
-};
-
-std::string unescape(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const char e = s[++i];
-    if (e == 't')
-      out += '\t';
-    else if (e == 'n')
-      out += '\n';
-    else if (e == 'r')
-      out += '\r';
-    else if (e == 'x' && i + 2 < s.size() + 1) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else
-      out += e;
-  }
-  return out;
-}
-
-std::map<std::uint32_t, std::vector<Candidate>> load_corpora() {
-  std::map<std::uint32_t, std::vector<Candidate>> corpora;
-  for (const auto& entry : std::filesystem::directory_iterator(DLPV_CORPORA_DIR)) {
-    if (entry.path().extension() != ".tsv") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      const std::size_t a = line.find('\t');
-      const std::size_t b = line.rfind('\t');
-      if (a == std::string::npos || a == b) continue;
-      const auto code = static_cast<std::uint32_t>(std::stoul(line.substr(0, a)));
-      corpora[code].push_back(
-          {unescape(line.substr(a + 1, b - a - 1)), std::stoi(line.substr(b + 1))});
-    }
-  }
-  return corpora;
-}
+using dlpv::bench::Candidate;
+using Validate = int (*)(std::uint32_t, char*, std::int32_t);
 
 int call(std::uint32_t code, const std::string& text, std::string& scratch) {
   // Codes 123 and 125 write into their candidate: give them a fresh copy.
@@ -106,30 +67,102 @@ void bench_code(benchmark::State& state, std::uint32_t code, const std::vector<C
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void drop_debug_line(const char*) {}
+
+// Candidates of the generated mix, each with its own code, through `validate`.
+// The codes that write into their candidate (123, 125) write the same bytes
+// again on every pass and give the same answer, so no copy is made.
+// `debug_hook` replaces the platform's debug channel by a hook that drops the
+// lines (only possible with the library linked in, not through the .so).
+void bench_mix(benchmark::State& state, Validate validate, bool debug_hook,
+               const std::vector<Candidate>* candidates) {
+  std::vector<Candidate> copies = *candidates;
+  if (debug_hook) dlpv::set_debug_output_hook(drop_debug_line);
+  for (auto _ : state)
+    for (Candidate& c : copies)
+      benchmark::DoNotOptimize(
+          validate(c.code, c.text.data(), static_cast<std::int32_t>(c.text.size())));
+  if (debug_hook) dlpv::set_debug_output_hook(nullptr);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(copies.size()));
+  state.counters["ns_per_candidate"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(copies.size()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::size_t debug_lines = 0;
+void count_debug_line(const char*) { ++debug_lines; }
+
+bool writes_debug_lines(std::vector<Candidate> candidates) {
+  debug_lines = 0;
+  dlpv::set_debug_output_hook(count_debug_line);
+  for (Candidate& c : candidates)
+    validate_external_entity_value_impl(c.code, c.text.data(),
+                                        static_cast<std::int32_t>(c.text.size()));
+  dlpv::set_debug_output_hook(nullptr);
+  return debug_lines > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
-  static const auto corpora = load_corpora();
-  static std::vector<Candidate> unknown = {{"anything", 1}, {"", 1}, {"1234567890", 1}};
+  static const auto corpora = dlpv::bench::load_corpora(DLPV_CORPORA_DIR);
+  static std::vector<Candidate> unknown = {
+      {999, "anything", 1}, {999, "", 1}, {999, "1234567890", 1}};
   int wrong = 0;
   std::string scratch;
   for (const auto& [code, corpus] : corpora)
     for (const Candidate& c : corpus)
       if (call(code, c.text, scratch) != c.expected) {
         std::fprintf(stderr, "corpus answer differs: code %u, candidate '%s', expected %d\n", code,
-                     c.text.c_str(), c.expected);
+                     dlpv::bench::escape(c.text).c_str(), c.expected);
         ++wrong;
       }
   if (wrong > 0) return 1;
+
+  static const auto shared = dlpv::bench::open_shared_library(DLPV_SHARED_LIBRARY);
+  shared.set_cfg_path(DLPV_DATA_DIR);
+  const Validate linked = &validate_external_entity_value_impl;
 
   benchmark::RegisterBenchmark("code/unknown(999)", bench_code, 999u, &unknown);
   for (const auto& [code, corpus] : corpora)
     benchmark::RegisterBenchmark(("code/" + std::to_string(code)).c_str(), bench_code, code,
                                  &corpus);
+
+  static std::map<std::uint32_t, std::vector<Candidate>> generated;
+  std::vector<std::uint32_t> debug_codes;
+  for (std::uint32_t code : dlpv::bench::mix_codes(corpora)) {
+    auto& candidates = generated[code] = dlpv::bench::generate_for_code(
+        corpora.at(code), code, dlpv::bench::kMixPerCode, dlpv::bench::kMixSeed);
+    const std::string name = "mix/" + std::to_string(code);
+    benchmark::RegisterBenchmark(name.c_str(), bench_mix, linked, false, &candidates);
+    if (writes_debug_lines(candidates)) {
+      debug_codes.push_back(code);
+      benchmark::RegisterBenchmark((name + "/debug_hook").c_str(), bench_mix, linked, true,
+                                   &candidates);
+    }
+    benchmark::RegisterBenchmark(("shared/" + name).c_str(), bench_mix, shared.validate, false,
+                                 &candidates);
+  }
+  static const auto mix =
+      dlpv::bench::generate_mix(corpora, dlpv::bench::kMixPerCode, dlpv::bench::kMixSeed);
+  benchmark::RegisterBenchmark("mix/all", bench_mix, linked, false, &mix);
+  benchmark::RegisterBenchmark("mix/all/debug_hook", bench_mix, linked, true, &mix);
+  benchmark::RegisterBenchmark("shared/mix/all", bench_mix, shared.validate, false, &mix);
+  // The mix without the codes that write a diagnostic line for every
+  // candidate, whose cost is the platform channel's.
+  static std::vector<Candidate> quiet;
+  for (const Candidate& c : mix)
+    if (std::find(debug_codes.begin(), debug_codes.end(), c.code) == debug_codes.end())
+      quiet.push_back(c);
+  benchmark::RegisterBenchmark("mix/quiet", bench_mix, linked, false, &quiet);
+  benchmark::RegisterBenchmark("shared/mix/quiet", bench_mix, shared.validate, false, &quiet);
+
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  shared.free_res();
   validate_external_entity_free_res();
   return 0;
 }

@@ -37,13 +37,14 @@ class CharSet {
     for (char c : members) add(static_cast<unsigned char>(c));
   }
   constexpr CharSet& add(unsigned char c) {
-    bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    members_[c] = true;
     return *this;
   }
-  constexpr bool contains(unsigned char c) const { return (bits_[c >> 6] >> (c & 63)) & 1; }
+  // One load per byte: the test sits in the inner loop of every collection.
+  constexpr bool contains(unsigned char c) const { return members_[c]; }
 
  private:
-  std::array<std::uint64_t, 4> bits_{};
+  std::array<bool, 256> members_{};
 };
 
 }  // namespace dlpv

@@ -17,7 +17,7 @@ inline constexpr CharSet kAlnumChars{
 // out. Returns their number, or -1 as soon as there are more than `max` (out
 // holds at most `max` bytes). A null text or a length of 0 or less collects
 // nothing and returns 0.
-inline int collect_chars_in(const unsigned char* text, std::int32_t text_len, CharSet keep,
+inline int collect_chars_in(const unsigned char* text, std::int32_t text_len, const CharSet& keep,
                             unsigned char* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
@@ -30,8 +30,8 @@ inline int collect_chars_in(const unsigned char* text, std::int32_t text_len, Ch
 }
 
 // As collect_chars_in, but keeps the bytes that are not in `skip`.
-inline int collect_chars_except(const unsigned char* text, std::int32_t text_len, CharSet skip,
-                                unsigned char* out, int max) {
+inline int collect_chars_except(const unsigned char* text, std::int32_t text_len,
+                                const CharSet& skip, unsigned char* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   for (std::int32_t i = 0; i < text_len; ++i) {

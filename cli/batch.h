@@ -1,5 +1,6 @@
 // Batch mode: one CODE<TAB>CANDIDATE line in, one ANSWER<TAB>CODE<TAB>CANDIDATE
-// line out, streamed in constant memory.
+// line out, streamed in constant memory. Reads of the input are answered on
+// several threads and written in input order.
 #pragma once
 
 #include <cstdio>

@@ -23,14 +23,53 @@ namespace dlpv {
 // leave a remainder of 1 modulo 97.
 int validate_IBAN(Text text, std::int32_t text_len) {
   constexpr int kMaxCharacters = 32;
-  static_assert(kMaxCharacters <= kMod97AlnumMax);
-  unsigned char chars[kMaxCharacters + 4];
-  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kMaxCharacters);
+  if (text == nullptr || text_len <= 0) return 0;
+  // The first four go to the end: they are read as one piece of the number
+  // (at most eight decimal digits), and the remainder runs over the
+  // characters after them as they come, then takes that piece.
+  std::uint64_t first_four = 0;
+  std::uint64_t first_four_scale = 1;
+  int n = 0;
+  std::int32_t i = 0;
+  for (; i < text_len && n < 4; ++i) {
+    const unsigned char c = text[i];
+    if (!kAlnumChars.contains(c)) continue;
+    first_four = first_four * mod97_alnum_scale(c) + kMod97AlnumValue[c];
+    first_four_scale *= mod97_alnum_scale(c);
+    ++n;
+  }
   // Chosen: fewer than four characters cannot be rearranged and are rejected.
   if (n < 4) return 0;
-  // The first four go to the end: read from the fifth on, over a copy of them.
-  std::copy_n(chars, 4, chars + n);
-  return mod97_alnum(chars + 4, n) == 1;
+  Mod97Running number;
+  while (i < text_len) {
+    const unsigned char c = text[i];
+    // Most of an IBAN is runs of digits, in groups of four when written with
+    // blanks: eight or four digits are one piece.
+    if (is_digit(c)) {
+      std::uint32_t piece = 0;
+      const std::int32_t left = text_len - i;
+      if (left >= 8 && is_digit(text[i + 4]) && eight_digits_number(text + i, piece)) {
+        n += 8;
+        if (n > kMaxCharacters) return 0;
+        number.append(piece, 100000000);
+        i += 8;
+        continue;
+      }
+      if (left >= 4 && four_digits_number(text + i, piece)) {
+        n += 4;
+        if (n > kMaxCharacters) return 0;
+        number.append(piece, 10000);
+        i += 4;
+        continue;
+      }
+    }
+    ++i;
+    if (!kAlnumChars.contains(c)) continue;
+    if (++n > kMaxCharacters) return 0;
+    number.append_alnum(c);
+  }
+  number.append(first_four, first_four_scale);
+  return number.remainder() == 1;
 }
 
 // The country codes a BIC may carry, each followed by a blank. None begins

@@ -107,12 +107,18 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
 // Mexican RFC (10, 12 or 13 characters) and CURP (18): letters, a YYMMDD
 // date, and for all but the ten-character form a check character from the
 // sum of the character values weighted from the length down to 2.
+// Indexed by byte, a lower-case letter valued as its upper-case one: the rule
+// reads an upper-cased copy.
 constexpr std::array<std::uint8_t, 256> kRfcCharValue = [] {
   std::array<std::uint8_t, 256> values{};
   values.fill(38);
   constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMN&OPQRSTUVWXYZ";
-  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-    values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+    const auto c = static_cast<unsigned char>(kAlphabet[i]);
+    values[c] = static_cast<std::uint8_t>(i);
+    if (is_upper(c))
+      values[static_cast<unsigned char>(c - 'A' + 'a')] = static_cast<std::uint8_t>(i);
+  }
   return values;
 }();
 static_assert(kRfcCharValue.size() == 256);
@@ -123,11 +129,13 @@ static_assert(kRfcWeights.size() == 17);
 constexpr int kRfcLegalPersonSum = 37 * 13;
 // The value v that each check character stands for: '1'..'9', 'A' for 10 and
 // 'B' for 11; 0 marks a byte that is no check character ('0' included).
+// 'a' and 'b' stand for 10 and 11 as well, once upper-cased.
 constexpr std::array<std::uint8_t, 256> kRfcCheckValue = [] {
   std::array<std::uint8_t, 256> values{};
-  constexpr std::string_view kCheckChars = "123456789AB";
+  constexpr std::string_view kCheckChars = "123456789ABab";
   for (std::size_t i = 0; i < kCheckChars.size(); ++i)
-    values[static_cast<unsigned char>(kCheckChars[i])] = static_cast<std::uint8_t>(i + 1);
+    values[static_cast<unsigned char>(kCheckChars[i])] =
+        static_cast<std::uint8_t>(i < 11 ? i + 1 : i - 1);
   return values;
 }();
 static_assert(kRfcCheckValue.size() == 256);
@@ -149,19 +157,24 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   // Every call of an accepted length announces itself before any other test.
   debug_output(line);
   if (text == nullptr) return 0;
-  unsigned char copy[18] = {};  // a NUL byte ends the copy; the rest stays NUL
-  std::transform(text, std::find(text, text + text_len, 0), copy, to_upper);
+  // The rule reads an upper-cased copy that a NUL byte ends, NUL to its end.
+  // A NUL therefore leaves the check character NUL (or, in the ten-character
+  // form, a letter or a date digit) and rejects, whatever else the candidate
+  // holds; without one, the copy is the text upper-cased, so the text is read
+  // in place and upper-cased where letters count (the tables take both cases).
+  if (std::find(text, text + text_len, 0) != text + text_len) return 0;
   if (text_len == 10) {
-    for (int i = 0; i < 4; ++i)
-      if (!is_upper(copy[i]) && copy[i] != '&') return 0;
-    return date_ok_yymmdd(copy + 4);
+    for (int i = 0; i < 4; ++i) {
+      const unsigned char c = to_upper(text[i]);
+      if (!is_upper(c) && c != '&') return 0;
+    }
+    return date_ok_yymmdd(text + 4);
   }
-  const unsigned char check = copy[text_len - 1];
-  const int check_value = kRfcCheckValue[check];
+  const int check_value = kRfcCheckValue[text[text_len - 1]];
   if (check_value == 0) return 0;
-  if (!date_ok_yymmdd(copy + (text_len == 12 ? 3 : 4))) return 0;
+  if (!date_ok_yymmdd(text + (text_len == 12 ? 3 : 4))) return 0;
   std::uint8_t values[17];
-  for (int i = 0; i + 1 < text_len; ++i) values[i] = kRfcCharValue[copy[i]];
+  for (int i = 0; i + 1 < text_len; ++i) values[i] = kRfcCharValue[text[i]];
   int s = weighted_sum_last(values, kRfcWeights, text_len - 1);
   if (text_len == 12) s += kRfcLegalPersonSum;
   // v runs 1..11, or 1..10 for the CURP.
@@ -194,16 +207,21 @@ constexpr std::array kCnpjFirstWeights{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kCnpjFirstWeights.size() == 12);
 constexpr std::array kCnpjSecondWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
 static_assert(kCnpjSecondWeights.size() == 12);
-constexpr CharSet kCnpjSeparators{"./-"};
+// The places of the fourteen digits between the separators.
+constexpr std::array kCnpjDigitPlaces{0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 14, 16, 17};
+static_assert(kCnpjDigitPlaces.size() == 14);
 
 int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 18) return 0;
-  // Read in place: the candidate is never changed, so no copy is needed.
-  std::uint8_t digits[14];
-  if (collect_digits(text, 18, kCnpjSeparators, digits, 14) != 14) return 0;
-  // With fourteen digits and four separators in their places, every other
-  // place holds a digit.
+  // Fourteen digits and the four separators, each in its place: the
+  // separators are tested first, as they reject most other texts at once.
   if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
+  std::uint8_t digits[14];
+  for (std::size_t i = 0; i < kCnpjDigitPlaces.size(); ++i) {
+    const unsigned char c = text[kCnpjDigitPlaces[i]];
+    if (!is_digit(c)) return 0;
+    digits[i] = static_cast<std::uint8_t>(c - '0');
+  }
   const int first = mod11_complement_or_zero(weighted_sum(digits, kCnpjFirstWeights) % 11);
   if (digits[12] != first) return 0;
   const int second =

@@ -2,6 +2,7 @@
 // numeric code (CNP), the Czech and Slovak birth number, the unique master
 // citizen number (JMBG, EMSO) of the former Yugoslav states and the Croatian
 // OIB. All but the OIB carry the holder's date of birth.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -61,6 +62,31 @@ int validate_JMBG(Text text, std::int32_t text_len) {
 // ISO 7064 MOD 11,10 over the first ten. Characters are weighed by their byte
 // value without a digit test, with remainders that keep their sign, so the
 // arithmetic is written out here rather than shared.
+constexpr int oib_step(int a, unsigned char c) {
+  int b = (char_value(c) + a) % 10;
+  if (b == 0) b = 10;
+  return 2 * b % 11;
+}
+// The step for every carried value and byte, so that a character costs one
+// load rather than two divisions. From 10, a carried value stays within
+// -10..10: b is -9..10, and 2b mod 11 keeps its sign.
+constexpr int kOibCarryMin = -10;
+constexpr auto kOibStep = [] {
+  std::array<std::array<std::int8_t, 256>, 21> step{};
+  for (int a = kOibCarryMin; a <= 10; ++a)
+    for (int c = 0; c < 256; ++c)
+      step[static_cast<std::size_t>(a - kOibCarryMin)][static_cast<std::size_t>(c)] =
+          static_cast<std::int8_t>(oib_step(a, static_cast<unsigned char>(c)));
+  return step;
+}();
+static_assert(kOibStep.size() == 21);
+static_assert(std::ranges::all_of(kOibStep,
+                                  [](const auto& row) {
+                                    return std::ranges::all_of(
+                                        row, [](int a) { return a >= kOibCarryMin && a <= 10; });
+                                  }),
+              "every step lands on a row of the table");
+
 int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::int32_t first = 0;
@@ -71,11 +97,7 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   }
   const unsigned char* number = text + first;
   int a = 10;
-  for (int i = 0; i < 10; ++i) {
-    int b = (char_value(number[i]) + a) % 10;
-    if (b == 0) b = 10;
-    a = 2 * b % 11;
-  }
+  for (int i = 0; i < 10; ++i) a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];
   return char_value(number[10]) == (11 - a) % 10 ? 1 : 0;
 }
 

@@ -88,18 +88,53 @@ constexpr int kFiscalOdd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                               20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 static_assert(std::size(kFiscalOdd) == 26);
 
+// What a collected letter or digit adds at an odd position, by byte: the
+// table entry of a digit or an upper-case letter, and -1 for a lower-case
+// letter (chosen: the odd table values upper-case letters only, so it
+// rejects). One load per character instead of a test for each class.
+constexpr std::array<std::int8_t, 256> kFiscalOddByByte = [] {
+  std::array<std::int8_t, 256> by_byte{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - '0']);
+    if (is_upper(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - 'A']);
+    if (is_lower(b)) by_byte[b] = -1;
+  }
+  return by_byte;
+}();
+
+// At an even position: a digit's value, a letter's code minus that of 'A'
+// (a lower-case letter adds 32 to 57).
+constexpr std::array<std::int8_t, 256> kFiscalEvenByByte = [] {
+  std::array<std::int8_t, 256> by_byte{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(b - '0');
+    if (is_alpha(b)) by_byte[b] = static_cast<std::int8_t>(b - 'A');
+  }
+  return by_byte;
+}();
+
 int validate_ItalyFiscalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
-  unsigned char code[16];
-  if (collect_chars_in(text, text_len, kAlnumChars, code, 16) != 16) return 0;
+  unsigned char collected[16];
+  const unsigned char* code = collected;
+  if (text_len == 16) {
+    // Written without separators, as usual: the text itself is the code when
+    // all sixteen are letters and digits, with no copy made.
+    for (int i = 0; i < 16; ++i)
+      if (!kAlnumChars.contains(text[i])) return 0;
+    code = text;
+  } else if (collect_chars_in(text, text_len, kAlnumChars, collected, 16) != 16) {
+    return 0;
+  }
   int sum = 0;
   for (int i = 0; i < 15; i += 2) {
-    const unsigned char c = code[i];
-    if (is_lower(c)) return 0;  // chosen: the odd table values upper-case letters only
-    sum += kFiscalOdd[is_digit(c) ? c - '0' : c - 'A'];
+    const int value = kFiscalOddByByte[code[i]];
+    if (value < 0) return 0;
+    sum += value;
   }
-  // A lower-case letter at an even position counts its code minus that of 'A'.
-  for (int i = 1; i < 15; i += 2) sum += is_digit(code[i]) ? code[i] - '0' : code[i] - 'A';
+  for (int i = 1; i < 15; i += 2) sum += kFiscalEvenByByte[code[i]];
   return code[15] == 'A' + sum % 26 ? 1 : 0;
 }
 
@@ -116,13 +151,17 @@ static_assert(kAlnum14Layout.size() == 14);
 int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
   if (text_len <= 0) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  unsigned char collected[14];
-  if (collect_chars_in(text, text_len, kAlnumChars, collected, 14) != 14) return 0;
-  // Fourteen letters and digits in all, so the text holds at least fourteen
-  // characters and the layout below reads inside it.
+  // Exactly fourteen letters and digits in the whole text, laid out from its
+  // first character: the layout makes the first fourteen characters letters
+  // and digits, so the count holds when no letter or digit follows them.
+  // Testing the layout first gives the same answers and rejects most
+  // candidates within a few characters.
+  if (text_len < 14) return 0;
   for (std::size_t i = 0; i < kAlnum14Layout.size(); ++i) {
     if (kAlnum14Layout[i] == 'A' ? !is_alpha(text[i]) : !is_digit(text[i])) return 0;
   }
+  for (std::int32_t i = 14; i < text_len; ++i)
+    if (is_alnum(text[i])) return 0;
   int sum = 0;
   for (int i = 0; i < 13; ++i) {
     const int value = alnum_value(text[i]);

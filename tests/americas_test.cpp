@@ -125,6 +125,8 @@ TEST(MexicoRFCCURP, AcceptsTheFourForms) {
                           {"goma750315ab8", 1},  // upper-cased before every test
                           {"GOMA750315AAA", 1},  // remainder 1 gives 'A'
                           {"GOMA750315AFB", 1},  // remainder 0 gives 'B'
+                          {"goma750315aaa", 1},  // lower-case check characters too
+                          {"goma750315afb", 1},
                           {"AAAA791128D63", 1},
                           {"AACC421231BH1", 1},
                           // twelve: a legal person
@@ -162,6 +164,9 @@ TEST(MexicoRFCCURP, Rejects) {
                            0},  // 'B' is no check character of a CURP
                                 // a NUL byte ends the copy: what follows it is read as NUL
                           {"GOMA750315\000B1"sv, 0},
+                          {"GO\000E561231"sv, 0},
+                          {"GOMA750315HDF\000RNE8"sv, 0},
+                          {"GOM750315AB9\000"sv, 0},
                           {"GODE561231"sv.substr(0, 9), 0},
                       });
 }

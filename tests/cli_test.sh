@@ -37,6 +37,20 @@ check "bundled sample" 0 "$?"
 check "bundled sample answers every line" "$(grep -c '' "$src/examples/candidates.tsv")" \
   "$(grep -c '' "$tmp/out")"
 
+# Lines of a megabyte and more: a line still unfinished a megabyte after a
+# read is reported and skipped, and counted; the others are answered, the
+# writing codes' candidates copied whole.
+ones=$(head -c 3145728 /dev/zero | tr '\0' '1')
+{ printf '105\t20200229\n105\t'; printf '%s' "$ones"; printf '\n999\tx\n'; } > "$tmp/long.tsv"
+"$tool" --batch "$tmp/long.tsv" > "$tmp/out" 2> "$tmp/err"
+check "a line too long exits 1" 1 "$?"
+check "a line too long is skipped" "$(printf '1\t105\t20200229\n1\t999\tx')" "$(cat "$tmp/out")"
+check "a line too long is reported" "line 2: longer than 1048576 bytes, skipped" "$(cat "$tmp/err")"
+{ printf '125\t'; head -c 1500000 "$tmp/long.tsv" | tail -c 1400000; printf '\n125\tab12343'; } \
+  > "$tmp/long125.tsv"
+"$tool" --batch "$tmp/long125.tsv" | cut -c1-14 > "$tmp/out"
+check "long candidates of a writing code" "$(printf '0\t125\t11111111\n1\t125\tab12343')" "$(cat "$tmp/out")"
+
 "$tool" > /dev/null 2>&1; check "no arguments is a usage error" 2 "$?"
 "$tool" --bogus > /dev/null 2>&1; check "unknown option is a usage error" 2 "$?"
 "$tool" abc x > /dev/null 2>&1; check "non-numeric code is a usage error" 2 "$?"

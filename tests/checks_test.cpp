@@ -1,0 +1,183 @@
+// The shared primitives against independent byte-at-a-time definitions, on
+// every byte value where the input space allows.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "checks/ascii.h"
+#include "checks/digits.h"
+#include "checks/mod97.h"
+#include "tests/support/guarded_buffer.h"
+
+namespace dlpv {
+namespace {
+
+TEST(CharSet, HoldsExactlyItsMembers) {
+  constexpr std::string_view kMembers = " \t-./\x80\xff";
+  constexpr CharSet set{kMembers};
+  for (int b = 0; b < 256; ++b) {
+    const bool member = kMembers.find(static_cast<char>(b)) != std::string_view::npos;
+    EXPECT_EQ(set.contains(static_cast<unsigned char>(b)), member) << b;
+  }
+  EXPECT_FALSE(CharSet{}.contains(0));
+}
+
+TEST(EightDigitValues, AnyNonDigitByteAnywhereFails) {
+  for (int place = 0; place < 8; ++place) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char word[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
+      word[place] = static_cast<unsigned char>(b);
+      std::uint8_t values[8] = {};
+      const bool digit = b >= '0' && b <= '9';
+      ASSERT_EQ(eight_digit_values(word, values), digit) << "byte " << b << " at " << place;
+      if (digit) {
+        EXPECT_EQ(values[place], b - '0');
+      }
+    }
+  }
+}
+
+TEST(EightDigitValues, GivesTheValuesInOrder) {
+  const unsigned char word[8] = {'9', '0', '8', '1', '7', '2', '6', '3'};
+  std::uint8_t values[8] = {};
+  ASSERT_TRUE(eight_digit_values(word, values));
+  const std::uint8_t expected[8] = {9, 0, 8, 1, 7, 2, 6, 3};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], expected[i]) << i;
+}
+
+TEST(DigitsNumber, EightAndFourDigitWords) {
+  for (int place = 0; place < 8; ++place) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char word[8] = {'9', '8', '7', '6', '5', '4', '3', '2'};
+      word[place] = static_cast<unsigned char>(b);
+      const bool digit = b >= '0' && b <= '9';
+      std::uint32_t value = 0;
+      ASSERT_EQ(eight_digits_number(word, value), digit) << "byte " << b << " at " << place;
+      if (digit) {
+        const std::string text(reinterpret_cast<const char*>(word), 8);
+        EXPECT_EQ(value, std::stoul(text)) << text;
+      }
+      if (place < 4) {
+        ASSERT_EQ(four_digits_number(word, value), digit) << "byte " << b << " at " << place;
+        if (digit) {
+          EXPECT_EQ(value, std::stoul(std::string(reinterpret_cast<const char*>(word), 4)));
+        }
+      }
+    }
+  }
+  std::uint32_t value = 1;
+  const unsigned char zeros[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  ASSERT_TRUE(eight_digits_number(zeros, value));
+  EXPECT_EQ(value, 0u);
+  const unsigned char nines[8] = {'9', '9', '9', '9', '9', '9', '9', '9'};
+  ASSERT_TRUE(eight_digits_number(nines, value));
+  EXPECT_EQ(value, 99999999u);
+}
+
+// A remainder built piece by piece, however the pieces are cut, is the
+// remainder of the whole string.
+TEST(Mod97Running, MatchesTheWholeNumber) {
+  std::mt19937 random(97);
+  constexpr std::string_view kAlnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz";
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % kMod97AlnumMax);
+    for (int i = 0; i < length; ++i) {
+      // Runs of digits, so that eight- and four-digit pieces occur.
+      text += random() % 3 == 0 ? kAlnum[random() % kAlnum.size()]
+                                : static_cast<char>('0' + random() % 10);
+    }
+    const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
+    Mod97Running running;
+    for (std::size_t i = 0; i < text.size();) {
+      std::uint32_t piece = 0;
+      if (text.size() - i >= 8 && eight_digits_number(chars + i, piece)) {
+        running.append(piece, 100000000);
+        i += 8;
+      } else if (text.size() - i >= 4 && four_digits_number(chars + i, piece)) {
+        running.append(piece, 10000);
+        i += 4;
+      } else {
+        running.append_alnum(chars[i++]);
+      }
+    }
+    ASSERT_EQ(running.remainder(), mod97_alnum(chars, length)) << text;
+  }
+}
+
+// The collectors read a leading run of digits a word at a time; these texts
+// put the word's edge, separators and the maximum everywhere around it.
+enum class Reading { kStrict, kAnySeparator, kLeading, kFirst };
+
+int reference_collect(std::string_view text, std::string_view skip, Reading reading,
+                      std::string& out, int max) {
+  out.clear();
+  for (char c : text) {
+    const bool full = static_cast<int>(out.size()) == max;
+    if (c >= '0' && c <= '9') {
+      if (full && reading == Reading::kFirst) break;
+      if (full && reading == Reading::kLeading) continue;
+      if (full) return -1;
+      out += static_cast<char>(c - '0');
+    } else if ((reading == Reading::kStrict || reading == Reading::kLeading) &&
+               skip.find(c) == std::string_view::npos) {
+      return -1;
+    }
+  }
+  return static_cast<int>(out.size());
+}
+
+TEST(CollectDigits, MatchesTheByteByByteReading) {
+  const std::string_view texts[] = {
+      "",
+      "1234567",
+      "12345678",
+      "123456789",
+      "1234567890123456",
+      "12345678 9",
+      "1234 5678",
+      "1234567-8901",
+      "12345678901234567",
+      "1234567x",
+      "x12345678",
+      "12345678x",
+      " 12345678",
+      "123456789012345678901234",
+  };
+  for (std::string_view text : texts) {
+    testing::GuardedBuffer buffer(text);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (int max = 0; max <= 20; ++max) {
+      const struct {
+        Reading reading;
+        int (*collect)(const unsigned char*, std::int32_t, std::uint8_t*, int);
+      } collectors[] = {
+          {Reading::kStrict, [](const unsigned char* t, std::int32_t n, std::uint8_t* o,
+                                int m) { return collect_digits(t, n, kBlankOrHyphen, o, m); }},
+          {Reading::kAnySeparator, collect_digits_any_separator},
+          {Reading::kLeading,
+           [](const unsigned char* t, std::int32_t n, std::uint8_t* o, int m) {
+             return collect_leading_digits(t, n, kBlankOrHyphen, o, m);
+           }},
+          {Reading::kFirst, collect_first_digits},
+      };
+      for (const auto& c : collectors) {
+        std::string expected;
+        std::uint8_t out[20] = {};
+        const int want = reference_collect(text, " -", c.reading, expected, max);
+        const int got = c.collect(bytes, buffer.size(), out, max);
+        ASSERT_EQ(got, want) << "'" << text << "' max " << max << " reading "
+                             << static_cast<int>(c.reading);
+        if (got > 0) {
+          EXPECT_EQ(std::string(out, out + got), expected) << text;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dlpv
