@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/corpus_escape.h"
+
 namespace dlpv::bench {
 
 inline constexpr int kUnknownAnswer = -1;
@@ -26,11 +28,6 @@ using Corpora = std::map<std::uint32_t, std::vector<Candidate>>;
 // Reads every *.tsv of dir (lines CODE<TAB>CANDIDATE<TAB>EXPECTED, '#' lines
 // ignored, \t \n \r \\ \xHH escapes in the candidate), by code.
 Corpora load_corpora(const std::string& dir);
-
-std::string unescape(std::string_view s);
-// The inverse of unescape: the output has no tab, CR, LF or byte outside
-// printable ASCII.
-std::string escape(std::string_view s);
 
 // A small deterministic generator (splitmix64): the same numbers on every
 // platform and standard library, unlike the <random> distributions.

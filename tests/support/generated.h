@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/corpus_escape.h"
 #include "interface/dispatch.h"
 
 namespace dlpv::testing {
@@ -24,31 +25,6 @@ inline std::vector<std::uint32_t> codes_with_rows() {
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
     if (row_of(code)->kind != RowKind::kNoValidator) codes.push_back(code);
   return codes;
-}
-
-// The escapes of the corpora: \t \n \r \\ and \xHH.
-inline std::string unescape_candidate(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const char e = s[++i];
-    if (e == 't') {
-      out += '\t';
-    } else if (e == 'n') {
-      out += '\n';
-    } else if (e == 'r') {
-      out += '\r';
-    } else if (e == 'x' && i + 2 < s.size()) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += e;
-    }
-  }
-  return out;
 }
 
 // The candidates of bench/corpora/*.tsv (CODE, escaped CANDIDATE, EXPECTED)
@@ -67,7 +43,7 @@ inline std::map<std::uint32_t, std::vector<std::string>> known_candidates(
       if (escaped) {
         const std::size_t b = candidate.rfind('\t');
         if (b == std::string::npos) continue;
-        candidate = unescape_candidate(candidate.substr(0, b));
+        candidate = bench::unescape(std::string_view(candidate).substr(0, b));
       }
       known[static_cast<std::uint32_t>(std::stoul(line.substr(0, a)))].push_back(candidate);
     }
