@@ -87,20 +87,6 @@ inline constexpr CharSet kNoSeparators{};
 inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
-// A text that opens with a run of digits (most do) gives them eight at a
-// time: advances i and count past the whole groups of eight digits at text + i
-// while out has room for eight more.
-DLPV_COLLECTOR void take_leading_digit_run(const unsigned char* text, std::int32_t text_len,
-                                           std::uint8_t* out, int max, std::int32_t& i,
-                                           int& count) {
-  if (DLPV_WORD_TEST_PAYS(text_len)) {
-    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
-      i += 8;
-      count += 8;
-    }
-  }
-}
-
 namespace digits_detail {
 template <bool kDropExtraDigits>
 DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
@@ -108,7 +94,14 @@ DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_l
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  take_leading_digit_run(text, text_len, out, max, i, count);
+  // A text that opens with a run of digits (most do) gives them eight at a
+  // time.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
@@ -148,7 +141,14 @@ DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  take_leading_digit_run(text, text_len, out, max, i, count);
+  // A text that opens with a run of digits (most do, written without
+  // separators) gives them eight at a time.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (!is_digit(c)) continue;
@@ -165,7 +165,13 @@ DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t 
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
-  take_leading_digit_run(text, text_len, out, max, i, count);  // digits hold no NUL
+  // A run of digits, eight at a time: they hold no NUL byte.
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
+      i += 8;
+      count += 8;
+    }
+  }
   for (; i < text_len && count < max; ++i) {
     const unsigned char c = text[i];
     if (kStopAtNul && c == 0) break;
