@@ -5,36 +5,25 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "phone/area_code_phone.h"
 #include "phone/phone_plans.h"
 #include "tests/support/literal_area_code_phone.h"
 
 namespace {
 
-struct Candidate {
-  std::string text;
-  int expected;
-};
+using dlpv::bench::Candidate;
 
-// The corpus lines of the area-code types (the phone corpus uses no escapes).
+// The corpus candidates of the area-code types.
 std::map<std::uint32_t, std::vector<Candidate>> load_area_code_candidates() {
   std::map<std::uint32_t, std::vector<Candidate>> by_type;
-  std::ifstream in(DLPV_CORPORA_DIR "/phone.tsv");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t a = line.find('\t');
-    const std::size_t b = line.rfind('\t');
-    if (a == std::string::npos || a == b) continue;
-    const auto type = static_cast<std::uint32_t>(std::stoul(line.substr(0, a)));
-    if (dlpv::phone_plan_of(type) == nullptr) continue;
-    by_type[type].push_back({line.substr(a + 1, b - a - 1), std::stoi(line.substr(b + 1))});
-  }
+  for (auto& [code, candidates] : dlpv::bench::load_corpora(DLPV_CORPORA_DIR))
+    if (dlpv::phone_plan_of(code) != nullptr) by_type[code] = std::move(candidates);
   return by_type;
 }
 
