@@ -124,6 +124,22 @@ Corpora load_corpora(const std::string& dir) {
   return corpora;
 }
 
+std::vector<Candidate> read_candidate_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<Candidate> candidates;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t a = line.find('\t');
+    if (a == std::string::npos) continue;
+    std::size_t b = line.find('\t', a + 1);
+    if (b == std::string::npos) b = line.size();
+    candidates.push_back({static_cast<std::uint32_t>(std::stoul(line.substr(0, a))),
+                          unescape(std::string_view(line).substr(a + 1, b - a - 1))});
+  }
+  return candidates;
+}
+
 std::vector<std::uint32_t> mix_codes(const Corpora& corpora) {
   std::vector<std::uint32_t> codes;
   for (const auto& [code, lines] : corpora) {

@@ -29,6 +29,11 @@ using Corpora = std::map<std::uint32_t, std::vector<Candidate>>;
 // ignored, \t \n \r \\ \xHH escapes in the candidate), by code.
 Corpora load_corpora(const std::string& dir);
 
+// Reads a candidate file (lines CODE<TAB>CANDIDATE, optionally followed by
+// more tab-separated fields; '#' lines ignored; escapes as in the corpora),
+// in file order. The expected answers are unknown.
+std::vector<Candidate> read_candidate_file(const std::string& path);
+
 // A small deterministic generator (splitmix64): the same numbers on every
 // platform and standard library, unlike the <random> distributions.
 class Rng {

@@ -203,18 +203,7 @@ double ns_per_candidate(Validate validate, std::vector<Candidate>& candidates) {
 int time_file(const char* path) {
   const auto lib = dlpv::bench::open_shared_library(DLPV_SHARED_LIBRARY);
   lib.set_cfg_path(DLPV_DATA_DIR);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<Candidate> in_order;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t a = line.find('\t');
-    if (a == std::string::npos) continue;
-    std::size_t b = line.find('\t', a + 1);
-    if (b == std::string::npos) b = line.size();
-    in_order.push_back({static_cast<std::uint32_t>(std::stoul(line.substr(0, a))),
-                        dlpv::bench::unescape(std::string_view(line).substr(a + 1, b - a - 1))});
-  }
+  std::vector<Candidate> in_order = dlpv::bench::read_candidate_file(path);
   if (in_order.empty()) {
     std::fprintf(stderr, "no candidates in %s\n", path);
     return 2;

@@ -40,28 +40,12 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   std::uint8_t digits[7];
   if (collect_digits(text + 1, 7, kNoSeparators, digits, 7) != 7) return 0;
   const int s = weighted_sum(digits, kSingaporeWeights);
-  std::string_view letters;
-  int r = 0;
-  switch (text[0]) {
-    case 'S':
-      letters = kSingaporeCitizenLetters;
-      r = s % 11;
-      break;
-    case 'T':
-      letters = kSingaporeCitizenLetters;
-      r = (s + 4) % 11;
-      break;
-    case 'F':
-      letters = kSingaporeForeignerLetters;
-      r = s % 11;
-      break;
-    case 'G':
-      letters = kSingaporeForeignerLetters;
-      r = (s + 4) % 11;
-      break;
-    default:
-      return 0;
-  }
+  // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
+  const unsigned char prefix = text[0];
+  if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;
+  const std::string_view letters =
+      prefix == 'S' || prefix == 'T' ? kSingaporeCitizenLetters : kSingaporeForeignerLetters;
+  const int r = (s + (prefix == 'T' || prefix == 'G' ? 4 : 0)) % 11;
   return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]);
 }
 

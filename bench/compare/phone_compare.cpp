@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/corpus.h"
@@ -33,10 +33,7 @@ const std::map<std::uint32_t, const char*> kRegions = {
     {363, "RO"}, {364, "SK"}, {365, "SI"}, {366, "ES"}, {367, "SE"},
 };
 
-struct Candidate {
-  std::uint32_t code;
-  std::string text;
-};
+using dlpv::bench::Candidate;
 
 volatile int sink = 0;
 
@@ -89,21 +86,12 @@ int main(int argc, char** argv) {
   // Parse failures are answers here, not news.
   util.SetLogger(new i18n::phonenumbers::NullLogger());
 
-  std::ifstream in(argv[1], std::ios::binary);
   std::vector<Candidate> all;
   std::map<std::uint32_t, std::vector<Candidate>> by_code;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const std::size_t a = line.find('\t');
-    if (a == std::string::npos) continue;
-    std::size_t b = line.find('\t', a + 1);
-    if (b == std::string::npos) b = line.size();
-    const auto code = static_cast<std::uint32_t>(std::stoul(line.substr(0, a)));
-    if (!kRegions.contains(code)) continue;
-    Candidate c{code, dlpv::bench::unescape(std::string_view(line).substr(a + 1, b - a - 1))};
+  for (Candidate& c : dlpv::bench::read_candidate_file(argv[1])) {
+    if (!kRegions.contains(c.code)) continue;
     all.push_back(c);
-    by_code[code].push_back(c);
+    by_code[c.code].push_back(std::move(c));
   }
   if (all.empty()) {
     std::fprintf(stderr, "no telephone candidates in %s\n", argv[1]);
