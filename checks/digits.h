@@ -2,7 +2,10 @@
 // separators between the digits of its number.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -233,6 +236,97 @@ inline int digit_run_length(const unsigned char* text, std::int32_t text_len, in
   int run = 0;
   while (run < cap && run < text_len && is_digit(text[run])) ++run;
   return run;
+}
+
+// Word-at-a-time digit arithmetic. A word holds eight bytes of text, the
+// first in the lowest byte (lane 0) on every platform; the caller loads it
+// only where all eight bytes lie inside its text.
+
+inline std::uint64_t load_lanes(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+inline constexpr std::uint64_t kZeroLanes = 0x3030303030303030ULL;
+
+// The lanes of a word less '0': the digit values where the bytes are digits.
+// (A byte's high nibble 3 cleared: for a digit, the same as subtracting '0'.)
+constexpr std::uint64_t lane_values(std::uint64_t word) { return word ^ kZeroLanes; }
+
+// The mask of lanes 0 to n - 1 (0 <= n <= 8).
+constexpr std::uint64_t first_lanes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
+
+// True when every lane that `lanes` selects holds a digit. A byte is a digit
+// when its value less '0' (with the high nibble 3 cleared) is below 10: then
+// neither it nor adding 0x76 to it sets its high bit. The addition carries
+// out of a lane only from a lane that already fails, so a lane whose lower
+// neighbours are all selected is judged exactly; a lane above one that is not
+// selected may be judged a non-digit wrongly, never a digit wrongly (callers
+// that select such lanes take a slower path on failure).
+constexpr bool lanes_are_digits(std::uint64_t word, std::uint64_t lanes) {
+  const std::uint64_t values = lane_values(word);
+  return ((values | (values + 0x7676767676767676ULL)) & lanes & 0x8080808080808080ULL) == 0;
+}
+
+// The sum of the lanes of `values` times the weights (lane 0 meets
+// weights[0]), where each lane times its weight stays below 2^13 (a digit
+// value under any weight up to 255, any byte under a weight up to 32); lanes
+// of weight 0 take no part, whatever they hold. The even and the odd lanes
+// are spread over 16-bit fields, and one multiplication each gathers their
+// weighted sum in the top field: no field of the two products' sum reaches
+// 2^16, so none carries into the next.
+template <std::array<int, 8> kWeights>
+constexpr int lane_weighted_sum(std::uint64_t values) {
+  constexpr auto multiplier = [](int first) {
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k)
+      m |= static_cast<std::uint64_t>(kWeights[static_cast<std::size_t>(first + 2 * k)])
+           << (16 * (3 - k));
+    return m;
+  };
+  constexpr auto weighed = [](int first) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+      if (kWeights[static_cast<std::size_t>(first + 2 * k)] != 0) mask |= 0xffULL << (16 * k);
+    return mask;
+  };
+  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0 && w <= 255; }));
+  constexpr std::uint64_t kEvenMask = weighed(0);
+  constexpr std::uint64_t kOddMask = weighed(1);
+  std::uint64_t gathered = 0;
+  if constexpr (kEvenMask != 0) gathered += (values & kEvenMask) * multiplier(0);
+  if constexpr (kOddMask != 0) gathered += ((values >> 8) & kOddMask) * multiplier(1);
+  return static_cast<int>(gathered >> 48);
+}
+
+// The weights of the eight lanes of a word loaded from text + offset, where
+// character i of the text meets weights[i]: the lanes of characters before
+// `first` (which another word holds) or past the weights weigh 0.
+template <std::size_t N>
+constexpr std::array<int, 8> lane_weights(const std::array<int, N>& weights, int offset,
+                                          int first = 0) {
+  std::array<int, 8> lanes{};
+  for (int l = 0; l < 8; ++l) {
+    const int i = offset + l;
+    if (i >= first && i < static_cast<int>(N))
+      lanes[static_cast<std::size_t>(l)] = weights[static_cast<std::size_t>(i)];
+  }
+  return lanes;
+}
+
+// The sum of the lanes of a word whose lanes add up to less than 256.
+constexpr int lane_sum(std::uint64_t lanes) {
+  return static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
+}
+
+// The value of lane i, and of the two-digit number in lanes i and i + 1.
+constexpr int lane(std::uint64_t values, int i) {
+  return static_cast<int>((values >> (8 * i)) & 0xff);
+}
+constexpr int lane_pair(std::uint64_t values, int i) {
+  return 10 * lane(values, i) + lane(values, i + 1);
 }
 
 }  // namespace dlpv

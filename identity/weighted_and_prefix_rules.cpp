@@ -17,16 +17,30 @@ namespace dlpv {
 namespace {
 
 // Ten or eleven digits anywhere in the candidate, the last a check digit that
-// completes the units of the weighted products to a multiple of 10.
-template <std::size_t N>
-int units_mod10_check(Text text, std::int32_t text_len, const std::array<int, N>& weights) {
+// completes the units of the weighted products to a multiple of 10. The units
+// of the products sum to the products' sum modulo 10, so the sum is taken
+// whole: eight digits at a time where the candidate is its digits alone.
+template <auto kWeights>
+int units_mod10_check(Text text, std::int32_t text_len) {
+  constexpr int kDigits = static_cast<int>(kWeights.size()) + 1;
   if (text == nullptr) return 0;
-  std::uint8_t digits[N + 1];
-  // The rule is only defined for exactly N + 1 digits: fewer or more reject.
-  if (collect_digits_any_separator(text, text_len, digits, N + 1) != static_cast<int>(N + 1))
-    return 0;
-  const int s = weighted_units_sum(digits, weights) % 10;
-  return digits[N] == (10 - s) % 10;
+  if (text_len == kDigits) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + kDigits - 8);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const std::uint64_t tail_values = lane_values(tail);
+      const int s = (lane_weighted_sum<lane_weights(kWeights, 0)>(head_values) +
+                     lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values)) %
+                    10;
+      return lane(tail_values, 7) == (10 - s) % 10;
+    }
+  }
+  std::uint8_t digits[kWeights.size() + 1];
+  // The rule is only defined for exactly kDigits digits: fewer or more reject.
+  if (collect_digits_any_separator(text, text_len, digits, kDigits) != kDigits) return 0;
+  const int s = weighted_units_sum(digits, kWeights) % 10;
+  return digits[kWeights.size()] == (10 - s) % 10;
 }
 
 // The remainder of signed division by 11 of S = sum over i < n - 1 of
@@ -95,7 +109,7 @@ constexpr std::array kDigits10UnitsWeights{4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits10UnitsWeights.size() == 9);
 
 int validate_Digits10UnitsMod10(Text text, std::int32_t text_len) {
-  return units_mod10_check(text, text_len, kDigits10UnitsWeights);
+  return units_mod10_check<kDigits10UnitsWeights>(text, text_len);
 }
 
 // Eleven digits, separators skipped: the units of d1..d10 times 5, 4, 3, 2, 7,
@@ -104,7 +118,7 @@ constexpr std::array kDigits11UnitsWeights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits11UnitsWeights.size() == 10);
 
 int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
-  return units_mod10_check(text, text_len, kDigits11UnitsWeights);
+  return units_mod10_check<kDigits11UnitsWeights>(text, text_len);
 }
 
 // Twelve characters, a non-digit counting 0: the first ten weighted 5, 4, 3, 2,
@@ -122,12 +136,36 @@ int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   return values[10] == mod11_complement_mod10(r);
 }
 
+// The lane weights that sum a word's bytes, and that weigh each by its place.
+constexpr std::array kOnes{1, 1, 1, 1, 1, 1, 1, 1};
+static_assert(kOnes.size() == 8);
+constexpr std::array kPlaces{0, 1, 2, 3, 4, 5, 6, 7};
+static_assert(kPlaces.size() == 8);
+
 // Characters weighted from the length down to 2, each its code less '0'
 // without a digit test; the remainder of the signed sum divided by 11 must
 // equal the value of the last character (so ':' stands for 10).
 int validate_DescendingWeightsMod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;  // no last character: reject
-  return descending_weights_remainder(text, text_len) == char_value(text[text_len - 1]);
+  const int last = char_value(text[text_len - 1]);
+  if (text_len < 8 || text_len > 17) return descending_weights_remainder(text, text_len) == last;
+  // Eight to seventeen characters, the weighted ones in one word or two: with
+  // B = sum of text[i] and C = sum of i * text[i] over those, S is
+  // n * B - C less '0' times the sum of the weights 2 to n.
+  const int n = text_len;
+  const std::uint64_t head = load_lanes(text) & first_lanes(n - 1);
+  int bytes = lane_weighted_sum<kOnes>(head);
+  int places = lane_weighted_sum<kPlaces>(head);
+  if (n > 9) {
+    // The characters from 8 on, in the top lanes of the word that ends at n - 2.
+    const int offset = n - 9;
+    const std::uint64_t tail = load_lanes(text + offset) & ~first_lanes(8 - offset);
+    const int tail_bytes = lane_weighted_sum<kOnes>(tail);
+    bytes += tail_bytes;
+    places += offset * tail_bytes + lane_weighted_sum<kPlaces>(tail);
+  }
+  const int s = n * bytes - places - '0' * (n * (n + 1) / 2 - 1);
+  return s % 11 == last;
 }
 
 // A number whose first digit, or else its first two digits, name one of a
