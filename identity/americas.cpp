@@ -150,6 +150,52 @@ constexpr std::array<const char*, 19> kRfcCurpLines = [] {
 }();
 static_assert(kRfcCurpLines.size() == 19);
 
+namespace {
+
+// Whether text[0, n) holds a NUL byte, for 8 <= n <= 24: the words that cover
+// it, overlapping where n is no multiple of 8, each tested at once (a word
+// has a zero byte exactly when subtracting 1 from every byte borrows into a
+// byte whose high bit was clear).
+bool holds_nul(Text text, std::int32_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
+  std::uint64_t found = zero_byte(load_lanes(text)) | zero_byte(load_lanes(text + n - 8));
+  if (n > 16) found |= zero_byte(load_lanes(text + 8));
+  return found != 0;
+}
+
+// The check of a twelve-, thirteen- or eighteen-character code whose check
+// character stands for check_value. The date's six digits count their digit
+// values, gathered from one word; the other characters count by table.
+template <int kLength>
+int rfc_curp_check(Text text, int check_value) {
+  constexpr int kDate = kLength == 12 ? 3 : 4;
+  // Character i meets kRfcWeights[kFirstWeight + i].
+  constexpr int kFirstWeight = 18 - kLength;
+  constexpr std::array<int, 8> kDateWeights = [] {
+    std::array<int, 8> lanes{};
+    for (int l = 0; l < 6; ++l)
+      lanes[static_cast<std::size_t>(l)] =
+          kRfcWeights[static_cast<std::size_t>(kFirstWeight + kDate + l)];
+    return lanes;
+  }();
+  const std::uint64_t date = load_lanes(text + kDate);
+  if (!lanes_are_digits(date, first_lanes(6))) return 0;
+  const std::uint64_t date_values = lane_values(date);
+  if (!month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4))) return 0;
+  int s = lane_weighted_sum<kDateWeights>(date_values);
+  for (int i = 0; i + 1 < kLength; ++i)
+    if (i < kDate || i >= kDate + 6)
+      s += kRfcCharValue[text[i]] * kRfcWeights[static_cast<std::size_t>(kFirstWeight + i)];
+  if (kLength == 12) s += kRfcLegalPersonSum;
+  // v runs 1..11, or 1..10 for the CURP.
+  const int v = kLength == 18 ? 10 - s % 10 : 11 - s % 11;
+  return check_value == v;
+}
+
+}  // namespace
+
 int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   if (text_len < 0 || text_len > 18) return 0;
   const char* line = kRfcCurpLines[static_cast<std::size_t>(text_len)];
@@ -162,7 +208,7 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   // form, a letter or a date digit) and rejects, whatever else the candidate
   // holds; without one, the copy is the text upper-cased, so the text is read
   // in place and upper-cased where letters count (the tables take both cases).
-  if (std::find(text, text + text_len, 0) != text + text_len) return 0;
+  if (holds_nul(text, text_len)) return 0;
   if (text_len == 10) {
     for (int i = 0; i < 4; ++i) {
       const unsigned char c = to_upper(text[i]);
@@ -172,14 +218,9 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   }
   const int check_value = kRfcCheckValue[text[text_len - 1]];
   if (check_value == 0) return 0;
-  if (!date_ok_yymmdd(text + (text_len == 12 ? 3 : 4))) return 0;
-  std::uint8_t values[17];
-  for (int i = 0; i + 1 < text_len; ++i) values[i] = kRfcCharValue[text[i]];
-  int s = weighted_sum_last(values, kRfcWeights, text_len - 1);
-  if (text_len == 12) s += kRfcLegalPersonSum;
-  // v runs 1..11, or 1..10 for the CURP.
-  const int v = text_len == 18 ? 10 - s % 10 : 11 - s % 11;
-  return check_value == v;
+  if (text_len == 12) return rfc_curp_check<12>(text, check_value);
+  if (text_len == 13) return rfc_curp_check<13>(text, check_value);
+  return rfc_curp_check<18>(text, check_value);
 }
 
 // Brazilian CPF NNN.NNN.NNN-NN: nine digits among the first eleven characters
