@@ -21,10 +21,16 @@ static_assert(kTfnWeights.size() == 9);
 
 int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t digits[9];
-  if (collect_digits(text, text_len, kNoSeparators, digits, 9) != text_len) return 0;
+  // The first eight digits in one word, a ninth in the top lane of a second.
+  const std::uint64_t head = load_lanes(text);
+  if (!lanes_are_digits(head, ~0ULL)) return 0;
   // No separate check digit: the last digit is weighted like the others.
-  return weighted_sum_first(digits, kTfnWeights, text_len) % 11 == 0;
+  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
+  if (text_len == 9) {
+    if (!is_digit(text[8])) return 0;
+    s += (text[8] - '0') * kTfnWeights[8];
+  }
+  return s % 11 == 0;
 }
 
 // New Zealand National Health Index number AAANNNC: three letters without I
@@ -62,19 +68,37 @@ static_assert(kIrdPrimaryWeights.size() == 8);
 constexpr std::array kIrdSecondaryWeights{7, 4, 3, 2, 5, 2, 7, 6};
 static_assert(kIrdSecondaryWeights.size() == 8);
 
-int validate_NewZealandIRD(Text text, std::int32_t text_len) {
-  if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t digits[9] = {};
-  if (collect_digits(text, text_len, kNoSeparators, digits + (9 - text_len), text_len) != text_len)
-    return 0;
-  const std::uint32_t value = number_of(digits, 9);
+namespace {
+
+// The IRD check over the digits of a number of kLength digits: its first
+// eight in one word, the check digit last.
+template <int kLength>
+int ird_check(Text text) {
+  // An 8-digit number meets the weights from the second on (its leading 0
+  // weighs nothing).
+  constexpr int kOffset = 9 - kLength;
+  std::uint32_t last_eight = 0;
+  if (!eight_digits_number(text + kLength - 8, last_eight)) return 0;
+  std::uint32_t value = last_eight;
+  if (kLength == 9) {
+    if (!is_digit(text[0])) return 0;
+    value += static_cast<std::uint32_t>(text[0] - '0') * 100000000U;
+  }
   if (value < kIrdLowest || value > kIrdHighest) return 0;
-  int r = weighted_sum(digits, kIrdPrimaryWeights) % 11;
+  const std::uint64_t values = lane_values(load_lanes(text));
+  int r = lane_weighted_sum<lane_weights(kIrdPrimaryWeights, kOffset)>(values) % 11;
   if (r == 1) {
-    r = weighted_sum(digits, kIrdSecondaryWeights) % 11;
+    r = lane_weighted_sum<lane_weights(kIrdSecondaryWeights, kOffset)>(values) % 11;
     if (r == 1) return 0;
   }
-  return digits[8] == mod11_complement_or_zero(r);
+  return text[kLength - 1] - '0' == mod11_complement_or_zero(r);
+}
+
+}  // namespace
+
+int validate_NewZealandIRD(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
+  return text_len == 9 ? ird_check<9>(text) : ird_check<8>(text);
 }
 
 // Japanese individual number (My Number): twelve digits, the last a check
@@ -87,6 +111,21 @@ static_assert(kMyNumberWeights.size() == 11);
 
 int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
+  // Most candidates open with their twelve digits: two words, the second
+  // overlapping the first, hold them all.
+  if (text_len >= 12) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + 4);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const std::uint64_t tail_values = lane_values(tail);
+      if ((head_values | tail_values) == 0) return 0;
+      const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
+                     lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
+                    11;
+      return lane(tail_values, 7) == mod11_complement_or_zero(r);
+    }
+  }
   std::uint8_t digits[12];
   const int count = collect_first_digits(text, text_len, digits, 12);
   if (std::none_of(digits, digits + count, [](std::uint8_t d) { return d != 0; })) return 0;
@@ -102,6 +141,19 @@ static_assert(kCorporateWeights.size() == 12);
 
 int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
+  // Most candidates open with their thirteen digits: two words, the second
+  // overlapping the first, hold them all. The weights start at the second
+  // character: character i meets kCorporateWeights[i - 1].
+  if (text_len >= 13) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + 5);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const int s = lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
+                    lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
+      return lane(head_values, 0) == 9 - s % 9;
+    }
+  }
   std::uint8_t digits[13] = {};
   collect_first_digits(text, text_len, digits, 13);
   const int s = weighted_sum(digits + 1, kCorporateWeights);
