@@ -24,6 +24,14 @@
 #define DLPV_COLLECTOR inline
 #endif
 
+// A validator's general path behind a fast one, kept out of line so that the
+// fast path need not save the registers that the general one uses.
+#if defined(__GNUC__)
+#define DLPV_GENERAL_PATH [[gnu::noinline]]
+#else
+#define DLPV_GENERAL_PATH
+#endif
+
 namespace dlpv {
 
 // The bytes of a word in the opposite order.

@@ -230,16 +230,53 @@ static_assert(kCpfFirstWeights.size() == 9);
 constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
 static_assert(kCpfSecondWeights.size() == 9);
 
-int validate_BrazilCPF(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 14) return 0;
+// The first weights by character in the common layout NNN.NNN.NNN, where the
+// separators weigh nothing; the second weights are one more on each digit.
+constexpr std::array kCpfLayoutWeights{10, 9, 8, 0, 7, 6, 5, 0, 4, 3, 2};
+static_assert(kCpfLayoutWeights.size() == 11);
+// The lanes of the nine digits in the words at characters 0 and 6 (the
+// second also holds the check digits, in its top two lanes).
+constexpr std::uint64_t kCpfHeadDigitLanes = 0x00ffffff00ffffffULL;
+constexpr std::uint64_t kCpfTailDigitLanes = 0x000000ffffff0000ULL;
+constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
+
+namespace {
+
+// Any two bytes among the first eleven that are not digits.
+DLPV_GENERAL_PATH int cpf_general(Text text) {
   if (!all_digits(text + 12, 2)) return 0;
   std::uint8_t digits[9];
   if (collect_digits_any_separator(text, 11, digits, 9) != 9) return 0;
-  if (text[11] != '-') return 0;
   const int first = mod11_complement_or_zero(weighted_sum(digits, kCpfFirstWeights) % 11);
   const int second =
       mod11_complement_or_zero((weighted_sum(digits, kCpfSecondWeights) + 2 * first) % 11);
   return text[12] - '0' == first && text[13] - '0' == second;
+}
+
+}  // namespace
+
+int validate_BrazilCPF(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 14) return 0;
+  if (text[11] != '-') return 0;
+  // Most candidates are laid out NNN?NNN?NNN-NN, the two ? not digits: their
+  // digits and sums come from two words (a word that fails here, perhaps
+  // wrongly after a byte that is not tested, takes the general path).
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 6);
+  if (lanes_are_digits(head, kCpfHeadDigitLanes) &&
+      lanes_are_digits(tail, kCpfTailDigitLanes | kCpfCheckLanes) && !is_digit(text[3]) &&
+      !is_digit(text[7])) {
+    const std::uint64_t head_values = lane_values(head);
+    const std::uint64_t tail_values = lane_values(tail);
+    const int s = lane_weighted_sum<lane_weights(kCpfLayoutWeights, 0)>(head_values) +
+                  lane_weighted_sum<lane_weights(kCpfLayoutWeights, 6, 8)>(tail_values);
+    const int digit_sum =
+        lane_sum((head_values & kCpfHeadDigitLanes) + (tail_values & kCpfTailDigitLanes));
+    const int first = mod11_complement_or_zero(s % 11);
+    const int second = mod11_complement_or_zero((s + digit_sum + 2 * first) % 11);
+    return lane(tail_values, 6) == first && lane(tail_values, 7) == second;
+  }
+  return cpf_general(text);
 }
 
 // Brazilian CNPJ NN.NNN.NNN/NNNN-NN: fourteen digits in that exact layout, the
