@@ -16,13 +16,26 @@ namespace dlpv {
 
 // South African identity number YYMMDD SSSS C A Z: a date of birth, a
 // citizenship digit 0 or 1, and Luhn over all thirteen digits.
+// The thirteen digits lie in the words at characters 0 and 5; the second adds
+// characters 8 to 12. Luhn doubles the characters at odd places.
+constexpr std::uint64_t kSouthAfricaHeadDoubled = 0xff00ff00ff00ff00ULL;
+constexpr std::uint64_t kSouthAfricaTailLanes = 0xffffffffff000000ULL;
+constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
+
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_yymmdd(text)) return 0;
-  if (text[10] != '0' && text[10] != '1') return 0;
-  std::uint8_t digits[13];
-  if (collect_digits(text, 13, kNoSeparators, digits, 13) != 13) return 0;
-  return luhn_ok(digits, 13);
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 5);
+  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  const std::uint64_t head_values = lane_values(head);
+  const std::uint64_t tail_values = lane_values(tail);
+  // YYMMDD, then the citizenship digit (character 10).
+  if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
+  if (lane(tail_values, 5) > 1) return 0;
+  const std::uint64_t contributions =
+      luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
+      luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
+  return lane_sum(contributions) % 10 == 0;
 }
 
 // Singapore NRIC and FIN: S, T, F or G, seven digits weighted 2, 7, 6, 5, 4,
@@ -64,9 +77,14 @@ static_assert(kThailandWeights.size() == 12);
 
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  std::uint8_t digits[13];
-  if (collect_digits(text, 13, kNoSeparators, digits, 13) != 13) return 0;
-  return digits[12] == mod11_complement_mod10(weighted_sum(digits, kThailandWeights) % 11);
+  // The words at characters 0 and 5 hold the thirteen digits.
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 5);
+  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  const std::uint64_t tail_values = lane_values(tail);
+  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
+                lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
+  return lane(tail_values, 7) == mod11_complement_mod10(s % 11);
 }
 
 }  // namespace dlpv

@@ -23,13 +23,40 @@ namespace dlpv {
 constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
 static_assert(kNpiPrefix.size() == 5);
 
-int validate_USNPI(Text text, std::int32_t text_len) {
-  if (text == nullptr) return 0;
+// Ten digits behind the prefix: its Luhn contribution, and the lanes of the
+// doubled digits (the first and every second after it) in the words at
+// characters 0 and 2; the second word adds only its top two lanes.
+constexpr int kNpiPrefixSumBeforeTen = 24;
+constexpr std::uint64_t kNpiHeadDoubled = 0x00ff00ff00ff00ffULL;
+constexpr std::uint64_t kNpiTailLanes = 0xffff000000000000ULL;
+constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
+
+namespace {
+
+DLPV_GENERAL_PATH int npi_general(Text text, std::int32_t text_len) {
   std::uint8_t digits[15];
   std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
   const int count = collect_digits_any_separator(text, text_len, digits + 5, 10);
   if (count < 0) return 0;  // an eleventh digit
   return luhn_ok(digits, 5 + count);
+}
+
+}  // namespace
+
+int validate_USNPI(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  // Most candidates are ten digits alone.
+  if (text_len == 10) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + 2);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t contributions =
+          luhn_lanes(lane_values(head), kNpiHeadDoubled) +
+          luhn_lanes(lane_values(tail) & kNpiTailLanes, kNpiTailDoubled);
+      return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0;
+    }
+  }
+  return npi_general(text, text_len);
 }
 
 namespace {
