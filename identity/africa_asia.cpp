@@ -65,9 +65,10 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Indian Aadhaar number: twelve digits passing Verhoeff.
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  std::uint8_t digits[12];
-  if (collect_digits(text, 12, kNoSeparators, digits, 12) != 12) return 0;
-  return verhoeff_ok(digits, 12);
+  // The words at characters 0 and 4 hold the twelve digits.
+  if (!lanes_are_digits(load_lanes(text), ~0ULL) || !lanes_are_digits(load_lanes(text + 4), ~0ULL))
+    return 0;
+  return verhoeff_chars_ok(text, 12);
 }
 
 // Thai national identity number: thirteen digits, the first twelve weighted 13
