@@ -308,30 +308,42 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
 
 // Brazilian CNPJ NN.NNN.NNN/NNNN-NN: fourteen digits in that exact layout, the
 // last two modulo-11 check digits over the twelve before them.
-constexpr std::array kCnpjFirstWeights{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-static_assert(kCnpjFirstWeights.size() == 12);
-constexpr std::array kCnpjSecondWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
-static_assert(kCnpjSecondWeights.size() == 12);
-// The places of the fourteen digits between the separators.
-constexpr std::array kCnpjDigitPlaces{0, 1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 14, 16, 17};
-static_assert(kCnpjDigitPlaces.size() == 14);
+// The weights by character over the first fifteen (the separators weigh
+// nothing), and the lanes of the digits in the words at characters 0, 8 and
+// 10 (the last adds only the check digits, in its top two lanes).
+constexpr std::array kCnpjFirstWeights{5, 4, 0, 3, 2, 9, 0, 8, 7, 6, 0, 5, 4, 3, 2};
+static_assert(kCnpjFirstWeights.size() == 15);
+constexpr std::array kCnpjSecondWeights{6, 5, 0, 4, 3, 2, 0, 9, 8, 7, 0, 6, 5, 4, 3};
+static_assert(kCnpjSecondWeights.size() == 15);
+constexpr std::uint64_t kCnpjHeadDigitLanes = 0xff00ffffff00ffffULL;
+constexpr std::uint64_t kCnpjMiddleDigitLanes = 0x00ffffffff00ffffULL;
+constexpr std::uint64_t kCnpjCheckLanes = 0xffff000000000000ULL;
 
 int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 18) return 0;
   // Fourteen digits and the four separators, each in its place: the
   // separators are tested first, as they reject most other texts at once.
   if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
-  std::uint8_t digits[14];
-  for (std::size_t i = 0; i < kCnpjDigitPlaces.size(); ++i) {
-    const unsigned char c = text[kCnpjDigitPlaces[i]];
-    if (!is_digit(c)) return 0;
-    digits[i] = static_cast<std::uint8_t>(c - '0');
-  }
-  const int first = mod11_complement_or_zero(weighted_sum(digits, kCnpjFirstWeights) % 11);
-  if (digits[12] != first) return 0;
-  const int second =
-      mod11_complement_or_zero((weighted_sum(digits, kCnpjSecondWeights) + 2 * first) % 11);
-  return digits[13] == second;
+  // No separator carries into the lane above it in the digit test.
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t middle = load_lanes(text + 8);
+  const std::uint64_t tail = load_lanes(text + 10);
+  if (!lanes_are_digits(head, kCnpjHeadDigitLanes) ||
+      !lanes_are_digits(middle, kCnpjMiddleDigitLanes) || !lanes_are_digits(tail, kCnpjCheckLanes))
+    return 0;
+  const std::uint64_t head_values = lane_values(head);
+  const std::uint64_t middle_values = lane_values(middle);
+  const std::uint64_t tail_values = lane_values(tail);
+  const int first = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCnpjFirstWeights, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
+      11);
+  if (lane(tail_values, 6) != first) return 0;
+  const int second = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCnpjSecondWeights, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjSecondWeights, 8)>(middle_values) + 2 * first) %
+      11);
+  return lane(tail_values, 7) == second;
 }
 
 }  // namespace dlpv
