@@ -50,9 +50,10 @@ static_assert(kSingaporeForeignerLetters.size() == 11);
 
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
-  std::uint8_t digits[7];
-  if (collect_digits(text + 1, 7, kNoSeparators, digits, 7) != 7) return 0;
-  const int s = weighted_sum(digits, kSingaporeWeights);
+  // The seven digits in the first lanes of the word at character 1.
+  const std::uint64_t word = load_lanes(text + 1);
+  if (!lanes_are_digits(word, first_lanes(7))) return 0;
+  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
   const unsigned char prefix = text[0];
   if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;

@@ -96,39 +96,48 @@ constexpr std::array<BeneficiaryCode, 12> kBeneficiaryCodes = {{
     {'W', true, CharSet{"123456789BCFGJRT"}},
 }};
 static_assert(kBeneficiaryCodes.size() == 12);
-// Positions of the separated form; the unseparated forms leave these out.
-constexpr std::array<int, 3> kHicnSeparators = {3, 6, 11};
-static_assert(kHicnSeparators.size() == 3);
-constexpr CharSet kHyphen{"-"};
+// For each byte, 1 + the index of the beneficiary code it is the letter of,
+// or 0.
+constexpr std::array<std::uint8_t, 256> kBeneficiaryCodeOf = [] {
+  std::array<std::uint8_t, 256> of{};
+  for (std::size_t i = 0; i < kBeneficiaryCodes.size(); ++i)
+    of[kBeneficiaryCodes[i].letter] = static_cast<std::uint8_t>(i + 1);
+  return of;
+}();
+static_assert(kBeneficiaryCodeOf.size() == 256);
+// The digits of the separated form NNN-NN-NNNN: the lanes of the words at
+// characters 0 and 3 that hold them (the hyphens between, once tested, carry
+// into no digit's lane).
+constexpr std::uint64_t kHicnHeadDigitLanes = 0xff00ffff00ffffffULL;
+constexpr std::uint64_t kHicnTailDigitLanes = 0xffffff0000000000ULL;
 
 int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   // Longer candidates are rejected rather than judged on a prefix.
   if (text == nullptr || text_len < 10 || text_len > 16) return 0;
-  unsigned char form[16];
-  int form_len = text_len;
+  // The beneficiary code: its letter, and the characters after it.
+  Text code = nullptr;
+  std::int32_t code_len = 0;
   if (text_len <= 11) {
-    // Written without separators: put them back.
-    int j = 0;
-    for (int i = 0; i < text_len; ++i) {
-      if (j == 3 || j == 6 || j == 11) form[j++] = '-';
-      form[j++] = text[i];
-    }
-    form_len = j;
+    // Written without separators: nine digits, then the code.
+    if (!lanes_are_digits(load_lanes(text), ~0ULL) ||
+        !lanes_are_digits(load_lanes(text + 1), ~0ULL))
+      return 0;
+    code = text + 9;
+    code_len = text_len - 9;
   } else {
-    std::copy(text, text + text_len, form);
+    if (text[3] != '-' || text[6] != '-' || text[11] != '-') return 0;
+    if (!lanes_are_digits(load_lanes(text), kHicnHeadDigitLanes) ||
+        !lanes_are_digits(load_lanes(text + 3), kHicnTailDigitLanes))
+      return 0;
+    if (text_len < 13) return 0;  // no beneficiary letter
+    code = text + 12;
+    code_len = text_len - 12;
   }
-  for (int p : kHicnSeparators)
-    if (form[p] != '-') return 0;
-  std::uint8_t ssn[9];
-  if (collect_digits(form, 11, kHyphen, ssn, 9) != 9) return 0;
-  if (form_len < 13) return 0;  // no beneficiary letter
-  const unsigned char letter = form[12];
-  for (const BeneficiaryCode& code : kBeneficiaryCodes) {
-    if (code.letter != letter) continue;
-    // Characters after the second are not examined.
-    return form_len >= 14 ? code.second.contains(form[13]) : code.alone;
-  }
-  return 0;
+  const int index = kBeneficiaryCodeOf[code[0]];
+  if (index == 0) return 0;
+  const BeneficiaryCode& beneficiary = kBeneficiaryCodes[static_cast<std::size_t>(index - 1)];
+  // Characters after the second are not examined.
+  return code_len >= 2 ? beneficiary.second.contains(code[1]) : beneficiary.alone;
 }
 
 // Mexican RFC (10, 12 or 13 characters) and CURP (18): letters, a YYMMDD

@@ -84,23 +84,43 @@ static_assert(kAlnumLetterValue.size() == 26);
 constexpr std::array kAlnum9Weights{9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kAlnum9Weights.size() == 8);
 
+// The value of each byte that has one, else kNoValue: a single lookup both
+// tests and values a character.
+constexpr std::uint8_t kNoValue = 0x80;
+constexpr std::array<std::uint8_t, 256> kAlnum9Value = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(kNoValue);
+  for (unsigned char c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) values[c] = kAlnumLetterValue[c - 'A'];
+  return values;
+}();
+static_assert(kAlnum9Value.size() == 256);
+
+namespace {
+
+template <int kLength>
+int alnum9_check(Text text) {
+  // An 8-character code meets the weights from the second on.
+  constexpr int kFirst = 9 - kLength;
+  int s = 0;
+  unsigned seen = 0;
+  for (int i = 0; i + 1 < kLength; ++i) {
+    const unsigned value = kAlnum9Value[text[i]];
+    seen |= value;
+    s += static_cast<int>(value) * kAlnum9Weights[static_cast<std::size_t>(kFirst + i)];
+  }
+  // A byte that is neither a digit nor a capital has no value: reject.
+  if ((seen & kNoValue) != 0) return 0;
+  const unsigned char check = text[kLength - 1];
+  const int check_value = check == 'A' ? 10 : char_value(check);  // without a digit test
+  return (s + check_value) % 11 == 0;
+}
+
+}  // namespace
+
 int validate_Alnum9Mod11(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t values[8] = {};
-  const int first = 9 - text_len;
-  for (int i = 0; i + 1 < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) {
-      values[first + i] = static_cast<std::uint8_t>(c - '0');
-    } else if (is_upper(c)) {
-      values[first + i] = kAlnumLetterValue[static_cast<std::size_t>(c - 'A')];
-    } else {
-      return 0;  // a byte that is neither a digit nor a capital has no value: reject
-    }
-  }
-  const unsigned char check = text[text_len - 1];
-  const int check_value = check == 'A' ? 10 : char_value(check);  // without a digit test
-  return (weighted_sum(values, kAlnum9Weights) + check_value) % 11 == 0;
+  return text_len == 9 ? alnum9_check<9>(text) : alnum9_check<8>(text);
 }
 
 // Ten digits, separators skipped: the units of d1..d9 times 4, 3, 2, 7, 6, 5,
