@@ -44,15 +44,25 @@ static_assert(kNhiLetterValue.size() == 26);
 constexpr std::array kNhiWeights{7, 6, 5, 4, 3, 2};
 static_assert(kNhiWeights.size() == 6);
 
+// By byte: a letter's value, 0 for every other byte (I and O included).
+constexpr std::array<std::uint8_t, 256> kNhiValueOfByte = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) values[c] = kNhiLetterValue[c - 'A'];
+  return values;
+}();
+static_assert(kNhiValueOfByte.size() == 256);
+
 int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 7) return 0;
   std::uint8_t values[7];
   for (int i = 0; i < 3; ++i) {
-    if (!is_upper(text[i])) return 0;
-    values[i] = kNhiLetterValue[static_cast<std::size_t>(text[i] - 'A')];
+    values[i] = kNhiValueOfByte[text[i]];
     if (values[i] == 0) return 0;
   }
-  if (collect_digits(text + 3, 4, kNoSeparators, values + 3, 4) != 4) return 0;
+  for (int i = 3; i < 7; ++i) {
+    if (!is_digit(text[i])) return 0;
+    values[i] = static_cast<std::uint8_t>(text[i] - '0');
+  }
   const int r = weighted_sum(values, kNhiWeights) % 11;
   if (r == 0) return 0;
   return values[6] == mod11_complement_mod10(r);

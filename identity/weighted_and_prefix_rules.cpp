@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
@@ -195,14 +196,30 @@ constexpr std::array kLeadingDigitCategories{1, 2, 3, 5, 6};
 static_assert(kLeadingDigitCategories.size() == 5);
 constexpr std::array kLeadingTwoDigitCategories{45, 70, 71, 72, 90, 91, 98, 99};
 static_assert(kLeadingTwoDigitCategories.size() == 8);
+// The lists as bit sets: bit d of the first, and bit v - 45 of the second.
+constexpr int kLowestTwoDigitCategory = 45;
+constexpr std::uint64_t bits_of(std::span<const int> members, int lowest) {
+  std::uint64_t bits = 0;
+  for (int m : members) bits |= std::uint64_t{1} << (m - lowest);
+  return bits;
+}
+constexpr std::uint64_t kLeadingDigitBits = bits_of(kLeadingDigitCategories, 0);
+constexpr std::uint64_t kLeadingTwoDigitBits =
+    bits_of(kLeadingTwoDigitCategories, kLowestTwoDigitCategory);
+static_assert(std::ranges::max(kLeadingDigitCategories) < 64 &&
+              std::ranges::max(kLeadingTwoDigitCategories) - kLowestTwoDigitCategory < 64 &&
+              std::ranges::min(kLeadingTwoDigitCategories) == kLowestTwoDigitCategory);
 
 int validate_LeadingDigitCategory(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 1) return 0;
   const int d = char_value(text[0]);
-  if (std::ranges::find(kLeadingDigitCategories, d) != kLeadingDigitCategories.end()) return 1;
+  const auto in = [](std::uint64_t bits, int place) {
+    return static_cast<unsigned>(place) < 64 && ((bits >> place) & 1) != 0;
+  };
+  if (in(kLeadingDigitBits, d)) return 1;
   if (text_len < 2) return 0;  // a second character is needed and there is none: reject
   const int v = 10 * d + char_value(text[1]);
-  return std::ranges::find(kLeadingTwoDigitCategories, v) != kLeadingTwoDigitCategories.end();
+  return in(kLeadingTwoDigitBits, v - kLowestTwoDigitCategory);
 }
 
 }  // namespace dlpv
