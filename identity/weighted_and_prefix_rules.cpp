@@ -148,13 +148,32 @@ int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
 constexpr std::array kDigits12Weights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits12Weights.size() == 10);
 
-int validate_Digits12Mod11(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 12) return 0;
+namespace {
+
+DLPV_GENERAL_PATH int digits12_general(Text text) {
   std::uint8_t values[11];
   std::transform(text, text + 11, values,
                  [](unsigned char c) { return static_cast<std::uint8_t>(digit_or_zero(c)); });
   const int r = weighted_sum(values, kDigits12Weights) % 11;
   return values[10] == mod11_complement_mod10(r);
+}
+
+}  // namespace
+
+int validate_Digits12Mod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 12) return 0;
+  // Most candidates are digits throughout: the first eleven in the words at
+  // characters 0 and 3.
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 3);
+  if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    const std::uint64_t tail_values = lane_values(tail);
+    const int r = (lane_weighted_sum<lane_weights(kDigits12Weights, 0)>(lane_values(head)) +
+                   lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
+                  11;
+    return lane(tail_values, 7) == mod11_complement_mod10(r);
+  }
+  return digits12_general(text);
 }
 
 // The lane weights that sum a word's bytes, and that weigh each by its place.
