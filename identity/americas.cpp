@@ -144,10 +144,13 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
 // date, and for all but the ten-character form a check character from the
 // sum of the character values weighted from the length down to 2.
 // Indexed by byte, a lower-case letter valued as its upper-case one: the rule
-// reads an upper-cased copy.
+// reads an upper-cased copy. NUL, which ends that copy, is marked instead, so
+// that a single test after the sum finds it.
+constexpr std::uint8_t kRfcNul = 0x80;
 constexpr std::array<std::uint8_t, 256> kRfcCharValue = [] {
   std::array<std::uint8_t, 256> values{};
   values.fill(38);
+  values[0] = kRfcNul;
   constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMN&OPQRSTUVWXYZ";
   for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
     const auto c = static_cast<unsigned char>(kAlphabet[i]);
@@ -188,22 +191,10 @@ static_assert(kRfcCurpLines.size() == 19);
 
 namespace {
 
-// Whether text[0, n) holds a NUL byte, for 8 <= n <= 24: the words that cover
-// it, overlapping where n is no multiple of 8, each tested at once (a word
-// has a zero byte exactly when subtracting 1 from every byte borrows into a
-// byte whose high bit was clear).
-bool holds_nul(Text text, std::int32_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  auto zero_byte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighBits; };
-  std::uint64_t found = zero_byte(load_lanes(text)) | zero_byte(load_lanes(text + n - 8));
-  if (n > 16) found |= zero_byte(load_lanes(text + 8));
-  return found != 0;
-}
-
 // The check of a twelve-, thirteen- or eighteen-character code whose check
 // character stands for check_value. The date's six digits count their digit
-// values, gathered from one word; the other characters count by table.
+// values, gathered from one word; the other characters count by table, which
+// marks a NUL among them.
 template <int kLength>
 int rfc_curp_check(Text text, int check_value) {
   constexpr int kDate = kLength == 12 ? 3 : 4;
@@ -221,9 +212,14 @@ int rfc_curp_check(Text text, int check_value) {
   const std::uint64_t date_values = lane_values(date);
   if (!month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4))) return 0;
   int s = lane_weighted_sum<kDateWeights>(date_values);
-  for (int i = 0; i + 1 < kLength; ++i)
-    if (i < kDate || i >= kDate + 6)
-      s += kRfcCharValue[text[i]] * kRfcWeights[static_cast<std::size_t>(kFirstWeight + i)];
+  unsigned seen = 0;
+  for (int i = 0; i + 1 < kLength; ++i) {
+    if (i >= kDate && i < kDate + 6) continue;
+    const unsigned value = kRfcCharValue[text[i]];
+    seen |= value;
+    s += static_cast<int>(value) * kRfcWeights[static_cast<std::size_t>(kFirstWeight + i)];
+  }
+  if ((seen & kRfcNul) != 0) return 0;
   if (kLength == 12) s += kRfcLegalPersonSum;
   // v runs 1..11, or 1..10 for the CURP.
   const int v = kLength == 18 ? 10 - s % 10 : 11 - s % 11;
@@ -244,7 +240,9 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   // form, a letter or a date digit) and rejects, whatever else the candidate
   // holds; without one, the copy is the text upper-cased, so the text is read
   // in place and upper-cased where letters count (the tables take both cases).
-  if (holds_nul(text, text_len)) return 0;
+  // Every test below rejects a NUL in the place it reads, and every place is
+  // read: the letters, the date's digits, the check character, and the table
+  // values of the others.
   if (text_len == 10) {
     for (int i = 0; i < 4; ++i) {
       const unsigned char c = to_upper(text[i]);
