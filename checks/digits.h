@@ -329,12 +329,16 @@ constexpr int lane_sum(std::uint64_t lanes) {
   return static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
 }
 
-// The value of lane i, and of the two-digit number in lanes i and i + 1.
+// The value of lane i.
 constexpr int lane(std::uint64_t values, int i) {
   return static_cast<int>((values >> (8 * i)) & 0xff);
 }
+
+// The two-digit number in lanes i and i + 1, where lanes 0 to i + 1 hold digit
+// values: all lanes' pairs come from one multiplication, in which no lane
+// below i + 2 carries into the next.
 constexpr int lane_pair(std::uint64_t values, int i) {
-  return 10 * lane(values, i) + lane(values, i + 1);
+  return lane(values * 10 + (values >> 8), i);
 }
 
 }  // namespace dlpv
