@@ -266,6 +266,14 @@ constexpr std::uint64_t lane_values(std::uint64_t word) { return word ^ kZeroLan
 // The mask of lanes 0 to n - 1 (0 <= n <= 8).
 constexpr std::uint64_t first_lanes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
 
+// The high bit of every lane that holds no digit, judged as lanes_are_digits
+// below judges them: exactly for a lane whose lower neighbours all hold
+// digits.
+constexpr std::uint64_t non_digit_marks(std::uint64_t word) {
+  const std::uint64_t values = lane_values(word);
+  return (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+}
+
 // True when every lane that `lanes` selects holds a digit. A byte is a digit
 // when its value less '0' (with the high nibble 3 cleared) is below 10: then
 // neither it nor adding 0x76 to it sets its high bit. The addition carries
@@ -274,8 +282,7 @@ constexpr std::uint64_t first_lanes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8
 // selected may be judged a non-digit wrongly, never a digit wrongly (callers
 // that select such lanes take a slower path on failure).
 constexpr bool lanes_are_digits(std::uint64_t word, std::uint64_t lanes) {
-  const std::uint64_t values = lane_values(word);
-  return ((values | (values + 0x7676767676767676ULL)) & lanes & 0x8080808080808080ULL) == 0;
+  return (non_digit_marks(word) & lanes) == 0;
 }
 
 // The sum of the lanes of `values` times the weights (lane 0 meets

@@ -271,6 +271,7 @@ static_assert(kCpfLayoutWeights.size() == 11);
 // The lanes of the nine digits in the words at characters 0 and 6 (the
 // second also holds the check digits, in its top two lanes).
 constexpr std::uint64_t kCpfHeadDigitLanes = 0x00ffffff00ffffffULL;
+constexpr std::uint64_t kCpfSeparatorLanes = 0xff000000ff000000ULL;
 constexpr std::uint64_t kCpfTailDigitLanes = 0x000000ffffff0000ULL;
 constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
 
@@ -297,9 +298,10 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
   // wrongly after a byte that is not tested, takes the general path).
   const std::uint64_t head = load_lanes(text);
   const std::uint64_t tail = load_lanes(text + 6);
-  if (lanes_are_digits(head, kCpfHeadDigitLanes) &&
-      lanes_are_digits(tail, kCpfTailDigitLanes | kCpfCheckLanes) && !is_digit(text[3]) &&
-      !is_digit(text[7])) {
+  // The two ? are judged exactly: the lanes below each hold digits.
+  if ((non_digit_marks(head) & (kCpfHeadDigitLanes | kCpfSeparatorLanes)) ==
+          (kCpfSeparatorLanes & 0x8080808080808080ULL) &&
+      lanes_are_digits(tail, kCpfTailDigitLanes | kCpfCheckLanes)) {
     const std::uint64_t head_values = lane_values(head);
     const std::uint64_t tail_values = lane_values(tail);
     const int s = lane_weighted_sum<lane_weights(kCpfLayoutWeights, 0)>(head_values) +
