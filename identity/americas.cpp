@@ -23,22 +23,45 @@ namespace dlpv {
 constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
 static_assert(kNpiPrefix.size() == 5);
 
-// Ten digits behind the prefix: its Luhn contribution, and the lanes of the
-// doubled digits (the first and every second after it) in the words at
-// characters 0 and 2; the second word adds only its top two lanes.
-constexpr int kNpiPrefixSumBeforeTen = 24;
+// The prefix's Luhn contribution before an even and an odd count of digits;
+// and for ten digits, the lanes of the doubled ones (the first and every
+// second after it) in the words at characters 0 and 2, the second adding only
+// its top two lanes.
+constexpr int npi_prefix_sum(bool last_doubled) {
+  int sum = 0;
+  bool doubled = last_doubled;
+  for (std::size_t i = kNpiPrefix.size(); i-- > 0; doubled = !doubled)
+    sum += doubled ? kLuhnDouble[kNpiPrefix[i]] : kNpiPrefix[i];
+  return sum;
+}
+constexpr int kNpiPrefixSumBeforeEven = npi_prefix_sum(false);
+constexpr int kNpiPrefixSumBeforeOdd = npi_prefix_sum(true);
+static_assert(kNpiPrefixSumBeforeEven == 24 && kNpiPrefixSumBeforeOdd == 18);
 constexpr std::uint64_t kNpiHeadDoubled = 0x00ff00ff00ff00ffULL;
 constexpr std::uint64_t kNpiTailLanes = 0xffff000000000000ULL;
 constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
 
 namespace {
 
+// One pass over any candidate: the Luhn sum of the digits read so far both
+// ways, as if the last were counted plain and as if it were doubled; each
+// digit read makes the one the other's successor.
 DLPV_GENERAL_PATH int npi_general(Text text, std::int32_t text_len) {
-  std::uint8_t digits[15];
-  std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
-  const int count = collect_digits_any_separator(text, text_len, digits + 5, 10);
-  if (count < 0) return 0;  // an eleventh digit
-  return luhn_ok(digits, 5 + count);
+  int count = 0;
+  int last_plain = 0;
+  int last_doubled = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    if (!is_digit(text[i])) continue;
+    if (count == 10) return 0;  // an eleventh digit
+    const int d = text[i] - '0';
+    const int plain = last_doubled + d;
+    last_doubled = last_plain + kLuhnDouble[static_cast<std::size_t>(d)];
+    last_plain = plain;
+    ++count;
+  }
+  // The prefix's digits follow the number's leftmost.
+  const int prefix = count % 2 == 0 ? kNpiPrefixSumBeforeEven : kNpiPrefixSumBeforeOdd;
+  return (last_plain + prefix) % 10 == 0;
 }
 
 }  // namespace
@@ -53,7 +76,7 @@ int validate_USNPI(Text text, std::int32_t text_len) {
       const std::uint64_t contributions =
           luhn_lanes(lane_values(head), kNpiHeadDoubled) +
           luhn_lanes(lane_values(tail) & kNpiTailLanes, kNpiTailDoubled);
-      return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0;
+      return (lane_sum(contributions) + kNpiPrefixSumBeforeEven) % 10 == 0;
     }
   }
   return npi_general(text, text_len);
