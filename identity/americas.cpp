@@ -3,7 +3,6 @@
 // (a social security number and a beneficiary code), the Mexican taxpayer and
 // population registry codes (a date and a weighted check character), and the
 // Brazilian individual and company taxpayer numbers (two modulo-11 digits).
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -43,9 +42,10 @@ constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
 
 namespace {
 
-// One pass over any candidate: the Luhn sum of the digits read so far both
-// ways, as if the last were counted plain and as if it were doubled; each
-// digit read makes the one the other's successor.
+// One pass over any candidate, keeping the Luhn sum of the digits read so far
+// both ways: with the last of them counted plain, and with it doubled. A new
+// digit counted plain follows the sum whose last digit is doubled, and the
+// other way round.
 DLPV_GENERAL_PATH int npi_general(Text text, std::int32_t text_len) {
   int count = 0;
   int last_plain = 0;
