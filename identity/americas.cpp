@@ -271,7 +271,11 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
       const unsigned char c = to_upper(text[i]);
       if (!is_upper(c) && c != '&') return 0;
     }
-    return date_ok_yymmdd(text + 4);
+    // The date: the top six lanes of the word that ends the text.
+    const std::uint64_t date = load_lanes(text + 2) >> 16;
+    if (!lanes_are_digits(date, first_lanes(6))) return 0;
+    const std::uint64_t date_values = lane_values(date);
+    return month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4));
   }
   const int check_value = kRfcCheckValue[text[text_len - 1]];
   if (check_value == 0) return 0;
