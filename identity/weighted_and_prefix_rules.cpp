@@ -40,7 +40,7 @@ int units_mod10_check(Text text, std::int32_t text_len) {
   std::uint8_t digits[kWeights.size() + 1];
   // The rule is only defined for exactly kDigits digits: fewer or more reject.
   if (collect_digits_any_separator(text, text_len, digits, kDigits) != kDigits) return 0;
-  const int s = weighted_units_sum(digits, kWeights) % 10;
+  const int s = weighted_sum(digits, kWeights) % 10;
   return digits[kWeights.size()] == (10 - s) % 10;
 }
 
