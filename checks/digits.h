@@ -316,6 +316,27 @@ constexpr int lane_weighted_sum(std::uint64_t values) {
   return static_cast<int>(gathered >> 48);
 }
 
+// As lane_weighted_sum, for lanes that hold digit values (0 to 9) under
+// weights from 0 to 3: every partial sum (at most 8 * 9 * 3 = 216) fits a
+// byte field, so one multiplication gathers the sum in the top byte.
+template <std::array<int, 8> kWeights>
+constexpr int small_lane_weighted_sum(std::uint64_t values) {
+  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0 && w <= 3; }));
+  constexpr std::uint64_t kMask = [] {
+    std::uint64_t mask = 0;
+    for (int l = 0; l < 8; ++l)
+      if (kWeights[static_cast<std::size_t>(l)] != 0) mask |= 0xffULL << (8 * l);
+    return mask;
+  }();
+  constexpr std::uint64_t kMultiplier = [] {
+    std::uint64_t m = 0;
+    for (int l = 0; l < 8; ++l)
+      m |= static_cast<std::uint64_t>(kWeights[static_cast<std::size_t>(l)]) << (8 * (7 - l));
+    return m;
+  }();
+  return static_cast<int>(((values & kMask) * kMultiplier) >> 56);
+}
+
 // The weights of the eight lanes of a word loaded from text + offset, where
 // character i of the text meets weights[i]: the lanes of characters before
 // `first` (which another word holds) or past the weights weigh 0.

@@ -159,8 +159,9 @@ int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
     const std::uint64_t tail = load_lanes(text + 5);
     if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
       const std::uint64_t head_values = lane_values(head);
-      const int s = lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
-                    lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
+      const int s =
+          small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
+          small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
       return lane(head_values, 0) == 9 - s % 9;
     }
   }

@@ -262,6 +262,24 @@ TEST(LaneWeightedSum, MatchesTheSumLaneByLane) {
   expect_weighted_sums<std::array{32, 32, 32, 32, 32, 32, 32, 32}>(rng, 255);
 }
 
+TEST(SmallLaneWeightedSum, MatchesTheSumLaneByLaneForDigits) {
+  constexpr std::array kWeights{0, 2, 1, 2, 1, 3, 3, 1};
+  std::mt19937 rng(9);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int round = 0; round < 2000; ++round) {
+    std::uint64_t word = 0;
+    int expected = 0;
+    for (int l = 0; l < 8; ++l) {
+      const int v = round == 0 ? 9 : digit(rng);
+      // A lane of weight 0 may hold any byte.
+      const int held = l == 0 ? 0xff : v;
+      word |= static_cast<std::uint64_t>(held) << (8 * l);
+      expected += v * kWeights[static_cast<std::size_t>(l)];
+    }
+    ASSERT_EQ(small_lane_weighted_sum<kWeights>(word), expected) << std::hex << word;
+  }
+}
+
 TEST(LaneWeights, PlaceEachCharactersWeightInItsLane) {
   constexpr std::array weights{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   EXPECT_EQ(lane_weights(weights, 0), (std::array{1, 2, 3, 4, 5, 6, 7, 8}));
