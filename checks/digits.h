@@ -24,12 +24,13 @@
 #define DLPV_COLLECTOR inline
 #endif
 
-// A validator's general path behind a fast one, kept out of line so that the
-// fast path need not save the registers that the general one uses.
+// A step of a validator kept out of line (its general path behind a fast one,
+// or one form's long check), so that the paths which do not take it need not
+// save the registers that it uses.
 #if defined(__GNUC__)
-#define DLPV_GENERAL_PATH [[gnu::noinline]]
+#define DLPV_OUT_OF_LINE [[gnu::noinline]]
 #else
-#define DLPV_GENERAL_PATH
+#define DLPV_OUT_OF_LINE
 #endif
 
 namespace dlpv {

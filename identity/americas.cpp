@@ -46,7 +46,7 @@ namespace {
 // both ways: with the last of them counted plain, and with it doubled. A new
 // digit counted plain follows the sum whose last digit is doubled, and the
 // other way round.
-DLPV_GENERAL_PATH int npi_general(Text text, std::int32_t text_len) {
+DLPV_OUT_OF_LINE int npi_general(Text text, std::int32_t text_len) {
   int count = 0;
   int last_plain = 0;
   int last_doubled = 0;
@@ -219,7 +219,7 @@ namespace {
 // values, gathered from one word; the other characters count by table, which
 // marks a NUL among them.
 template <int kLength>
-int rfc_curp_check(Text text, int check_value) {
+DLPV_OUT_OF_LINE int rfc_curp_check(Text text, int check_value) {
   constexpr int kDate = kLength == 12 ? 3 : 4;
   // Character i meets kRfcWeights[kFirstWeight + i].
   constexpr int kFirstWeight = 18 - kLength;
@@ -305,7 +305,7 @@ constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
 namespace {
 
 // Any two bytes among the first eleven that are not digits.
-DLPV_GENERAL_PATH int cpf_general(Text text) {
+DLPV_OUT_OF_LINE int cpf_general(Text text) {
   if (!all_digits(text + 12, 2)) return 0;
   std::uint8_t digits[9];
   if (collect_digits_any_separator(text, 11, digits, 9) != 9) return 0;

@@ -150,7 +150,7 @@ static_assert(kDigits12Weights.size() == 10);
 
 namespace {
 
-DLPV_GENERAL_PATH int digits12_general(Text text) {
+DLPV_OUT_OF_LINE int digits12_general(Text text) {
   std::uint8_t values[11];
   std::transform(text, text + 11, values,
                  [](unsigned char c) { return static_cast<std::uint8_t>(digit_or_zero(c)); });
