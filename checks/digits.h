@@ -318,11 +318,14 @@ constexpr int lane_weighted_sum(std::uint64_t values) {
 }
 
 // As lane_weighted_sum, for lanes that hold digit values (0 to 9) under
-// weights from 0 to 3: every partial sum (at most 8 * 9 * 3 = 216) fits a
-// byte field, so one multiplication gathers the sum in the top byte.
+// weights that sum to at most 28: every partial sum (at most 9 * 28 = 252)
+// fits a byte field, so one multiplication gathers the sum in the top byte.
 template <std::array<int, 8> kWeights>
 constexpr int small_lane_weighted_sum(std::uint64_t values) {
-  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0 && w <= 3; }));
+  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0; }));
+  static_assert(9 * (kWeights[0] + kWeights[1] + kWeights[2] + kWeights[3] + kWeights[4] +
+                     kWeights[5] + kWeights[6] + kWeights[7]) <=
+                255);
   constexpr std::uint64_t kMask = [] {
     std::uint64_t mask = 0;
     for (int l = 0; l < 8; ++l)

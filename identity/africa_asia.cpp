@@ -85,7 +85,7 @@ int validate_ThailandID(Text text, std::int32_t text_len) {
   if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
   const std::uint64_t tail_values = lane_values(tail);
   const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
-                lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
+                small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
   return lane(tail_values, 7) == mod11_complement_mod10(s % 11);
 }
 

@@ -332,7 +332,7 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
     const std::uint64_t head_values = lane_values(head);
     const std::uint64_t tail_values = lane_values(tail);
     const int s = lane_weighted_sum<lane_weights(kCpfLayoutWeights, 0)>(head_values) +
-                  lane_weighted_sum<lane_weights(kCpfLayoutWeights, 6, 8)>(tail_values);
+                  small_lane_weighted_sum<lane_weights(kCpfLayoutWeights, 6, 8)>(tail_values);
     const int digit_sum =
         lane_sum((head_values & kCpfHeadDigitLanes) + (tail_values & kCpfTailDigitLanes));
     const int first = mod11_complement_or_zero(s % 11);
@@ -372,7 +372,7 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   const std::uint64_t tail_values = lane_values(tail);
   const int first = mod11_complement_or_zero(
       (lane_weighted_sum<lane_weights(kCnpjFirstWeights, 0)>(head_values) +
-       lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
+       small_lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
       11);
   if (lane(tail_values, 6) != first) return 0;
   const int second = mod11_complement_or_zero(

@@ -131,7 +131,7 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
       const std::uint64_t tail_values = lane_values(tail);
       if ((head_values | tail_values) == 0) return 0;
       const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
-                     lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
+                     small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
                     11;
       return lane(tail_values, 7) == mod11_complement_or_zero(r);
     }

@@ -32,7 +32,7 @@ int units_mod10_check(Text text, std::int32_t text_len) {
       const std::uint64_t head_values = lane_values(head);
       const std::uint64_t tail_values = lane_values(tail);
       const int s = (lane_weighted_sum<lane_weights(kWeights, 0)>(head_values) +
-                     lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values)) %
+                     small_lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values)) %
                     10;
       return lane(tail_values, 7) == (10 - s) % 10;
     }
@@ -169,7 +169,7 @@ int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
     const std::uint64_t tail_values = lane_values(tail);
     const int r = (lane_weighted_sum<lane_weights(kDigits12Weights, 0)>(lane_values(head)) +
-                   lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
+                   small_lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
                   11;
     return lane(tail_values, 7) == mod11_complement_mod10(r);
   }

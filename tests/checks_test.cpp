@@ -262,9 +262,8 @@ TEST(LaneWeightedSum, MatchesTheSumLaneByLane) {
   expect_weighted_sums<std::array{32, 32, 32, 32, 32, 32, 32, 32}>(rng, 255);
 }
 
-TEST(SmallLaneWeightedSum, MatchesTheSumLaneByLaneForDigits) {
-  constexpr std::array kWeights{0, 2, 1, 2, 1, 3, 3, 1};
-  std::mt19937 rng(9);
+template <std::array<int, 8> kWeights>
+void expect_small_weighted_sums(std::mt19937& rng) {
   std::uniform_int_distribution<int> digit(0, 9);
   for (int round = 0; round < 2000; ++round) {
     std::uint64_t word = 0;
@@ -272,12 +271,21 @@ TEST(SmallLaneWeightedSum, MatchesTheSumLaneByLaneForDigits) {
     for (int l = 0; l < 8; ++l) {
       const int v = round == 0 ? 9 : digit(rng);
       // A lane of weight 0 may hold any byte.
-      const int held = l == 0 ? 0xff : v;
+      const int held = kWeights[static_cast<std::size_t>(l)] == 0 ? 0xff : v;
       word |= static_cast<std::uint64_t>(held) << (8 * l);
       expected += v * kWeights[static_cast<std::size_t>(l)];
     }
     ASSERT_EQ(small_lane_weighted_sum<kWeights>(word), expected) << std::hex << word;
   }
+}
+
+TEST(SmallLaneWeightedSum, MatchesTheSumLaneByLaneForDigits) {
+  std::mt19937 rng(9);
+  expect_small_weighted_sums<std::array{0, 2, 1, 2, 1, 3, 3, 1}>(rng);
+  // Weights that sum to 28, the most a byte field holds for nine in every lane.
+  expect_small_weighted_sums<std::array{0, 9, 0, 8, 4, 3, 2, 2}>(rng);
+  expect_small_weighted_sums<std::array{28, 0, 0, 0, 0, 0, 0, 0}>(rng);
+  expect_small_weighted_sums<std::array{0, 0, 0, 0, 0, 0, 0, 28}>(rng);
 }
 
 TEST(LaneWeights, PlaceEachCharactersWeightInItsLane) {
