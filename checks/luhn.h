@@ -29,4 +29,16 @@ inline int luhn_check_digit(const std::uint8_t* digits, int n) {
   return (10 - sum % 10) % 10;
 }
 
+// The Luhn contributions of the digit values in the lanes of a word (see
+// checks/digits.h; lanes that take no part hold 0): a lane that `doubled`
+// selects counts 2d, less 9 from a digit of 5 on, the others d. Every lane
+// stays below 10 and carries into no other, so the lanes of two such words
+// added together still sum to less than 256.
+constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
+  const std::uint64_t twice = values & doubled;
+  // Adding 0x7b to a digit sets its high bit from 5 on.
+  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  return values + twice - 9 * five_or_more;
+}
+
 }  // namespace dlpv
