@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -53,6 +54,31 @@ SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
     key[i / 8] = key[i / 8] << 8 | (ended ? 0u : to_lower(name[i]));
   }
   return {key[0], key[1], index};
+}
+
+// Where the key's bytes end, zeros follow to the end of the next word.
+void pad_key(NameKey& key) {
+  static_assert(sizeof key.words >= kLongestName + 1 + 8);
+  std::memset(key.bytes() + key.length, 0, 8);
+}
+
+std::size_t key_words(const NameKey& key) { return (key.length + 7) / 8; }
+
+std::uint64_t key_hash(const NameKey& key) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  std::uint64_t h = key.length;
+  for (std::size_t i = 0, n = key_words(key); i < n; ++i) h = (h ^ key.words[i]) * kMultiplier;
+  return h ^ h >> 29;
+}
+
+// The key's length in the lowest byte, which is never 0 for a key the index
+// holds; other bits of its hash above it.
+std::uint64_t key_tag(const NameKey& key, std::uint64_t hash) { return hash << 8 | key.length; }
+
+bool same_words(const std::uint64_t* stored, const NameKey& key) {
+  for (std::size_t i = 0, n = key_words(key); i < n; ++i)
+    if (stored[i] != key.words[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -150,6 +176,106 @@ bool list_contains(const NameRecord* list, std::int32_t count, const unsigned ch
       high = mid;
   }
   return false;
+}
+
+// The fold as a stream: `pending` is the byte fold_name would hold at the
+// position before the one it visits next, and `next` the first byte it has
+// not looked at. fold_name's own buffer has that pending byte, then the
+// source from `next` on; removing a 0xC3 that is pending emits the byte
+// visited and makes the unvisited byte after it pending. What is emitted is
+// made small here, since the order ignores ASCII case.
+void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key) {
+  unsigned char* const out = key.bytes();
+  std::size_t length = 0;
+  if (begin == end) {
+    key.length = 0;
+    pad_key(key);
+    return;
+  }
+  const unsigned char* next = begin + 1;
+  unsigned char pending = to_lower(*begin);
+  bool removed = false;
+  // At position 0 the pair is the first two bytes, and the second goes.
+  if (*begin == kUtf8Lead && next != end) {
+    if (const unsigned char letter = kBaseLetter[*next]) pending = letter;
+    ++next;
+    removed = true;
+  }
+  while (next != end) {
+    const unsigned char c = *next;
+    if (pending == kUtf8Lead && !is_upper(c)) {
+      const unsigned char letter = kBaseLetter[c];
+      out[length++] = letter != 0 ? letter : c;
+      removed = true;
+      // The byte after it is never visited, so its case stays as it is.
+      if (++next == end) {
+        pending = 0;
+        break;
+      }
+      pending = to_lower(*next++);
+    } else {
+      out[length++] = pending;
+      pending = to_lower(c);
+      ++next;
+    }
+    if (length > kLongestName) {
+      key.length = length;
+      return;
+    }
+  }
+  // Once something was removed, the positions visited reach past the end,
+  // where a pending 0xC3 meets the terminating NUL and goes.
+  if (pending != 0 && !(pending == kUtf8Lead && removed)) out[length++] = pending;
+  key.length = length;
+  if (length <= kLongestName) pad_key(key);
+}
+
+void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index) {
+  index = NameIndex{};
+  if (count <= 0) return;
+  const auto n = static_cast<std::size_t>(count);
+  // At most half the slots are taken, so that a miss ends soon.
+  std::size_t slot_count = 2;
+  while (slot_count < 2 * n) slot_count *= 2;
+  std::size_t word_count = 0;
+  for (std::size_t i = 0; i < n; ++i) word_count += (std::strlen(list[i].text) + 7) / 8;
+  auto* slots = static_cast<NameIndex::Slot*>(std::calloc(slot_count, sizeof(NameIndex::Slot)));
+  auto* keys = static_cast<std::uint64_t*>(
+      std::malloc(std::max<std::size_t>(word_count, 1) * sizeof(std::uint64_t)));
+  if (slots == nullptr || keys == nullptr) {
+    std::free(slots);
+    std::free(keys);
+    return;
+  }
+  index = {slots, keys, slot_count - 1};
+  std::size_t used = 0;
+  NameKey key;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* text = reinterpret_cast<const unsigned char*>(list[i].text);
+    key.length = std::strlen(list[i].text);
+    if (key.length == 0) continue;
+    for (std::size_t j = 0; j < key.length; ++j) key.bytes()[j] = to_lower(text[j]);
+    pad_key(key);
+    const std::uint64_t hash = key_hash(key);
+    const std::uint64_t tag = key_tag(key, hash);
+    std::uint64_t s = hash & index.mask;
+    for (; slots[s].tag != 0; s = (s + 1) & index.mask)
+      if (slots[s].tag == tag && same_words(keys + slots[s].offset, key)) break;
+    if (slots[s].tag != 0) continue;  // a name listed twice
+    slots[s] = {tag, used};
+    std::memcpy(keys + used, key.words, key_words(key) * sizeof(std::uint64_t));
+    used += key_words(key);
+  }
+}
+
+bool index_contains(const NameIndex& index, const NameKey& key) {
+  const std::uint64_t hash = key_hash(key);
+  const std::uint64_t tag = key_tag(key, hash);
+  for (std::uint64_t s = hash & index.mask;; s = (s + 1) & index.mask) {
+    const NameIndex::Slot& slot = index.slots[s];
+    if (slot.tag == 0) return false;
+    if (slot.tag == tag && same_words(index.keys + slot.offset, key)) return true;
+  }
 }
 
 }  // namespace dlpv

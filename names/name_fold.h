@@ -33,4 +33,30 @@ void sort_names(NameRecord* list, std::int32_t count);
 // Binary search of a sorted list.
 bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name);
 
+// The longest name a record holds.
+inline constexpr std::size_t kLongestName = kNameRecordSize - 1;
+
+// A name as the index compares it: its folded bytes with every ASCII capital
+// made small, then at least one NUL, zero-padded to whole words.
+struct NameKey {
+  std::uint64_t words[(kLongestName + 1) / 8 + 1];
+  // Above kLongestName when the name folds to more than a record holds; the
+  // bytes are then not complete.
+  std::size_t length;
+
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(words); }
+  const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(words); }
+};
+
+// The key of [begin, end), which holds no NUL: the bytes fold_name leaves of
+// it, ASCII capitals made small, in one pass and without moving bytes.
+void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key);
+
+// Builds the index of a list, or leaves it empty (null slots) when
+// there is no room for it. The list's empty records are left out.
+void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index);
+
+// Whether the key is one of the index's names.
+bool index_contains(const NameIndex& index, const NameKey& key);
+
 }  // namespace dlpv

@@ -14,19 +14,18 @@ namespace dlpv {
 
 namespace {
 
-// Folds a copy of [begin, end) and looks it up. No list name can be as long
-// as a piece above kLongestMatchableName, so such a piece is not copied.
-bool listed(const NameRecord* list, std::int32_t count, const unsigned char* begin,
-            const unsigned char* end) {
-  const auto length = static_cast<std::size_t>(end - begin);
-  if (count == 0 || length > kLongestMatchableName) return false;
-  unsigned char copy[kLongestMatchableName + 1];
-  std::memcpy(copy, begin, length);
-  copy[length] = '\0';
+// Looks [begin, end) up in one list: in its index, or in its sorted records
+// when there was no room for the index.
+bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
+            const unsigned char* begin, const unsigned char* end) {
+  if (count == 0) return false;
+  NameKey key;
+  fold_key(begin, end, key);
   // An empty record comes from a blank line or the rest of a long one; it is
   // never a name, so nothing that folds to nothing matches it.
-  if (fold_name(copy) == 0) return false;
-  return list_contains(list, count, copy);
+  if (key.length == 0 || key.length > kLongestName) return false;
+  if (index.slots != nullptr) return index_contains(index, key);
+  return list_contains(list, count, key.bytes());
 }
 
 }  // namespace
@@ -61,7 +60,8 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   // The first word, the last one excepted, that is a first name.
   const unsigned char* word = name;
   const unsigned char* end = word_end(word);
-  while (end == word || !listed(state.first_name_list, state.first_name_count, word, end)) {
+  while (end == word || !listed(state.first_name_list, state.first_name_count,
+                                state.first_name_index, word, end)) {
     if (end == name_end) return 0;
     word = end + 1;
     end = word_end(word);
@@ -72,7 +72,8 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   const unsigned char* const last_name = end + 1;
   for (end = word_end(last_name);; end = word_end(end + 1)) {
     if (static_cast<std::size_t>(end - last_name) > kLongestMatchableName) return 0;
-    if (listed(state.last_name_list, state.last_name_count, last_name, end)) return 1;
+    if (listed(state.last_name_list, state.last_name_count, state.last_name_index, last_name, end))
+      return 1;
     if (end == name_end) return 0;
   }
 }
