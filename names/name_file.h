@@ -6,8 +6,8 @@ namespace dlpv {
 
 // Reads the name file once it opens: frees any lists held, reads both
 // sections, folds, sorts and indexes them, and sets name_lists_loaded
-// whatever went wrong while reading. Returns false, with nothing changed, when the file
-// cannot be opened, so that a later call can try again.
+// whatever went wrong while reading. Returns false, with nothing changed,
+// when the file cannot be opened, so that a later call can try again.
 bool load_name_lists();
 
 }  // namespace dlpv

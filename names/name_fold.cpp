@@ -58,7 +58,7 @@ SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
 
 // Where the key's bytes end, zeros follow to the end of the next word.
 void pad_key(NameKey& key) {
-  static_assert(sizeof key.words >= kLongestName + 1 + 8);
+  static_assert(sizeof key.words >= kLongestMatchableName + 8);
   std::memset(key.bytes() + key.length, 0, 8);
 }
 
@@ -187,6 +187,10 @@ bool list_contains(const NameRecord* list, std::int32_t count, const unsigned ch
 void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key) {
   unsigned char* const out = key.bytes();
   std::size_t length = 0;
+  if (static_cast<std::size_t>(end - begin) > kLongestMatchableName) {
+    key.length = kLongestName + 1;
+    return;
+  }
   if (begin == end) {
     key.length = 0;
     pad_key(key);
@@ -218,16 +222,12 @@ void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key
       pending = to_lower(c);
       ++next;
     }
-    if (length > kLongestName) {
-      key.length = length;
-      return;
-    }
   }
   // Once something was removed, the positions visited reach past the end,
   // where a pending 0xC3 meets the terminating NUL and goes.
   if (pending != 0 && !(pending == kUtf8Lead && removed)) out[length++] = pending;
   key.length = length;
-  if (length <= kLongestName) pad_key(key);
+  pad_key(key);
 }
 
 void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index) {

@@ -37,11 +37,10 @@ bool list_contains(const NameRecord* list, std::int32_t count, const unsigned ch
 inline constexpr std::size_t kLongestName = kNameRecordSize - 1;
 
 // A name as the index compares it: its folded bytes with every ASCII capital
-// made small, then at least one NUL, zero-padded to whole words.
+// made small, then zeros to the end of the next word.
 struct NameKey {
-  std::uint64_t words[(kLongestName + 1) / 8 + 1];
-  // Above kLongestName when the name folds to more than a record holds; the
-  // bytes are then not complete.
+  std::uint64_t words[kLongestMatchableName / 8 + 1];
+  // Above kLongestName for a name that folds to more than a record holds.
   std::size_t length;
 
   unsigned char* bytes() { return reinterpret_cast<unsigned char*>(words); }
@@ -49,7 +48,8 @@ struct NameKey {
 };
 
 // The key of [begin, end), which holds no NUL: the bytes fold_name leaves of
-// it, ASCII capitals made small, in one pass and without moving bytes.
+// it, ASCII capitals made small, in one pass and without moving bytes. A
+// piece longer than kLongestMatchableName is only marked as too long.
 void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key);
 
 // Builds the index of a list, or leaves it empty (null slots) when

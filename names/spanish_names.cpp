@@ -2,9 +2,12 @@
 // the last name possibly of several words (de la Fuente, García López). Both
 // lists come from the name file, read on first use; list names and candidate
 // words are compared after the same fold, so JOSÉ and jose are one name.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
+#include "checks/digits.h"
 #include "interface/state.h"
 #include "interface/validators.h"
 #include "names/name_file.h"
@@ -13,6 +16,27 @@
 namespace dlpv {
 
 namespace {
+
+// The bytes text[0, 8) as a word, the first in the lowest byte.
+std::uint64_t load_word(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Nonzero when a byte of the word is below `bound` (at most 128): the high
+// bit of the first such byte is the lowest bit set.
+constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned bound) {
+  return (word - kEveryByte * bound) & ~word & (kEveryByte * 0x80);
+}
+
+// Nonzero when a byte of the word is c, the first such byte marked as above.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
+  return bytes_below(word ^ kEveryByte * c, 1);
+}
 
 // Looks [begin, end) up in one list: in its index, or in its sorted records
 // when there was no room for the index.
@@ -39,9 +63,11 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   if (text == nullptr || text_len < 3) return 0;
 
   // The whole candidate up to a NUL loses its CR and LF; the name ends at
-  // the first of them.
-  std::int32_t name_length = -1;
+  // the first of them. Eight bytes at a time while none is below 14, and so
+  // none a NUL, CR or LF.
   std::int32_t i = 0;
+  while (text_len - i >= 8 && bytes_below(load_word(text + i), '\r' + 1) == 0) i += 8;
+  std::int32_t name_length = -1;
   for (; i < text_len && text[i] != '\0'; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       text[i] = '\0';
@@ -51,22 +77,35 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   if (name_length < 0) name_length = i;
   const unsigned char* const name = text;
   const unsigned char* const name_end = text + name_length;
+  // The next blank from `from` on, or the end of the name; the last bytes
+  // are read as the name's last word, shifted.
   const auto word_end = [&](const unsigned char* from) {
-    const void* blank = std::memchr(from, ' ', static_cast<std::size_t>(name_end - from));
-    return blank != nullptr ? static_cast<const unsigned char*>(blank) : name_end;
+    for (; name_end - from >= 8; from += 8)
+      if (const std::uint64_t blanks = bytes_equal(load_word(from), ' '))
+        return from + std::countr_zero(blanks) / 8;
+    const auto left = static_cast<unsigned>(name_end - from);
+    if (left == 0) return name_end;
+    if (name_length < 8) {
+      while (from != name_end && *from != ' ') ++from;
+      return from;
+    }
+    const std::uint64_t blanks = bytes_equal(load_word(name_end - 8) >> (8 * (8 - left)), ' ');
+    return blanks != 0 ? from + std::countr_zero(blanks) / 8 : name_end;
   };
-  if (word_end(name) == name_end) return 0;
 
   // The first word, the last one excepted, that is a first name.
   const unsigned char* word = name;
   const unsigned char* end = word_end(word);
-  while (end == word || !listed(state.first_name_list, state.first_name_count,
-                                state.first_name_index, word, end)) {
+  // (A first name in the last word would leave no last name: it is not
+  // looked up.)
+  for (;;) {
     if (end == name_end) return 0;
+    if (end != word &&
+        listed(state.first_name_list, state.first_name_count, state.first_name_index, word, end))
+      break;
     word = end + 1;
     end = word_end(word);
   }
-  if (end == name_end) return 0;
 
   // The words after it, one more at a time, as a last name.
   const unsigned char* const last_name = end + 1;
