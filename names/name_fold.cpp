@@ -36,6 +36,14 @@ constexpr std::array<unsigned char, 256> kBaseLetter = [] {
 }();
 static_assert(kBaseLetter.size() == 256);
 
+// to_lower of every byte, one load in the candidate's fold.
+constexpr std::array<unsigned char, 256> kSmall = [] {
+  std::array<unsigned char, 256> t{};
+  for (std::size_t b = 0; b < t.size(); ++b) t[b] = to_lower(static_cast<unsigned char>(b));
+  return t;
+}();
+static_assert(kSmall.size() == 256);
+
 // The first sixteen bytes of a name as the order sees them, packed so that
 // comparing keys compares those bytes; the bytes after the NUL count 0.
 struct SortEntry {
@@ -178,55 +186,55 @@ bool list_contains(const NameRecord* list, std::int32_t count, const unsigned ch
   return false;
 }
 
-// The fold as a stream: `pending` is the byte fold_name would hold at the
-// position before the one it visits next, and `next` the first byte it has
-// not looked at. fold_name's own buffer has that pending byte, then the
-// source from `next` on; removing a 0xC3 that is pending emits the byte
-// visited and makes the unvisited byte after it pending. What is emitted is
-// made small here, since the order ignores ASCII case.
+// fold_name visits each position of the string as it began, and a removal
+// moves the rest of the string one place towards the front; read against the
+// original bytes, that leaves these rules. A 0xC3 and the byte after it,
+// unless that is a capital, become that byte's base letter, or the byte
+// itself where it has none; the byte that follows a pair is not visited (its
+// case stays, which the key ignores). At position 0 the pair is the first
+// two bytes whatever the second is, and where that has no base letter the
+// 0xC3 stays, to pair with the byte after. A last 0xC3 stays unless
+// something was removed before it: then the positions visited reach the
+// NUL, which the 0xC3 pairs with and goes.
 void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key) {
-  unsigned char* const out = key.bytes();
-  std::size_t length = 0;
   if (static_cast<std::size_t>(end - begin) > kLongestMatchableName) {
     key.length = kLongestName + 1;
     return;
   }
-  if (begin == end) {
-    key.length = 0;
-    pad_key(key);
-    return;
-  }
-  const unsigned char* next = begin + 1;
-  unsigned char pending = to_lower(*begin);
+  unsigned char* out = key.bytes();
   bool removed = false;
-  // At position 0 the pair is the first two bytes, and the second goes.
-  if (*begin == kUtf8Lead && next != end) {
-    if (const unsigned char letter = kBaseLetter[*next]) pending = letter;
-    ++next;
+  // A 0xC3 followed by [after, end): the pair, or the 0xC3 alone. Returns
+  // where the bytes not yet taken begin.
+  const auto lead = [&](const unsigned char* after) {
+    if (after == end) {
+      if (!removed) *out++ = kUtf8Lead;
+      return end;
+    }
+    if (is_upper(*after)) {
+      *out++ = kUtf8Lead;
+      return after;
+    }
+    const unsigned char letter = kBaseLetter[*after];
+    *out++ = letter != 0 ? letter : *after;
     removed = true;
-  }
-  while (next != end) {
-    const unsigned char c = *next;
-    if (pending == kUtf8Lead && !is_upper(c)) {
-      const unsigned char letter = kBaseLetter[c];
-      out[length++] = letter != 0 ? letter : c;
-      removed = true;
-      // The byte after it is never visited, so its case stays as it is.
-      if (++next == end) {
-        pending = 0;
-        break;
-      }
-      pending = to_lower(*next++);
+    return after + 1;
+  };
+  const unsigned char* s = begin;
+  if (end - begin >= 2 && *begin == kUtf8Lead) {
+    removed = true;
+    if (const unsigned char letter = kBaseLetter[begin[1]]) {
+      *out++ = letter;
+      s = begin + 2;
     } else {
-      out[length++] = pending;
-      pending = to_lower(c);
-      ++next;
+      s = lead(begin + 2);
     }
   }
-  // Once something was removed, the positions visited reach past the end,
-  // where a pending 0xC3 meets the terminating NUL and goes.
-  if (pending != 0 && !(pending == kUtf8Lead && removed)) out[length++] = pending;
-  key.length = length;
+  for (;;) {
+    while (s != end && *s != kUtf8Lead) *out++ = kSmall[*s++];
+    if (s == end) break;
+    s = lead(s + 1);
+  }
+  key.length = static_cast<std::size_t>(out - key.bytes());
   pad_key(key);
 }
 

@@ -3,9 +3,12 @@
 // searched in.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "checks/digits.h"
 #include "interface/state.h"
 
 namespace dlpv {
@@ -32,6 +35,27 @@ void sort_names(NameRecord* list, std::int32_t count);
 
 // Binary search of a sorted list.
 bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name);
+
+// Eight bytes as one word, the first in the lowest byte, on either byte order.
+inline std::uint64_t load_word(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// Nonzero when a byte of the word is below `bound` (at most 128): the high
+// bit of the first such byte is the lowest bit set.
+constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned bound) {
+  return (word - kEveryByte * bound) & ~word & (kEveryByte * 0x80);
+}
+
+// Nonzero when a byte of the word is c, the first such byte marked as above.
+constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
+  return bytes_below(word ^ kEveryByte * c, 1);
+}
 
 // The longest name a record holds.
 inline constexpr std::size_t kLongestName = kNameRecordSize - 1;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "checks/digits.h"
 #include "interface/state.h"
 #include "interface/validators.h"
 #include "names/name_file.h"
@@ -16,27 +15,6 @@
 namespace dlpv {
 
 namespace {
-
-// The bytes text[0, 8) as a word, the first in the lowest byte.
-std::uint64_t load_word(const unsigned char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  return word;
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
-// Nonzero when a byte of the word is below `bound` (at most 128): the high
-// bit of the first such byte is the lowest bit set.
-constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned bound) {
-  return (word - kEveryByte * bound) & ~word & (kEveryByte * 0x80);
-}
-
-// Nonzero when a byte of the word is c, the first such byte marked as above.
-constexpr std::uint64_t bytes_equal(std::uint64_t word, unsigned char c) {
-  return bytes_below(word ^ kEveryByte * c, 1);
-}
 
 // Looks [begin, end) up in one list: in its index, or in its sorted records
 // when there was no room for the index.
@@ -67,6 +45,12 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   // none a NUL, CR or LF.
   std::int32_t i = 0;
   while (text_len - i >= 8 && bytes_below(load_word(text + i), '\r' + 1) == 0) i += 8;
+  // The last few bytes as the top of the last eight, the bytes below them,
+  // already seen, taken as 0xFF.
+  if (const std::int32_t left = text_len - i; left > 0 && left < 8 && text_len >= 8) {
+    const std::uint64_t seen = (std::uint64_t{1} << (8 * (8 - left))) - 1;
+    if (bytes_below(load_word(text + text_len - 8) | seen, '\r' + 1) == 0) i = text_len;
+  }
   std::int32_t name_length = -1;
   for (; i < text_len && text[i] != '\0'; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
