@@ -255,7 +255,9 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
     std::free(keys);
     return;
   }
-  index = {slots, keys, slot_count - 1};
+  index.slots = slots;
+  index.keys = keys;
+  index.mask = slot_count - 1;
   std::size_t used = 0;
   NameKey key;
   for (std::size_t i = 0; i < n; ++i) {
@@ -271,9 +273,19 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
       if (slots[s].tag == tag && same_words(keys + slots[s].offset, key)) break;
     if (slots[s].tag != 0) continue;  // a name listed twice
     slots[s] = {tag, used};
+    if (key.length >= 2) {
+      const unsigned opening = key.bytes()[0] * 256u + key.bytes()[1];
+      index.openings[opening / 64] |= std::uint64_t{1} << (opening % 64);
+    }
     std::memcpy(keys + used, key.words, key_words(key) * sizeof(std::uint64_t));
     used += key_words(key);
   }
+}
+
+bool may_be_indexed(const NameIndex& index, const unsigned char* begin, const unsigned char* end) {
+  if (end - begin < 2 || begin[0] == kUtf8Lead || begin[1] == kUtf8Lead) return true;
+  const unsigned opening = kSmall[begin[0]] * 256u + kSmall[begin[1]];
+  return (index.openings[opening / 64] >> (opening % 64) & 1) != 0;
 }
 
 bool index_contains(const NameIndex& index, const NameKey& key) {

@@ -80,6 +80,11 @@ void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key
 // there is no room for it. The list's empty records are left out.
 void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index);
 
+// False when [begin, end) cannot be one of the index's names by its first
+// two bytes alone: when neither is a 0xC3 they stay the key's first two
+// bytes, made small, and no name of the index begins with those.
+bool may_be_indexed(const NameIndex& index, const unsigned char* begin, const unsigned char* end);
+
 // Whether the key is one of the index's names.
 bool index_contains(const NameIndex& index, const NameKey& key);
 

@@ -17,10 +17,12 @@ namespace dlpv {
 namespace {
 
 // Looks [begin, end) up in one list: in its index, or in its sorted records
-// when there was no room for the index.
+// when there was no room for the index. Most pieces that are not names fail
+// on their first two bytes, before the fold.
 bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
             const unsigned char* begin, const unsigned char* end) {
   if (count == 0) return false;
+  if (index.slots != nullptr && !may_be_indexed(index, begin, end)) return false;
   NameKey key;
   fold_key(begin, end, key);
   // An empty record comes from a blank line or the rest of a long one; it is
