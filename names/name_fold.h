@@ -1,6 +1,6 @@
 // How names are compared: the fold that list names and candidate words both
-// pass through, and the case-insensitive order the lists are sorted and
-// searched in.
+// pass through, the case-insensitive order the lists are sorted in, and the
+// index of each list that candidate pieces are looked up in.
 #pragma once
 
 #include <bit>
@@ -76,8 +76,8 @@ struct NameKey {
 // piece longer than kLongestMatchableName is only marked as too long.
 void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key);
 
-// Builds the index of a list, or leaves it empty (null slots) when
-// there is no room for it. The list's empty records are left out.
+// Builds the index of a list, or leaves it empty (null slots) when there is
+// no room for it. The list's empty records are left out.
 void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index);
 
 // False when [begin, end) cannot be one of the index's names by its first

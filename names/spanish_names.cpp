@@ -43,24 +43,29 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   if (text == nullptr || text_len < 3) return 0;
 
   // The whole candidate up to a NUL loses its CR and LF; the name ends at
-  // the first of them. Eight bytes at a time while none is below 14, and so
-  // none a NUL, CR or LF.
+  // the first of them. The NUL may lie before text_len, in a shorter buffer:
+  // memchr stops at it, and no byte after it is read.
+  const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(text_len));
+  const std::int32_t length =
+      nul != nullptr ? static_cast<std::int32_t>(static_cast<const unsigned char*>(nul) - text)
+                     : text_len;
+  // Eight bytes at a time while none is below 14, so none a CR or LF; the
+  // last few as the top of the last eight, the bytes seen below them taken
+  // as 0xFF.
   std::int32_t i = 0;
-  while (text_len - i >= 8 && bytes_below(load_word(text + i), '\r' + 1) == 0) i += 8;
-  // The last few bytes as the top of the last eight, the bytes below them,
-  // already seen, taken as 0xFF.
-  if (const std::int32_t left = text_len - i; left > 0 && left < 8 && text_len >= 8) {
+  while (length - i >= 8 && bytes_below(load_word(text + i), '\r' + 1) == 0) i += 8;
+  if (const std::int32_t left = length - i; left > 0 && left < 8 && length >= 8) {
     const std::uint64_t seen = (std::uint64_t{1} << (8 * (8 - left))) - 1;
-    if (bytes_below(load_word(text + text_len - 8) | seen, '\r' + 1) == 0) i = text_len;
+    if (bytes_below(load_word(text + length - 8) | seen, '\r' + 1) == 0) i = length;
   }
   std::int32_t name_length = -1;
-  for (; i < text_len && text[i] != '\0'; ++i) {
+  for (; i < length; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       text[i] = '\0';
       if (name_length < 0) name_length = i;
     }
   }
-  if (name_length < 0) name_length = i;
+  if (name_length < 0) name_length = length;
   const unsigned char* const name = text;
   const unsigned char* const name_end = text + name_length;
   // The next blank from `from` on, or the end of the name; the last bytes

@@ -429,6 +429,10 @@ TEST_F(SpanishNames, CrAndLfBecomeNulInTheCallersBufferUpToItsNulOrLength) {
       {"Juan\rGarcia\0x\ry\n"sv, 16, "Juan\0Garcia\0x\ry\n"sv, 0},
       // ... and at the length given.
       {"Juan Garcia\r\n", 12, "Juan Garcia\0\n"sv, 1},
+      // A length beyond the buffer: nothing after the NUL that ends it is
+      // read (the buffer is long enough to lie on the heap, where the
+      // sanitizers see every byte read).
+      {"Juan de la Fuente Garcia\r\n", INT_MAX, "Juan de la Fuente Garcia\0\0"sv, 1},
       // Too short to be judged: nothing is written.
       {"\r\n", 2, "\r\n", 0},
   };
