@@ -17,14 +17,14 @@ struct NameRecord {
 
 // A list's names as the order compares them, ASCII capitals made small, in
 // an open-addressed hash table the loader builds beside the sorted records.
-// Each key is stored in whole words, zero-padded; a slot's tag holds the
-// low bits of the key's hash and, in its lowest byte, the key's length, so
-// that 0 marks an empty slot. A list whose table could not be allocated has
+// Each key is stored in whole words, zero-padded; a slot's tag holds high
+// bits of the key's hash and, in its lowest byte, the key's length, so that
+// 0 marks an empty slot. A list whose table could not be allocated has
 // null slots and is searched in its sorted records instead.
 struct NameIndex {
   struct Slot {
-    std::uint64_t tag;
-    std::uint64_t offset;  // of the key's first word in keys
+    std::uint32_t tag;
+    std::uint32_t offset;  // of the key's first word in keys
   };
   Slot* slots;          // mask + 1 of them, allocated with std::malloc family, or null
   std::uint64_t* keys;  // allocated with std::malloc family, or null

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -81,7 +82,9 @@ std::uint64_t key_hash(const NameKey& key) {
 
 // The key's length in the lowest byte, which is never 0 for a key the index
 // holds; other bits of its hash above it.
-std::uint64_t key_tag(const NameKey& key, std::uint64_t hash) { return hash << 8 | key.length; }
+std::uint32_t key_tag(const NameKey& key, std::uint64_t hash) {
+  return static_cast<std::uint32_t>((hash >> 32 & ~std::uint64_t{0xFF}) | key.length);
+}
 
 bool same_words(const std::uint64_t* stored, const NameKey& key) {
   for (std::size_t i = 0, n = key_words(key); i < n; ++i)
@@ -247,6 +250,8 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
   while (slot_count < 2 * n) slot_count *= 2;
   std::size_t word_count = 0;
   for (std::size_t i = 0; i < n; ++i) word_count += (std::strlen(list[i].text) + 7) / 8;
+  // Offsets are 32 bits: ten million names of 127 bytes take a twentieth of that.
+  if (word_count > std::numeric_limits<std::uint32_t>::max()) return;
   auto* slots = static_cast<NameIndex::Slot*>(std::calloc(slot_count, sizeof(NameIndex::Slot)));
   auto* keys = static_cast<std::uint64_t*>(
       std::malloc(std::max<std::size_t>(word_count, 1) * sizeof(std::uint64_t)));
@@ -267,12 +272,12 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
     for (std::size_t j = 0; j < key.length; ++j) key.bytes()[j] = to_lower(text[j]);
     pad_key(key);
     const std::uint64_t hash = key_hash(key);
-    const std::uint64_t tag = key_tag(key, hash);
+    const std::uint32_t tag = key_tag(key, hash);
     std::uint64_t s = hash & index.mask;
     for (; slots[s].tag != 0; s = (s + 1) & index.mask)
       if (slots[s].tag == tag && same_words(keys + slots[s].offset, key)) break;
     if (slots[s].tag != 0) continue;  // a name listed twice
-    slots[s] = {tag, used};
+    slots[s] = {tag, static_cast<std::uint32_t>(used)};
     if (key.length >= 2) {
       const unsigned opening = key.bytes()[0] * 256u + key.bytes()[1];
       index.openings[opening / 64] |= std::uint64_t{1} << (opening % 64);
@@ -290,7 +295,7 @@ bool may_be_indexed(const NameIndex& index, const unsigned char* begin, const un
 
 bool index_contains(const NameIndex& index, const NameKey& key) {
   const std::uint64_t hash = key_hash(key);
-  const std::uint64_t tag = key_tag(key, hash);
+  const std::uint32_t tag = key_tag(key, hash);
   for (std::uint64_t s = hash & index.mask;; s = (s + 1) & index.mask) {
     const NameIndex::Slot& slot = index.slots[s];
     if (slot.tag == 0) return false;
