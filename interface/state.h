@@ -28,7 +28,7 @@ struct NameIndex {
   };
   Slot* slots;          // mask + 1 of them, allocated with std::malloc family, or null
   std::uint64_t* keys;  // allocated with std::malloc family, or null
-  std::uint64_t mask;
+  std::size_t mask;
   // Bit a * 256 + b is set when a name of two bytes or more begins with the
   // bytes a, b.
   std::uint64_t openings[256 * 256 / 64];

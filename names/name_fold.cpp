@@ -273,7 +273,7 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
     pad_key(key);
     const std::uint64_t hash = key_hash(key);
     const std::uint32_t tag = key_tag(key, hash);
-    std::uint64_t s = hash & index.mask;
+    std::size_t s = static_cast<std::size_t>(hash) & index.mask;
     for (; slots[s].tag != 0; s = (s + 1) & index.mask)
       if (slots[s].tag == tag && same_words(keys + slots[s].offset, key)) break;
     if (slots[s].tag != 0) continue;  // a name listed twice
@@ -296,7 +296,7 @@ bool may_be_indexed(const NameIndex& index, const unsigned char* begin, const un
 bool index_contains(const NameIndex& index, const NameKey& key) {
   const std::uint64_t hash = key_hash(key);
   const std::uint32_t tag = key_tag(key, hash);
-  for (std::uint64_t s = hash & index.mask;; s = (s + 1) & index.mask) {
+  for (std::size_t s = static_cast<std::size_t>(hash) & index.mask;; s = (s + 1) & index.mask) {
     const NameIndex::Slot& slot = index.slots[s];
     if (slot.tag == 0) return false;
     if (slot.tag == tag && same_words(index.keys + slot.offset, key)) return true;
