@@ -10,6 +10,12 @@ LibraryState state{};
 
 LibraryState& library_state() { return state; }
 
+void release_name_index(NameIndex& index) {
+  std::free(index.slots);
+  std::free(index.keys);
+  index = NameIndex{};
+}
+
 char* set_cfg_path(const char* dir_path) {
   // Reading through a null path would crash the host; keep the stored one.
   if (dir_path == nullptr) return state.cfg_path;
@@ -30,6 +36,8 @@ void release_name_lists() {
   }
   state.first_name_count = 0;
   state.last_name_count = 0;
+  release_name_index(state.first_name_index);
+  release_name_index(state.last_name_index);
 }
 
 }  // namespace dlpv

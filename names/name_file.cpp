@@ -219,12 +219,14 @@ bool load_name_lists() {
     const Section first = read_section(file, in, first_count, false);
     state.first_name_list = first.list;
     state.first_name_count = first.count;
+    build_name_index(first.list, first.count, state.first_name_index);
     if (!first.allocation_failed) {
       const std::int64_t last_count = read_header(in, kLastHeader);
       if (last_count >= 1 && last_count <= kMaxNames) {
         const Section last = read_section(file, in, last_count, true);
         state.last_name_list = last.list;
         state.last_name_count = last.count;
+        build_name_index(last.list, last.count, state.last_name_index);
       }
     }
   }

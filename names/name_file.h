@@ -5,9 +5,9 @@
 namespace dlpv {
 
 // Reads the name file once it opens: frees any lists held, reads both
-// sections, folds and sorts them, and sets name_lists_loaded whatever went
-// wrong while reading. Returns false, with nothing changed, when the file
-// cannot be opened, so that a later call can try again.
+// sections, folds, sorts and indexes them, and sets name_lists_loaded
+// whatever went wrong while reading. Returns false, with nothing changed,
+// when the file cannot be opened, so that a later call can try again.
 bool load_name_lists();
 
 }  // namespace dlpv

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -35,6 +37,14 @@ constexpr std::array<unsigned char, 256> kBaseLetter = [] {
 }();
 static_assert(kBaseLetter.size() == 256);
 
+// to_lower of every byte, one load in the candidate's fold.
+constexpr std::array<unsigned char, 256> kSmall = [] {
+  std::array<unsigned char, 256> t{};
+  for (std::size_t b = 0; b < t.size(); ++b) t[b] = to_lower(static_cast<unsigned char>(b));
+  return t;
+}();
+static_assert(kSmall.size() == 256);
+
 // The first sixteen bytes of a name as the order sees them, packed so that
 // comparing keys compares those bytes; the bytes after the NUL count 0.
 struct SortEntry {
@@ -53,6 +63,33 @@ SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
     key[i / 8] = key[i / 8] << 8 | (ended ? 0u : to_lower(name[i]));
   }
   return {key[0], key[1], index};
+}
+
+// Where the key's bytes end, zeros follow to the end of the next word.
+void pad_key(NameKey& key) {
+  static_assert(sizeof key.words >= kLongestMatchableName + 8);
+  std::memset(key.bytes() + key.length, 0, 8);
+}
+
+std::size_t key_words(const NameKey& key) { return (key.length + 7) / 8; }
+
+std::uint64_t key_hash(const NameKey& key) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  std::uint64_t h = key.length;
+  for (std::size_t i = 0, n = key_words(key); i < n; ++i) h = (h ^ key.words[i]) * kMultiplier;
+  return h ^ h >> 29;
+}
+
+// The key's length in the lowest byte, which is never 0 for a key the index
+// holds; other bits of its hash above it.
+std::uint32_t key_tag(const NameKey& key, std::uint64_t hash) {
+  return static_cast<std::uint32_t>((hash >> 32 & ~std::uint64_t{0xFF}) | key.length);
+}
+
+bool same_words(const std::uint64_t* stored, const NameKey& key) {
+  for (std::size_t i = 0, n = key_words(key); i < n; ++i)
+    if (stored[i] != key.words[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -150,6 +187,120 @@ bool list_contains(const NameRecord* list, std::int32_t count, const unsigned ch
       high = mid;
   }
   return false;
+}
+
+// fold_name visits each position of the string as it began, and a removal
+// moves the rest of the string one place towards the front; read against the
+// original bytes, that leaves these rules. A 0xC3 and the byte after it,
+// unless that is a capital, become that byte's base letter, or the byte
+// itself where it has none; the byte that follows a pair is not visited (its
+// case stays, which the key ignores). At position 0 the pair is the first
+// two bytes whatever the second is, and where that has no base letter the
+// 0xC3 stays, to pair with the byte after. A last 0xC3 stays unless
+// something was removed before it: then the positions visited reach the
+// NUL, which the 0xC3 pairs with and goes.
+void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key) {
+  if (static_cast<std::size_t>(end - begin) > kLongestMatchableName) {
+    key.length = kLongestName + 1;
+    return;
+  }
+  unsigned char* out = key.bytes();
+  bool removed = false;
+  // A 0xC3 followed by [after, end): the pair, or the 0xC3 alone. Returns
+  // where the bytes not yet taken begin.
+  const auto lead = [&](const unsigned char* after) {
+    if (after == end) {
+      if (!removed) *out++ = kUtf8Lead;
+      return end;
+    }
+    if (is_upper(*after)) {
+      *out++ = kUtf8Lead;
+      return after;
+    }
+    const unsigned char letter = kBaseLetter[*after];
+    *out++ = letter != 0 ? letter : *after;
+    removed = true;
+    return after + 1;
+  };
+  const unsigned char* s = begin;
+  if (end - begin >= 2 && *begin == kUtf8Lead) {
+    removed = true;
+    if (const unsigned char letter = kBaseLetter[begin[1]]) {
+      *out++ = letter;
+      s = begin + 2;
+    } else {
+      s = lead(begin + 2);
+    }
+  }
+  for (;;) {
+    while (s != end && *s != kUtf8Lead) *out++ = kSmall[*s++];
+    if (s == end) break;
+    s = lead(s + 1);
+  }
+  key.length = static_cast<std::size_t>(out - key.bytes());
+  pad_key(key);
+}
+
+void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index) {
+  index = NameIndex{};
+  if (count <= 0) return;
+  const auto n = static_cast<std::size_t>(count);
+  // At most half the slots are taken, so that a miss ends soon.
+  std::size_t slot_count = 2;
+  while (slot_count < 2 * n) slot_count *= 2;
+  std::size_t word_count = 0;
+  for (std::size_t i = 0; i < n; ++i) word_count += (std::strlen(list[i].text) + 7) / 8;
+  // Offsets are 32 bits: ten million names of 127 bytes take a twentieth of that.
+  if (word_count > std::numeric_limits<std::uint32_t>::max()) return;
+  auto* slots = static_cast<NameIndex::Slot*>(std::calloc(slot_count, sizeof(NameIndex::Slot)));
+  auto* keys = static_cast<std::uint64_t*>(
+      std::malloc(std::max<std::size_t>(word_count, 1) * sizeof(std::uint64_t)));
+  if (slots == nullptr || keys == nullptr) {
+    std::free(slots);
+    std::free(keys);
+    return;
+  }
+  index.slots = slots;
+  index.keys = keys;
+  index.mask = slot_count - 1;
+  std::size_t used = 0;
+  NameKey key;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto* text = reinterpret_cast<const unsigned char*>(list[i].text);
+    key.length = std::strlen(list[i].text);
+    if (key.length == 0) continue;
+    for (std::size_t j = 0; j < key.length; ++j) key.bytes()[j] = to_lower(text[j]);
+    pad_key(key);
+    const std::uint64_t hash = key_hash(key);
+    const std::uint32_t tag = key_tag(key, hash);
+    std::size_t s = static_cast<std::size_t>(hash) & index.mask;
+    for (; slots[s].tag != 0; s = (s + 1) & index.mask)
+      if (slots[s].tag == tag && same_words(keys + slots[s].offset, key)) break;
+    if (slots[s].tag != 0) continue;  // a name listed twice
+    slots[s] = {tag, static_cast<std::uint32_t>(used)};
+    if (key.length >= 2) {
+      const unsigned opening = key.bytes()[0] * 256u + key.bytes()[1];
+      index.openings[opening / 64] |= std::uint64_t{1} << (opening % 64);
+    }
+    std::memcpy(keys + used, key.words, key_words(key) * sizeof(std::uint64_t));
+    used += key_words(key);
+  }
+}
+
+bool may_be_indexed(const NameIndex& index, const unsigned char* begin, const unsigned char* end) {
+  if (end - begin < 2 || begin[0] == kUtf8Lead || begin[1] == kUtf8Lead) return true;
+  const unsigned opening = kSmall[begin[0]] * 256u + kSmall[begin[1]];
+  return (index.openings[opening / 64] >> (opening % 64) & 1) != 0;
+}
+
+bool index_contains(const NameIndex& index, const NameKey& key) {
+  const std::uint64_t hash = key_hash(key);
+  const std::uint32_t tag = key_tag(key, hash);
+  for (std::size_t s = static_cast<std::size_t>(hash) & index.mask;; s = (s + 1) & index.mask) {
+    const NameIndex::Slot& slot = index.slots[s];
+    if (slot.tag == 0) return false;
+    if (slot.tag == tag && same_words(index.keys + slot.offset, key)) return true;
+  }
 }
 
 }  // namespace dlpv

@@ -2,7 +2,9 @@
 // the last name possibly of several words (de la Fuente, García López). Both
 // lists come from the name file, read on first use; list names and candidate
 // words are compared after the same fold, so JOSÉ and jose are one name.
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "interface/state.h"
@@ -14,19 +16,20 @@ namespace dlpv {
 
 namespace {
 
-// Folds a copy of [begin, end) and looks it up. No list name can be as long
-// as a piece above kLongestMatchableName, so such a piece is not copied.
-bool listed(const NameRecord* list, std::int32_t count, const unsigned char* begin,
-            const unsigned char* end) {
-  const auto length = static_cast<std::size_t>(end - begin);
-  if (count == 0 || length > kLongestMatchableName) return false;
-  unsigned char copy[kLongestMatchableName + 1];
-  std::memcpy(copy, begin, length);
-  copy[length] = '\0';
+// Looks [begin, end) up in one list: in its index, or in its sorted records
+// when there was no room for the index. Most pieces that are not names fail
+// on their first two bytes, before the fold.
+bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
+            const unsigned char* begin, const unsigned char* end) {
+  if (count == 0) return false;
+  if (index.slots != nullptr && !may_be_indexed(index, begin, end)) return false;
+  NameKey key;
+  fold_key(begin, end, key);
   // An empty record comes from a blank line or the rest of a long one; it is
   // never a name, so nothing that folds to nothing matches it.
-  if (fold_name(copy) == 0) return false;
-  return list_contains(list, count, copy);
+  if (key.length == 0 || key.length > kLongestName) return false;
+  if (index.slots != nullptr) return index_contains(index, key);
+  return list_contains(list, count, key.bytes());
 }
 
 }  // namespace
@@ -40,39 +43,67 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   if (text == nullptr || text_len < 3) return 0;
 
   // The whole candidate up to a NUL loses its CR and LF; the name ends at
-  // the first of them.
-  std::int32_t name_length = -1;
+  // the first of them. The NUL may lie before text_len, in a shorter buffer:
+  // memchr stops at it, and no byte after it is read.
+  const void* nul = std::memchr(text, '\0', static_cast<std::size_t>(text_len));
+  const std::int32_t length =
+      nul != nullptr ? static_cast<std::int32_t>(static_cast<const unsigned char*>(nul) - text)
+                     : text_len;
+  // Eight bytes at a time while none is below 14, so none a CR or LF; the
+  // last few as the top of the last eight, the bytes seen below them taken
+  // as 0xFF.
   std::int32_t i = 0;
-  for (; i < text_len && text[i] != '\0'; ++i) {
+  while (length - i >= 8 && bytes_below(load_word(text + i), '\r' + 1) == 0) i += 8;
+  if (const std::int32_t left = length - i; left > 0 && left < 8 && length >= 8) {
+    const std::uint64_t seen = (std::uint64_t{1} << (8 * (8 - left))) - 1;
+    if (bytes_below(load_word(text + length - 8) | seen, '\r' + 1) == 0) i = length;
+  }
+  std::int32_t name_length = -1;
+  for (; i < length; ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       text[i] = '\0';
       if (name_length < 0) name_length = i;
     }
   }
-  if (name_length < 0) name_length = i;
+  if (name_length < 0) name_length = length;
   const unsigned char* const name = text;
   const unsigned char* const name_end = text + name_length;
+  // The next blank from `from` on, or the end of the name; the last bytes
+  // are read as the name's last word, shifted.
   const auto word_end = [&](const unsigned char* from) {
-    const void* blank = std::memchr(from, ' ', static_cast<std::size_t>(name_end - from));
-    return blank != nullptr ? static_cast<const unsigned char*>(blank) : name_end;
+    for (; name_end - from >= 8; from += 8)
+      if (const std::uint64_t blanks = bytes_equal(load_word(from), ' '))
+        return from + std::countr_zero(blanks) / 8;
+    const auto left = static_cast<unsigned>(name_end - from);
+    if (left == 0) return name_end;
+    if (name_length < 8) {
+      while (from != name_end && *from != ' ') ++from;
+      return from;
+    }
+    const std::uint64_t blanks = bytes_equal(load_word(name_end - 8) >> (8 * (8 - left)), ' ');
+    return blanks != 0 ? from + std::countr_zero(blanks) / 8 : name_end;
   };
-  if (word_end(name) == name_end) return 0;
 
   // The first word, the last one excepted, that is a first name.
   const unsigned char* word = name;
   const unsigned char* end = word_end(word);
-  while (end == word || !listed(state.first_name_list, state.first_name_count, word, end)) {
+  // (A first name in the last word would leave no last name: it is not
+  // looked up.)
+  for (;;) {
     if (end == name_end) return 0;
+    if (end != word &&
+        listed(state.first_name_list, state.first_name_count, state.first_name_index, word, end))
+      break;
     word = end + 1;
     end = word_end(word);
   }
-  if (end == name_end) return 0;
 
   // The words after it, one more at a time, as a last name.
   const unsigned char* const last_name = end + 1;
   for (end = word_end(last_name);; end = word_end(end + 1)) {
     if (static_cast<std::size_t>(end - last_name) > kLongestMatchableName) return 0;
-    if (listed(state.last_name_list, state.last_name_count, last_name, end)) return 1;
+    if (listed(state.last_name_list, state.last_name_count, state.last_name_index, last_name, end))
+      return 1;
     if (end == name_end) return 0;
   }
 }

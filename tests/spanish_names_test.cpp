@@ -106,6 +106,46 @@ TEST(NameFold, NoStringFoldsBelowHalfItsLength) {
   EXPECT_GT(fold(longest).size(), kNameRecordSize - 1);
 }
 
+// The matcher folds candidate pieces in one pass of its own; it must leave
+// exactly what fold_name leaves, in small letters, on every short string of
+// the bytes the fold treats apart.
+TEST(NameFold, TheCandidateKeyIsTheFoldMadeSmall) {
+  const unsigned char alphabet[] = {0xC3, 0x80, 0xA9, 0xA7, 'A', 'a', ' '};
+  constexpr std::size_t kSymbols = sizeof alphabet;
+  for (std::size_t length = 0; length <= 6; ++length) {
+    std::vector<std::size_t> digits(length, 0);
+    for (;;) {
+      std::string name;
+      for (std::size_t i = 0; i < length; ++i) name += static_cast<char>(alphabet[digits[i]]);
+      std::string expected = fold(name);
+      for (char& c : expected) c = static_cast<char>(to_lower(static_cast<unsigned char>(c)));
+      NameKey key;
+      fold_key(bytes(name), bytes(name) + name.size(), key);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(key.bytes()), key.length), expected)
+          << printable(name);
+      ASSERT_EQ(key.bytes()[key.length], 0) << printable(name);
+      std::size_t i = 0;
+      while (i < length && ++digits[i] == kSymbols) digits[i++] = 0;
+      if (i == length) break;
+    }
+  }
+  // The longest piece that can still fold to a record's length (its first
+  // 0xC3 stays to pair with the third byte, its last one goes), and one
+  // byte more.
+  std::string longest = "\xC3x\x9A";
+  for (std::size_t i = 1; i < kNameRecordSize - 1; ++i) longest += "\xC3\x9A";
+  longest += '\xC3';
+  ASSERT_EQ(longest.size(), kLongestMatchableName);
+  const std::string folded(kNameRecordSize - 1, 'u');
+  ASSERT_EQ(fold(longest), folded);
+  NameKey key;
+  fold_key(bytes(longest), bytes(longest) + longest.size(), key);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(key.bytes()), key.length), folded);
+  longest += 'u';
+  fold_key(bytes(longest), bytes(longest) + longest.size(), key);
+  EXPECT_GT(key.length, kNameRecordSize - 1);
+}
+
 TEST(NameOrder, IgnoresAsciiCaseAndComparesOtherBytesUnsigned) {
   const struct {
     std::string a, b;
@@ -277,6 +317,76 @@ TEST_F(SpanishNames, RejectsWhatIsNotAFirstNameAndALastName) {
                                });
 }
 
+// The candidate is scanned eight bytes at a time, its last bytes as the end
+// of the last eight: a name must be found, and CR and LF replaced, wherever
+// they fall against those words.
+TEST_F(SpanishNames, NamesAreFoundWhereverTheyFallInTheCandidate) {
+  write_file(kFixture);
+  for (std::size_t shift = 0; shift <= 17; ++shift) {
+    const std::string blanks(shift, ' ');
+    SCOPED_TRACE("after " + std::to_string(shift) + " blanks");
+    testing::expect_answers(123, {
+                                     {blanks + "Juan Garcia", 1},
+                                     {blanks + "Juan Garci", 0},
+                                     {blanks + "Juan de la Fuente", 1},
+                                     {blanks + "Juan de la Fuent", 0},
+                                     {blanks + "Juan Garcia lopez", 1},
+                                     {blanks + "Juan\rGarcia", 0},
+                                     {blanks + "Juan Garcia\n", 1},
+                                     {blanks + "Juan\0Garcia"s, 0},
+                                 });
+    std::string buffer = blanks + "Juan Garcia\r\nx\r";
+    EXPECT_EQ(validate_external_entity_value_impl(123, buffer.data(),
+                                                  static_cast<std::int32_t>(buffer.size())),
+              1);
+    EXPECT_EQ(buffer, blanks + "Juan Garcia\0\0x\0"s);
+  }
+}
+
+// Names of one and two bytes, and names whose first two bytes hold a 0xC3,
+// are found although the index turns pieces away by their first two bytes.
+TEST_F(SpanishNames, ShortAndAccentedOpeningsAreLookedUp) {
+  write_file(
+      "FIRST-NAME-TOTAL=4\nJo\nJ\n\xC3\x89va\n\xC3\xA7x\nLAST-NAME-TOTAL=3\nRi\n\xC3\x91u\nPe\n");
+  testing::expect_answers(123, {
+                                   {"Jo Ri", 1},
+                                   {"J Ri", 1},
+                                   {"J\xC3\xB3 Ri", 1},
+                                   {"\xC3\x89VA Ri", 1},
+                                   {"\xC3\xA9va Ri", 1},
+                                   {"\xC3\xA7x Ri", 1},
+                                   // A capital after the 0xC3 keeps it.
+                                   {"\xC3\xA7X Ri", 0},
+                                   {"Jo \xC3\xB1U", 1},
+                                   {"Jo P\xC3\xA9", 1},
+                                   {"Jo Rio", 0},
+                                   {"Ja Ri", 0},
+                                   {"Jo R", 0},
+                               });
+}
+
+// Without room for its index a list is searched in its sorted records, with
+// the same answers.
+TEST_F(SpanishNames, AListWithoutItsIndexGivesTheSameAnswers) {
+  write_file(kFixture);
+  const std::initializer_list<testing::Expect> cases = {
+      {"Juan Garcia", 1},       {"JOSÉ LÓPEZ", 1},   {"Maria de la Fuente", 1},
+      {"Sr Juan Garcia", 1},    {"Juan Perez", 0},   {"Ana Juan Garcia", 0},
+      {"Juan Garcia Lopez", 1}, {"Pedro Garcia", 0}, {"Juan \xC3x", 0},
+  };
+  testing::expect_answers(123, cases);
+  LibraryState& state = library_state();
+  const NameIndex first = state.first_name_index;
+  const NameIndex last = state.last_name_index;
+  ASSERT_NE(first.slots, nullptr);
+  ASSERT_NE(last.slots, nullptr);
+  state.first_name_index.slots = nullptr;
+  state.last_name_index.slots = nullptr;
+  testing::expect_answers(123, cases);
+  state.first_name_index = first;
+  state.last_name_index = last;
+}
+
 TEST_F(SpanishNames, LongCandidatesAreJudgedWithoutReadingPastTheirLength) {
   write_file(kFixture);
   std::string many_words;
@@ -319,6 +429,10 @@ TEST_F(SpanishNames, CrAndLfBecomeNulInTheCallersBufferUpToItsNulOrLength) {
       {"Juan\rGarcia\0x\ry\n"sv, 16, "Juan\0Garcia\0x\ry\n"sv, 0},
       // ... and at the length given.
       {"Juan Garcia\r\n", 12, "Juan Garcia\0\n"sv, 1},
+      // A length beyond the buffer: nothing after the NUL that ends it is
+      // read (the buffer is long enough to lie on the heap, where the
+      // sanitizers see every byte read).
+      {"Juan de la Fuente Garcia\r\n", INT_MAX, "Juan de la Fuente Garcia\0\0"sv, 1},
       // Too short to be judged: nothing is written.
       {"\r\n", 2, "\r\n", 0},
   };
