@@ -20,9 +20,7 @@
 // even a rare one, makes every candidate pay for saving registers.
 #if defined(__GNUC__)
 #define DLPV_MATCHER_STEP [[gnu::always_inline]] inline
-#define DLPV_MATCHER_FORM [[gnu::noinline]]
 #else
-#define DLPV_MATCHER_FORM
 #define DLPV_MATCHER_STEP inline
 #endif
 
@@ -74,64 +72,67 @@ constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 // from every byte leaves each digit 0 to 9, without a borrow below the first
 // byte that is no digit; that byte is the lowest whose high bit is set either
 // in the difference or once 0x76 is added (0x76 + 9 is 0x7f).
-int leading_digit_count(std::uint64_t word) {
+DLPV_MATCHER_STEP int leading_digit_count(std::uint64_t word) {
   const std::uint64_t values = word - '0' * kEveryByte;
   const std::uint64_t not_digit = (values | (values + 0x76 * kEveryByte)) & (0x80 * kEveryByte);
   return std::countr_zero(not_digit) / 8;
 }
 
-// The number spelt by the first `width` (1 to 4) of the digit values in the
-// low bytes of `values`: moved to the top of four bytes, then read as a
-// four-digit number, pairs first.
-std::uint32_t leading_number(std::uint32_t values, int width) {
+// The run of digits that starts at a place in the text: the eight bytes from
+// there, the first lowest (0 past the text), and the run's length, counted
+// to kDigitRunLimit.
+struct DigitRun {
+  std::uint64_t bytes;
+  int length;
+};
+
+DLPV_MATCHER_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
+  const std::uint64_t bytes = eight_bytes_at(text, len, at);
+  int length = leading_digit_count(bytes);
+  if (length == 8 && at + 8 < len) length += leading_digit_count(eight_bytes_at(text, len, at + 8));
+  return {bytes, length};
+}
+
+// The same run one place on, its first digit dropped.
+DLPV_MATCHER_STEP DigitRun without_first_digit(DigitRun run) {
+  return {run.bytes >> 8, run.length - 1};
+}
+
+// Whether a run of digits can begin with an area code: its first digit is 1 to 9.
+DLPV_MATCHER_STEP bool may_open_with_code(DigitRun run) {
+  return run.length > 0 && (run.bytes & 0xff) != '0';
+}
+
+// The number spelt by the first `width` (1 to 4) digits of the run: moved to
+// the top of four bytes, then read as a four-digit number, pairs first.
+DLPV_MATCHER_STEP std::uint32_t leading_number(DigitRun run, int width) {
+  const auto values = static_cast<std::uint32_t>(run.bytes - '0' * kEveryByte);
   const std::uint32_t top = values << (8 * (kAreaCodeMaxDigits - width));
   const std::uint32_t pairs = top * 10 + (top >> 8);  // bytes 0 and 2: two digits each
   return (pairs & 0xff) * 100 + ((pairs >> 16) & 0xff);
 }
 
-// Whether the width characters at `at` equal those at at + 1: then a code
-// found one place after `at` also stands at `at`, its first occurrence.
-DLPV_MATCHER_STEP bool repeated(Text text, std::int32_t at, int width) {
-  for (int i = 0; i < width; ++i)
-    if (text[at + i] != text[at + i + 1]) return false;
-  return true;
-}
-
-// Whether an area code of the plan stands at text[at] with an admitted
-// follower: a count of following digits within the plan's bounds, or, where
-// kBlankOrHyphenAdmitted, a blank or '-'. A code one character after the
-// international prefix (kAfterOneCharacter) counts only where it does not
-// already stand one place earlier. Each form is an instance of its own, called
-// once and so inlined where it is called.
-//
-// A code has no leading zero and is followed by digits or by something else,
-// so the run of digits that starts at `at` settles everything: a code of w
-// digits, w at most the run's length n, leaves n - w digits after it, and
-// only where w is n can a blank or '-' follow.
-template <bool kBlankOrHyphenAdmitted, bool kAfterOneCharacter>
-bool area_code_at(Text text, std::int32_t len, std::int32_t at, const phone_plan& plan) {
-  if (at >= len || static_cast<unsigned char>(text[at] - '1') > 8) return false;
-  const std::uint64_t word = eight_bytes_at(text, len, at);
-  int run = leading_digit_count(word);
-  // Past eight digits only a plan that admits four or more after its code
-  // tells one length from another.
-  if (run == 8 && plan.max_following_digits + kAreaCodeMaxDigits >= 8 && at + 8 < len)
-    run += leading_digit_count(eight_bytes_at(text, len, at + 8));
-
-  unsigned widths = plan.code_widths_by_run[static_cast<std::size_t>(run)];
-  if (kBlankOrHyphenAdmitted && run <= kAreaCodeMaxDigits) {
+// Whether a run of digits that may open with a code opens with an area code
+// of the plan with an admitted follower: a count of following digits within
+// the plan's bounds, or, where kBlankOrHyphenAdmitted, a blank or '-'. A code
+// of w digits, w at most the run's length n, leaves n - w digits after it,
+// and only where w is n can a blank or '-' follow. repeats_of_first, where
+// given, is how many of the run's digits equal the character before the run:
+// a code of no more digits than that also stands one place earlier, where it
+// first occurs, and is judged there.
+template <bool kBlankOrHyphenAdmitted>
+DLPV_MATCHER_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
+                                       int repeats_of_first = 0) {
+  unsigned widths = plan.code_widths_by_run[static_cast<std::size_t>(run.length)];
+  if (kBlankOrHyphenAdmitted && run.length <= kAreaCodeMaxDigits) {
     // The byte after the run, 0 past the end of the text.
-    const auto next = static_cast<unsigned char>(word >> (8 * run));
-    if (next == ' ' || next == '-') widths |= 1U << run;
+    const auto next = static_cast<unsigned char>(run.bytes >> (8 * run.length));
+    if (next == ' ' || next == '-') widths |= 1U << run.length;
   }
-
-  const auto values = static_cast<std::uint32_t>(word - '0' * kEveryByte);
-  for (; widths != 0; widths &= widths - 1) {
-    const int width = std::countr_zero(widths);
-    if (plan.area_code_set.contains_four_digit(leading_number(values, width)) &&
-        !(kAfterOneCharacter && repeated(text, at - 1, width)))
+  widths &= ~0U << (repeats_of_first + 1);
+  for (; widths != 0; widths &= widths - 1)
+    if (plan.area_code_set.contains_four_digit(leading_number(run, std::countr_zero(widths))))
       return true;
-  }
   return false;
 }
 
@@ -142,18 +143,20 @@ const phone_plan* phone_plan_of(std::uint32_t type) {
   return index < kPhonePlans.size() ? &kPhonePlans[index] : nullptr;
 }
 
-namespace {
+int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& plan) {
+  if (text == nullptr || text_len <= 0) return 0;
+  const std::int32_t len = text_len;
 
-// Each form of number in a function of its own, which the matcher's first
-// byte test jumps to: with both inline the registers they need together
-// would be saved and restored for every candidate.
-DLPV_MATCHER_FORM int national_form(Text text, std::int32_t len, const phone_plan& plan) {
-  const std::string_view national = plan.national_prefix;  // one byte at most
-  if (!national.empty() && text[0] != static_cast<unsigned char>(national[0])) return 0;
-  return area_code_at<true, false>(text, len, static_cast<std::int32_t>(national.size()), plan);
-}
+  // The international prefix begins with '+', which neither the national
+  // prefix nor an area code does: the first byte tells the forms apart.
+  if (text[0] != '+') {
+    const std::string_view national = plan.national_prefix;  // one byte at most
+    const auto at = static_cast<std::int32_t>(national.size());
+    if ((at > 0 && text[0] != static_cast<unsigned char>(national[0])) || at >= len) return 0;
+    const DigitRun run = digit_run_at(text, len, at);
+    return may_open_with_code(run) && opens_with_code<true>(run, plan);
+  }
 
-DLPV_MATCHER_FORM int international_form(Text text, std::int32_t len, const phone_plan& plan) {
   // A text with room for a code after the prefix holds four bytes.
   const auto p = static_cast<std::int32_t>(plan.international_prefix.size());
   if (len <= p || (little_endian_load<std::uint32_t>(text) & plan.international_mask) !=
@@ -162,18 +165,20 @@ DLPV_MATCHER_FORM int international_form(Text text, std::int32_t len, const phon
   // Written right after the prefix, a code is judged by its following digits
   // alone; with one character between, a blank or '-' after the code serves
   // too.
-  return area_code_at<false, false>(text, len, p, plan) ||
-         area_code_at<true, true>(text, len, p + 1, plan);
-}
-
-}  // namespace
-
-int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& plan) {
-  if (text == nullptr || text_len <= 0) return 0;
-  // The international prefix begins with '+', which neither the national
-  // prefix nor an area code does: the first byte tells the forms apart.
-  return text[0] == '+' ? international_form(text, text_len, plan)
-                        : national_form(text, text_len, plan);
+  const DigitRun run = digit_run_at(text, len, p);
+  if (may_open_with_code(run)) {
+    if (opens_with_code<false>(run, plan)) return 1;
+    // The same digits one place on: the character between is their first.
+    const DigitRun later = without_first_digit(run);
+    const std::uint64_t differences = run.bytes ^ (run.bytes >> 8);
+    return may_open_with_code(later) &&
+           opens_with_code<true>(later, plan, std::countr_zero(differences) / 8);
+  }
+  // The character at p is none of the digits 1 to 9, so no code at p + 1
+  // also stands at p.
+  if (p + 1 >= len) return 0;
+  const DigitRun later = digit_run_at(text, len, p + 1);
+  return may_open_with_code(later) && opens_with_code<true>(later, plan);
 }
 
 // Types 343 to 367: a telephone number of the type's country, judged by its

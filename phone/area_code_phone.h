@@ -62,8 +62,9 @@ class AreaCodeSet {
 };
 
 // The matcher reads the run of digits that starts where an area code would
-// by words of eight bytes, two at most: a code of four digits and the eight
-// after it tell a run that is too long for the greatest bound, 7.
+// by words of eight bytes, two at most, and judges the same run one place on
+// too: a run counted to 16 still tells a code of four digits and the eight
+// after it from too long a run for the greatest bound, 7.
 inline constexpr int kDigitRunLimit = 16;
 
 namespace phone_plan_detail {

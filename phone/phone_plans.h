@@ -318,7 +318,7 @@ constexpr bool phone_plan_well_formed(const phone_plan& plan) {
   });
   return codes_fit && plan.min_following_digits >= 0 &&
          plan.min_following_digits <= plan.max_following_digits &&
-         plan.max_following_digits + kAreaCodeMaxDigits < kDigitRunLimit;
+         plan.max_following_digits + kAreaCodeMaxDigits + 1 < kDigitRunLimit;
 }
 static_assert(std::ranges::all_of(kPhonePlans, phone_plan_well_formed),
               "area codes are positive with at most four digits; following digits min <= max, "
