@@ -11,72 +11,15 @@
 #include "phone/area_code_phone.h"
 
 #include <bit>
-#include <cstring>
 
-#include "checks/digits.h"
+#include "phone/digit_words.h"
 #include "phone/phone_plans.h"
-
-// The matcher's steps are inlined whole into it: a call left on any path,
-// even a rare one, makes every candidate pay for saving registers.
-#if defined(__GNUC__)
-#define DLPV_MATCHER_STEP [[gnu::always_inline]] inline
-#else
-#define DLPV_MATCHER_STEP inline
-#endif
 
 namespace dlpv {
 
 namespace {
 
-// sizeof(Word) bytes as one word, the first byte lowest.
-template <typename Word>
-Word little_endian_load(const unsigned char* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    Word reversed = 0;
-    for (std::size_t i = 0; i < sizeof word; ++i)
-      reversed = reversed << 8 | ((word >> (8 * i)) & 0xff);
-    word = reversed;
-  }
-  return word;
-}
-
-// text[at, len) as a word, the first byte lowest, for fewer than eight bytes
-// from `at` on: bytes from len on read as 0, which is no digit. A short text
-// is read by loads that overlap (their bytes agree where they do).
-DLPV_MATCHER_STEP std::uint64_t last_bytes_from(Text text, std::int32_t len, std::int32_t at) {
-  const auto shift = [](std::int32_t bytes) { return static_cast<unsigned>(8 * bytes); };
-  if (len >= 8) return little_endian_load<std::uint64_t>(text + len - 8) >> shift(8 - (len - at));
-  std::uint64_t whole;
-  if (len >= 4) {
-    whole = little_endian_load<std::uint32_t>(text) |
-            std::uint64_t{little_endian_load<std::uint32_t>(text + len - 4)} << shift(len - 4);
-  } else {
-    whole = text[0] | std::uint64_t{text[len / 2]} << shift(len / 2) |
-            std::uint64_t{text[len - 1]} << shift(len - 1);
-  }
-  return whole >> shift(at);
-}
-
-// text[at, at + 8) as a word, the first byte lowest; bytes from len on read
-// as 0. at < len.
-DLPV_MATCHER_STEP std::uint64_t eight_bytes_at(Text text, std::int32_t len, std::int32_t at) {
-  return len - at >= 8 ? little_endian_load<std::uint64_t>(text + at)
-                       : last_bytes_from(text, len, at);
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-
-// The number of digits that the word's bytes open with, 0 to 8. Taking '0'
-// from every byte leaves each digit 0 to 9, without a borrow below the first
-// byte that is no digit; that byte is the lowest whose high bit is set either
-// in the difference or once 0x76 is added (0x76 + 9 is 0x7f).
-DLPV_MATCHER_STEP int leading_digit_count(std::uint64_t word) {
-  const std::uint64_t values = word - '0' * kEveryByte;
-  const std::uint64_t not_digit = (values | (values + 0x76 * kEveryByte)) & (0x80 * kEveryByte);
-  return std::countr_zero(not_digit) / 8;
-}
+using namespace phone_words;
 
 // The run of digits that starts at a place in the text: the eight bytes from
 // there, the first lowest (0 past the text), and the run's length, counted
@@ -86,7 +29,7 @@ struct DigitRun {
   int length;
 };
 
-DLPV_MATCHER_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
+DLPV_WORD_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
   const std::uint64_t bytes = eight_bytes_at(text, len, at);
   int length = leading_digit_count(bytes);
   if (length == 8 && at + 8 < len) length += leading_digit_count(eight_bytes_at(text, len, at + 8));
@@ -94,18 +37,18 @@ DLPV_MATCHER_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_
 }
 
 // The same run one place on, its first digit dropped.
-DLPV_MATCHER_STEP DigitRun without_first_digit(DigitRun run) {
+DLPV_WORD_STEP DigitRun without_first_digit(DigitRun run) {
   return {run.bytes >> 8, run.length - 1};
 }
 
 // Whether a run of digits can begin with an area code: its first digit is 1 to 9.
-DLPV_MATCHER_STEP bool may_open_with_code(DigitRun run) {
+DLPV_WORD_STEP bool may_open_with_code(DigitRun run) {
   return run.length > 0 && (run.bytes & 0xff) != '0';
 }
 
 // The number spelt by the first `width` (1 to 4) digits of the run: moved to
 // the top of four bytes, then read as a four-digit number, pairs first.
-DLPV_MATCHER_STEP std::uint32_t leading_number(DigitRun run, int width) {
+DLPV_WORD_STEP std::uint32_t leading_number(DigitRun run, int width) {
   const auto values = static_cast<std::uint32_t>(run.bytes - '0' * kEveryByte);
   const std::uint32_t top = values << (8 * (kAreaCodeMaxDigits - width));
   const std::uint32_t pairs = top * 10 + (top >> 8);  // bytes 0 and 2: two digits each
@@ -121,8 +64,8 @@ DLPV_MATCHER_STEP std::uint32_t leading_number(DigitRun run, int width) {
 // a code of no more digits than that also stands one place earlier, where it
 // first occurs, and is judged there.
 template <bool kBlankOrHyphenAdmitted>
-DLPV_MATCHER_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
-                                       int repeats_of_first = 0) {
+DLPV_WORD_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
+                                    int repeats_of_first = 0) {
   unsigned widths = plan.code_widths_by_run[static_cast<std::size_t>(run.length)];
   if (kBlankOrHyphenAdmitted && run.length <= kAreaCodeMaxDigits) {
     // The byte after the run, 0 past the end of the text.

@@ -3,11 +3,13 @@
 // mobile, freephone, premium and other service ranges, and a few short
 // numbers), and two checks that look only at a number's first character, its
 // count of digits and where its separators stand.
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
 #include "checks/digits.h"
 #include "interface/validators.h"
+#include "phone/digit_words.h"
 
 namespace dlpv {
 
@@ -136,9 +138,14 @@ int validate_GermanyPhone(Text text, std::int32_t text_len) {
 // stand: 10 or 11 after a first character '6' or '+', 9 or 10 after a '0'.
 int validate_PhoneDigitCount(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 1) return 0;
-  const std::int32_t count = count_digits(text, text_len);
-  if (text[0] == '6' || text[0] == '+') return count == 10 || count == 11;
-  if (text[0] == '0') return count == 9 || count == 10;
+  if (text[0] == '6' || text[0] == '+') {
+    const std::int32_t count = phone_words::count_digits_by_words(text, text_len);
+    return count == 10 || count == 11;
+  }
+  if (text[0] == '0') {
+    const std::int32_t count = phone_words::count_digits_by_words(text, text_len);
+    return count == 9 || count == 10;
+  }
   return 0;
 }
 
@@ -149,14 +156,18 @@ int validate_PhoneDigitCount(Text text, std::int32_t text_len) {
 int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 1) return 0;
   if (text[0] != '+' && text[0] != '0') return 0;
+  const bool national = text[0] == '0';
+  // The count of digits settles most candidates before any separator is read.
+  const std::int32_t digits = phone_words::count_digits_by_words(text, text_len);
+  if (digits != (national ? 11 : 12)) return 0;
 
+  // The first '(' and ')' and the first two other non-digits after the first
+  // character; the scan ends once what is found decides the form.
   std::int32_t open = -1;
   std::int32_t close = -1;
   int first_separator = -1;
   int second_separator = -1;
-  for (std::int32_t i = 1; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) continue;
+  phone_words::for_each_non_digit(text, text_len, 1, [&](std::int32_t i, unsigned char c) {
     if (c == '(' && open < 0) {
       open = i;
     } else if (c == ')' && close < 0) {
@@ -166,16 +177,16 @@ int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
     } else if (second_separator < 0) {
       second_separator = c;
     }
-  }
-  const std::int32_t digits = count_digits(text, text_len);
+    return national ? first_separator >= 0 : open >= 0 && close >= 0;
+  });
 
-  if (text[0] == '0') return first_separator == '-' && digits == 11;
+  if (national) return first_separator == '-';
   if (open >= 0 && close >= 0)
-    return text[open - 1] == ' ' && close + 1 < text_len && text[close + 1] == ' ' && digits == 12;
+    return text[open - 1] == ' ' && close + 1 < text_len && text[close + 1] == ' ';
   // A separator that is not there counts as the leading '+'.
   if (first_separator < 0) first_separator = '+';
   if (second_separator < 0) second_separator = '+';
-  return first_separator == second_separator && digits == 12;
+  return first_separator == second_separator;
 }
 
 }  // namespace dlpv
