@@ -98,6 +98,24 @@ DLPV_WORD_STEP std::int32_t count_digits_by_words(Text text, std::int32_t len) {
   return count;
 }
 
+// The values of the first `max` (1 to 7) digits of text[0, len), wherever
+// they stand, one to a byte with the first lowest; the bytes past the last of
+// them are 0xff, which no digit's value equals. Each run of digits is read as
+// one word, and the byte after a run, no digit, is passed over with it.
+DLPV_WORD_STEP std::uint64_t first_digit_values(Text text, std::int32_t len, int max) {
+  std::uint64_t values = 0;
+  int count = 0;
+  for (std::int32_t at = 0; at < len && count < max;) {
+    const std::uint64_t word = eight_bytes_at(text, len, at);
+    const int run = leading_digit_count(word);
+    const int taken = run < max - count ? run : max - count;
+    values |= ((word - '0' * kEveryByte) & ((std::uint64_t{1} << (8 * taken)) - 1)) << (8 * count);
+    count += taken;
+    at += run < 8 ? run + 1 : 8;
+  }
+  return values | ~std::uint64_t{0} << (8 * count);
+}
+
 // Calls visit(i, text[i]) for every i in [from, len) where text[i] is no
 // digit, in order, until visit returns true. Digits, most of a telephone
 // number, are passed over eight at a time.
