@@ -98,22 +98,32 @@ DLPV_WORD_STEP std::int32_t count_digits_by_words(Text text, std::int32_t len) {
   return count;
 }
 
-// The values of the first `max` (1 to 7) digits of text[0, len), wherever
-// they stand, one to a byte with the first lowest; the bytes past the last of
-// them are 0xff, which no digit's value equals. Each run of digits is read as
-// one word, and the byte after a run, no digit, is passed over with it.
-DLPV_WORD_STEP std::uint64_t first_digit_values(Text text, std::int32_t len, int max) {
+// The digits of text[0, len), wherever they stand: how many there are, and
+// the values of the first `max` (1 to 7) of them, one to a byte with the
+// first lowest; the bytes past the last of those are 0xff, which no digit's
+// value equals. Each run of digits is read as one word, and the byte after a
+// run, no digit, is passed over with it.
+struct DigitCount {
+  std::int32_t count;
+  std::uint64_t first_values;
+};
+
+DLPV_WORD_STEP DigitCount count_digits_keeping_first(Text text, std::int32_t len, int max) {
   std::uint64_t values = 0;
-  int count = 0;
-  for (std::int32_t at = 0; at < len && count < max;) {
+  std::int32_t count = 0;
+  for (std::int32_t at = 0; at < len;) {
     const std::uint64_t word = eight_bytes_at(text, len, at);
     const int run = leading_digit_count(word);
-    const int taken = run < max - count ? run : max - count;
-    values |= ((word - '0' * kEveryByte) & ((std::uint64_t{1} << (8 * taken)) - 1)) << (8 * count);
-    count += taken;
+    if (count < max) {
+      const int taken = run < max - count ? run : max - count;
+      values |= ((word - '0' * kEveryByte) & ((std::uint64_t{1} << (8 * taken)) - 1))
+                << (8 * count);
+    }
+    count += run;
     at += run < 8 ? run + 1 : 8;
   }
-  return values | ~std::uint64_t{0} << (8 * count);
+  const int kept = count < max ? count : max;
+  return {count, values | ~std::uint64_t{0} << (8 * kept)};
 }
 
 // Calls visit(i, text[i]) for every i in [from, len) where text[i] is no

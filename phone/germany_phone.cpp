@@ -76,9 +76,11 @@ static_assert(std::size(kNotGeographic) == 5 && std::size(kThreeDigits) == 2 &&
 // geographic numbers of 10 or 11 digits, then the service ranges by prefix and
 // count. n is at least 1.
 int germany_phone_plan_ok(Text text, std::int32_t n) {
-  const std::int32_t count = phone_words::count_digits_by_words(text + 1, n - 1);
+  const phone_words::DigitCount digits =
+      phone_words::count_digits_keeping_first(text + 1, n - 1, kRangeDigits);
+  const std::int32_t count = digits.count;
   if (count > kGermanMaxDigits) return 0;
-  const FirstDigits d(phone_words::first_digit_values(text + 1, n - 1, kRangeDigits));
+  const FirstDigits d(digits.first_values);
 
   // With no digits, d[0] is 0xff, but the count of 10 or 11 fails.
   if (d[0] >= 2 && !d.begins_with_any(kNotGeographic) && (count == 10 || count == 11)) return 1;
