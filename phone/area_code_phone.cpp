@@ -12,6 +12,7 @@
 
 #include <bit>
 
+#include "checks/ascii.h"
 #include "phone/digit_words.h"
 #include "phone/phone_plans.h"
 
@@ -32,7 +33,9 @@ struct DigitRun {
 DLPV_WORD_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
   const std::uint64_t bytes = eight_bytes_at(text, len, at);
   int length = leading_digit_count(bytes);
-  if (length == 8 && at + 8 < len) length += leading_digit_count(eight_bytes_at(text, len, at + 8));
+  // Rarely more than eight: the rest byte by byte.
+  if (length == 8)
+    while (length < kDigitRunLimit && at + length < len && is_digit(text[at + length])) ++length;
   return {bytes, length};
 }
 
