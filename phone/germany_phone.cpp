@@ -172,6 +172,27 @@ int validate_PhoneDigitCount(Text text, std::int32_t text_len) {
   return 0;
 }
 
+// Where a number of type 324 has its first '(' and ')' (-1 for none) and its
+// first two other non-digits after the first character (-1 for none).
+struct SeparatorMarks {
+  std::int32_t open = -1;
+  std::int32_t close = -1;
+  int first_separator = -1;
+  int second_separator = -1;
+
+  void note(std::int32_t i, unsigned char c) {
+    if (c == '(' && open < 0) {
+      open = i;
+    } else if (c == ')' && close < 0) {
+      close = i;
+    } else if (first_separator < 0) {
+      first_separator = c;
+    } else if (second_separator < 0) {
+      second_separator = c;
+    }
+  }
+};
+
 // Type 324: a telephone number judged by its separators: a national number of
 // 11 digits whose first separator is '-', or an international one of 12
 // digits with a parenthesised part set off by blanks, or with its first two
@@ -186,30 +207,26 @@ int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
 
   // The first '(' and ')' and the first two other non-digits after the first
   // character; the scan ends once what is found decides the form.
-  std::int32_t open = -1;
-  std::int32_t close = -1;
-  int first_separator = -1;
-  int second_separator = -1;
+  SeparatorMarks marks;
+  const auto note = [&marks](std::int32_t i, unsigned char c) { marks.note(i, c); };
+  if (national) {
+    phone_words::for_each_non_digit(text, text_len, 1, [&](std::int32_t i, unsigned char c) {
+      note(i, c);
+      return marks.first_separator >= 0;
+    });
+    return marks.first_separator == '-';
+  }
   phone_words::for_each_non_digit(text, text_len, 1, [&](std::int32_t i, unsigned char c) {
-    if (c == '(' && open < 0) {
-      open = i;
-    } else if (c == ')' && close < 0) {
-      close = i;
-    } else if (first_separator < 0) {
-      first_separator = c;
-    } else if (second_separator < 0) {
-      second_separator = c;
-    }
-    return national ? first_separator >= 0 : open >= 0 && close >= 0;
+    note(i, c);
+    return marks.open >= 0 && marks.close >= 0;
   });
-
-  if (national) return first_separator == '-';
-  if (open >= 0 && close >= 0)
-    return text[open - 1] == ' ' && close + 1 < text_len && text[close + 1] == ' ';
+  if (marks.open >= 0 && marks.close >= 0)
+    return text[marks.open - 1] == ' ' && marks.close + 1 < text_len &&
+           text[marks.close + 1] == ' ';
   // A separator that is not there counts as the leading '+'.
-  if (first_separator < 0) first_separator = '+';
-  if (second_separator < 0) second_separator = '+';
-  return first_separator == second_separator;
+  const int first = marks.first_separator < 0 ? '+' : marks.first_separator;
+  const int second = marks.second_separator < 0 ? '+' : marks.second_separator;
+  return first == second;
 }
 
 }  // namespace dlpv
