@@ -93,8 +93,10 @@ DLPV_WORD_STEP int leading_digit_count(std::uint64_t word) {
 // of 0 or less).
 DLPV_WORD_STEP std::int32_t count_digits_by_words(Text text, std::int32_t len) {
   std::int32_t count = 0;
-  for (std::int32_t at = 0; at < len; at += 8)
-    count += count_high_bits(digit_bits(eight_bytes_at(text, len, at)));
+  // Counted down by what is left, which cannot overflow as a place near the
+  // greatest length could.
+  for (std::int32_t left = len; left > 0; left -= 8)
+    count += count_high_bits(digit_bits(eight_bytes_at(text, len, len - left)));
   return count;
 }
 
@@ -120,6 +122,7 @@ DLPV_WORD_STEP DigitCount count_digits_keeping_first(Text text, std::int32_t len
                 << (8 * count);
     }
     count += run;
+    if (run >= len - at) break;  // the run ends the text
     at += run < 8 ? run + 1 : 8;
   }
   const int kept = count < max ? count : max;
@@ -132,7 +135,8 @@ DLPV_WORD_STEP DigitCount count_digits_keeping_first(Text text, std::int32_t len
 template <typename Visit>
 DLPV_WORD_STEP void for_each_non_digit(Text text, std::int32_t len, std::int32_t from,
                                        Visit visit) {
-  for (std::int32_t at = from; at < len; at += 8) {
+  for (std::int32_t left = len - from; left > 0; left -= 8) {
+    const std::int32_t at = len - left;
     const std::uint64_t word = eight_bytes_at(text, len, at);
     std::uint64_t others = ~digit_bits(word) & high_bits_before(len - at);
     for (; others != 0; others &= others - 1) {
