@@ -5,9 +5,11 @@
 //
 // The rules speak of searching each area code's text in the candidate, but
 // only an occurrence right after the prefix (or one character later) counts,
-// and an area code has at most four digits without a leading zero. So the at
-// most four digit strings that start at each of those places are looked up in
-// the plan's set of codes, and a candidate costs the same for 13 codes or 1932.
+// and an area code has at most four digits without a leading zero. So the run
+// of digits that starts at each of those places settles everything: which of
+// its first one to four digits leave an admitted count after them, and which
+// of those are in the plan's set of codes. A candidate costs the same for 13
+// codes or 1932.
 #include "phone/area_code_phone.h"
 
 #include <bit>
@@ -63,9 +65,9 @@ DLPV_WORD_STEP std::uint32_t leading_number(DigitRun run, int width) {
 // the plan's bounds, or, where kBlankOrHyphenAdmitted, a blank or '-'. A code
 // of w digits, w at most the run's length n, leaves n - w digits after it,
 // and only where w is n can a blank or '-' follow. repeats_of_first, where
-// given, is how many of the run's digits equal the character before the run:
-// a code of no more digits than that also stands one place earlier, where it
-// first occurs, and is judged there.
+// given, is how many of the run's first digits in a row equal the character
+// before the run: a code of no more digits than that also stands one place
+// earlier, where it first occurs, and is judged there.
 template <bool kBlankOrHyphenAdmitted>
 DLPV_WORD_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
                                     int repeats_of_first = 0) {

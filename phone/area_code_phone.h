@@ -61,10 +61,10 @@ class AreaCodeSet {
   std::array<std::uint64_t, (kAreaCodeLimit + 63) / 64> bits_{};
 };
 
-// The matcher reads the run of digits that starts where an area code would
-// by words of eight bytes, two at most, and judges the same run one place on
-// too: a run counted to 16 still tells a code of four digits and the eight
-// after it from too long a run for the greatest bound, 7.
+// The matcher counts the run of digits that starts where an area code would
+// up to this many, and judges the same run one place on too, a digit shorter:
+// phone_plans.h checks that a code of four digits and a plan's greatest count
+// of digits after it stay below the limit either way.
 inline constexpr int kDigitRunLimit = 16;
 
 namespace phone_plan_detail {

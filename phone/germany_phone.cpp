@@ -3,11 +3,11 @@
 // mobile, freephone, premium and other service ranges, and a few short
 // numbers), and two checks that look only at a number's first character, its
 // count of digits and where its separators stand.
-#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
-#include "checks/digits.h"
 #include "interface/validators.h"
 #include "phone/digit_words.h"
 
