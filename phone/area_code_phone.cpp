@@ -5,56 +5,83 @@
 //
 // The rules speak of searching each area code's text in the candidate, but
 // only an occurrence right after the prefix (or one character later) counts,
-// and an area code has at most four digits without a leading zero. So the at
-// most four digit strings that start at each of those places are looked up in
-// the plan's set of codes, and a candidate costs the same for 13 codes or 1932.
+// and an area code has at most four digits without a leading zero. So the run
+// of digits that starts at each of those places settles everything: which of
+// its first one to four digits leave an admitted count after them, and which
+// of those are in the plan's set of codes. A candidate costs the same for 13
+// codes or 1932.
 #include "phone/area_code_phone.h"
 
-#include <algorithm>
+#include <bit>
 
-#include "checks/digits.h"
+#include "checks/ascii.h"
+#include "phone/digit_words.h"
 #include "phone/phone_plans.h"
 
 namespace dlpv {
 
 namespace {
 
-bool begins_with(Text text, std::int32_t len, std::string_view prefix) {
-  if (static_cast<std::size_t>(len) < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text,
-                    [](char p, unsigned char c) { return static_cast<unsigned char>(p) == c; });
+using namespace phone_words;
+
+// The run of digits that starts at a place in the text: the eight bytes from
+// there, the first lowest (0 past the text), and the run's length, counted
+// to kDigitRunLimit.
+struct DigitRun {
+  std::uint64_t bytes;
+  int length;
+};
+
+DLPV_WORD_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
+  const std::uint64_t bytes = eight_bytes_at(text, len, at);
+  int length = leading_digit_count(bytes);
+  // Rarely more than eight: the rest byte by byte.
+  if (length == 8)
+    while (length < kDigitRunLimit && at + length < len && is_digit(text[at + length])) ++length;
+  return {bytes, length};
 }
 
-// What directly follows an area code that ends at `end`: a blank or '-', where
-// the form admits one, or a run of digits of a length within the plan's bounds.
-bool follows_ok(Text text, std::int32_t len, std::int32_t end, const phone_plan& plan,
-                bool blank_or_hyphen_admitted) {
-  if (blank_or_hyphen_admitted && end < len && (text[end] == ' ' || text[end] == '-')) return true;
-  const int run = digit_run_length(text + end, len - end, plan.max_following_digits + 1);
-  return run >= plan.min_following_digits && run <= plan.max_following_digits;
+// The same run one place on, its first digit dropped.
+DLPV_WORD_STEP DigitRun without_first_digit(DigitRun run) {
+  return {run.bytes >> 8, run.length - 1};
 }
 
-// Whether some area code of the plan stands at text[at] and fits(width) holds
-// for it, width being the code's number of digits.
-template <typename Fits>
-bool area_code_at(Text text, std::int32_t len, std::int32_t at, const phone_plan& plan, Fits fits) {
-  if (at >= len || text[at] == '0') return false;
-  std::int32_t code = 0;
-  for (int width = 1; width <= kAreaCodeMaxDigits && at + width <= len; ++width) {
-    const unsigned char c = text[at + width - 1];
-    if (!is_digit(c)) return false;
-    code = code * 10 + (c - '0');
-    if (plan.area_code_set.contains(code) && fits(width)) return true;
+// Whether a run of digits can begin with an area code: its first digit is 1 to 9.
+DLPV_WORD_STEP bool may_open_with_code(DigitRun run) {
+  return run.length > 0 && (run.bytes & 0xff) != '0';
+}
+
+// The number spelt by the first `width` (1 to 4) digits of the run: moved to
+// the top of four bytes, then read as a four-digit number, pairs first.
+DLPV_WORD_STEP std::uint32_t leading_number(DigitRun run, int width) {
+  const auto values = static_cast<std::uint32_t>(run.bytes - '0' * kEveryByte);
+  const std::uint32_t top = values << (8 * (kAreaCodeMaxDigits - width));
+  const std::uint32_t pairs = top * 10 + (top >> 8);  // bytes 0 and 2: two digits each
+  return (pairs & 0xff) * 100 + ((pairs >> 16) & 0xff);
+}
+
+// Whether a run of digits that may open with a code opens with an area code
+// of the plan with an admitted follower: a count of following digits within
+// the plan's bounds, or, where kBlankOrHyphenAdmitted, a blank or '-'. A code
+// of w digits, w at most the run's length n, leaves n - w digits after it,
+// and only where w is n can a blank or '-' follow. repeats_of_first, where
+// given, is how many of the run's first digits in a row equal the character
+// before the run: a code of no more digits than that also stands one place
+// earlier, where it first occurs, and is judged there.
+template <bool kBlankOrHyphenAdmitted>
+DLPV_WORD_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
+                                    int repeats_of_first = 0) {
+  unsigned widths = plan.code_widths_by_run[static_cast<std::size_t>(run.length)];
+  if (kBlankOrHyphenAdmitted && run.length <= kAreaCodeMaxDigits) {
+    // The byte after the run, 0 past the end of the text.
+    const auto next = static_cast<unsigned char>(run.bytes >> (8 * run.length));
+    if (next == ' ' || next == '-') widths |= 1U << run.length;
   }
+  widths &= ~0U << (repeats_of_first + 1);
+  for (; widths != 0; widths &= widths - 1)
+    if (plan.area_code_set.contains_four_digit(leading_number(run, std::countr_zero(widths))))
+      return true;
   return false;
-}
-
-// Whether the width characters at `at` equal those at at + 1: then a code
-// found one place after `at` also stands at `at`, its first occurrence.
-bool repeated(Text text, std::int32_t at, int width) {
-  for (int i = 0; i < width; ++i)
-    if (text[at + i] != text[at + i + 1]) return false;
-  return true;
 }
 
 }  // namespace
@@ -65,30 +92,41 @@ const phone_plan* phone_plan_of(std::uint32_t type) {
 }
 
 int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& plan) {
-  if (text == nullptr) return 0;
-  const std::int32_t len = std::max(text_len, std::int32_t{0});
+  if (text == nullptr || text_len <= 0) return 0;
+  const std::int32_t len = text_len;
 
-  if (begins_with(text, len, plan.national_prefix)) {
-    const auto at = static_cast<std::int32_t>(plan.national_prefix.size());
-    if (area_code_at(text, len, at, plan,
-                     [&](int width) { return follows_ok(text, len, at + width, plan, true); }))
-      return 1;
+  // The international prefix begins with '+', which neither the national
+  // prefix nor an area code does: the first byte tells the forms apart.
+  if (text[0] != '+') {
+    const std::string_view national = plan.national_prefix;  // one byte at most
+    const auto at = static_cast<std::int32_t>(national.size());
+    if ((at > 0 && text[0] != static_cast<unsigned char>(national[0])) || at >= len) return 0;
+    const DigitRun run = digit_run_at(text, len, at);
+    return may_open_with_code(run) && opens_with_code<true>(run, plan);
   }
 
-  if (!begins_with(text, len, plan.international_prefix)) return 0;
+  // A text with room for a code after the prefix holds four bytes.
   const auto p = static_cast<std::int32_t>(plan.international_prefix.size());
+  if (len <= p || (little_endian_load<std::uint32_t>(text) & plan.international_mask) !=
+                      plan.international_word)
+    return 0;
   // Written right after the prefix, a code is judged by its following digits
-  // alone.
-  if (area_code_at(text, len, p, plan,
-                   [&](int width) { return follows_ok(text, len, p + width, plan, false); }))
-    return 1;
-  // With one character between the prefix and the code, a blank or '-' after
-  // the code serves too.
-  if (area_code_at(text, len, p + 1, plan, [&](int width) {
-        return !repeated(text, p, width) && follows_ok(text, len, p + 1 + width, plan, true);
-      }))
-    return 1;
-  return 0;
+  // alone; with one character between, a blank or '-' after the code serves
+  // too.
+  const DigitRun run = digit_run_at(text, len, p);
+  if (may_open_with_code(run)) {
+    if (opens_with_code<false>(run, plan)) return 1;
+    // The same digits one place on: the character between is their first.
+    const DigitRun later = without_first_digit(run);
+    const std::uint64_t differences = run.bytes ^ (run.bytes >> 8);
+    return may_open_with_code(later) &&
+           opens_with_code<true>(later, plan, std::countr_zero(differences) / 8);
+  }
+  // The character at p is none of the digits 1 to 9, so no code at p + 1
+  // also stands at p.
+  if (p + 1 >= len) return 0;
+  const DigitRun later = digit_run_at(text, len, p + 1);
+  return may_open_with_code(later) && opens_with_code<true>(later, plan);
 }
 
 // Types 343 to 367: a telephone number of the type's country, judged by its

@@ -38,7 +38,12 @@ class AreaCodeSet {
 
   constexpr bool contains(std::int32_t code) const {
     const auto c = static_cast<std::uint32_t>(code);
-    return c < static_cast<std::uint32_t>(kAreaCodeLimit) && ((bits_[c >> 6] >> (c & 63)) & 1);
+    return c < static_cast<std::uint32_t>(kAreaCodeLimit) && contains_four_digit(c);
+  }
+
+  // For a value known to be below kAreaCodeLimit, as any of four digits is.
+  constexpr bool contains_four_digit(std::uint32_t code) const {
+    return (bits_[code >> 6] >> (code & 63)) & 1;
   }
 
   constexpr int size() const {
@@ -56,6 +61,42 @@ class AreaCodeSet {
   std::array<std::uint64_t, (kAreaCodeLimit + 63) / 64> bits_{};
 };
 
+// The matcher counts the run of digits that starts where an area code would
+// up to this many, and judges the same run one place on too, a digit shorter:
+// phone_plans.h checks that a code of four digits and a plan's greatest count
+// of digits after it stay below the limit either way.
+inline constexpr int kDigitRunLimit = 16;
+
+namespace phone_plan_detail {
+
+// Bit w of widths[n] is set when an area code of w digits at the start of a
+// run of n digits leaves between min_following and max_following digits after
+// it.
+constexpr std::array<std::uint8_t, kDigitRunLimit + 1> code_widths_by_run(int min_following,
+                                                                          int max_following) {
+  std::array<std::uint8_t, kDigitRunLimit + 1> widths{};
+  for (int run = 0; run <= kDigitRunLimit; ++run)
+    for (int width = 1; width <= kAreaCodeMaxDigits && width <= run; ++width)
+      if (run - width >= min_following && run - width <= max_following)
+        widths[static_cast<std::size_t>(run)] |= static_cast<std::uint8_t>(1 << width);
+  return widths;
+}
+
+// Up to four bytes as one word, the first byte lowest.
+constexpr std::uint32_t little_endian_word(std::string_view bytes) {
+  std::uint32_t word = 0;
+  for (std::size_t i = 0; i < bytes.size() && i < 4; ++i)
+    word |= std::uint32_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+// The mask of the first n bytes of such a word.
+constexpr std::uint32_t little_endian_mask(std::size_t n) {
+  return n >= 4 ? 0xffffffffU : (std::uint32_t{1} << (8 * n)) - 1;
+}
+
+}  // namespace phone_plan_detail
+
 struct phone_plan {
   constexpr phone_plan(std::uint32_t type_code, std::string_view country_name,
                        std::string_view national, std::string_view international,
@@ -67,7 +108,10 @@ struct phone_plan {
         area_codes(codes),
         min_following_digits(min_following),
         max_following_digits(max_following),
-        area_code_set(codes) {}
+        area_code_set(codes),
+        code_widths_by_run(phone_plan_detail::code_widths_by_run(min_following, max_following)),
+        international_word(phone_plan_detail::little_endian_word(international)),
+        international_mask(phone_plan_detail::little_endian_mask(international.size())) {}
 
   std::uint32_t type;  // the entity type code that selects the plan
   std::string_view country;
@@ -77,6 +121,14 @@ struct phone_plan {
   int min_following_digits;  // digits that may directly follow the area code
   int max_following_digits;
   AreaCodeSet area_code_set;  // area_codes, looked up by value
+
+  // Derived for the matcher: bit w of code_widths_by_run[n] is set when a
+  // code of w digits that opens a run of n digits is followed by an admitted
+  // count of digits; the international prefix as a word of its bytes in
+  // memory order, the first lowest, and the mask of the bytes it has.
+  std::array<std::uint8_t, kDigitRunLimit + 1> code_widths_by_run;
+  std::uint32_t international_word;
+  std::uint32_t international_mask;
 };
 
 // Whether text[0, text_len) begins like a number of the plan: a prefix, one of

@@ -3,44 +3,69 @@
 // mobile, freephone, premium and other service ranges, and a few short
 // numbers), and two checks that look only at a number's first character, its
 // count of digits and where its separators stand.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
-#include "checks/digits.h"
 #include "interface/validators.h"
+#include "phone/digit_words.h"
 
 namespace dlpv {
 
 namespace {
 
-// A German number has at most 13 digits after its trunk prefix.
+// A German number has at most 13 digits after its trunk prefix; the ranges
+// are told apart by its first six.
 constexpr int kGermanMaxDigits = 13;
+constexpr int kRangeDigits = 6;
 
-// Whether the first `count` digit values begin with the digits of `prefix`; a
-// prefix longer than the digits never matches.
-bool begins_with(const std::uint8_t* digits, int count, std::string_view prefix) {
-  if (static_cast<std::size_t>(count) < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (digits[i] != prefix[i] - '0') return false;
-  return true;
-}
+// A prefix of digits, as the word of its digit values (first lowest) and the
+// mask of its bytes, to be compared with the word of a number's first digits.
+struct DigitPrefix {
+  template <std::size_t N>
+  consteval DigitPrefix(const char (&digits)[N])  // implicit, for the tables
+      : mask(0), values(0) {
+    for (std::size_t i = 0; i + 1 < N; ++i) {
+      mask |= std::uint64_t{0xff} << (8 * i);
+      values |= std::uint64_t(digits[i] - '0') << (8 * i);
+    }
+  }
+  std::uint64_t mask;
+  std::uint64_t values;
+};
 
-template <std::size_t N>
-bool begins_with_any(const std::uint8_t* digits, int count, const std::string_view (&prefixes)[N]) {
-  for (std::string_view prefix : prefixes)
-    if (begins_with(digits, count, prefix)) return true;
-  return false;
-}
+// The first digits of a number, from phone_words::first_digit_values: the
+// 0xff bytes past its last digit keep a prefix longer than the number from
+// matching.
+class FirstDigits {
+ public:
+  explicit FirstDigits(std::uint64_t values) : values_(values) {}
+
+  int operator[](int i) const { return static_cast<std::uint8_t>(values_ >> (8 * i)); }
+
+  bool begins_with(DigitPrefix prefix) const { return (values_ & prefix.mask) == prefix.values; }
+
+  template <std::size_t N>
+  bool begins_with_any(const DigitPrefix (&prefixes)[N]) const {
+    for (DigitPrefix prefix : prefixes)
+      if (begins_with(prefix)) return true;
+    return false;
+  }
+
+ private:
+  std::uint64_t values_;
+};
 
 // Prefixes by the count of digits after the trunk prefix that they require.
-constexpr std::string_view kNotGeographic[] = {"800", "801", "900", "901", "902"};
-constexpr std::string_view kThreeDigits[] = {"310", "311"};
-constexpr std::string_view kFourDigits[] = {"10"};
-constexpr std::string_view kFiveDigits[] = {"100", "19"};
-constexpr std::string_view kTenDigits[] = {"16", "17", "800"};
-constexpr std::string_view kElevenDigits[] = {"15", "176", "1609", "18", "32", "700", "9009"};
-constexpr std::string_view kThirteenDigits[] = {"137", "138"};
-constexpr std::string_view kAnyOtherCount[] = {"198", "199", "11", "12"};
+constexpr DigitPrefix kNotGeographic[] = {"800", "801", "900", "901", "902"};
+constexpr DigitPrefix kThreeDigits[] = {"310", "311"};
+constexpr DigitPrefix kFourDigits[] = {"10"};
+constexpr DigitPrefix kFiveDigits[] = {"100", "19"};
+constexpr DigitPrefix kTenDigits[] = {"16", "17", "800"};
+constexpr DigitPrefix kElevenDigits[] = {"15", "176", "1609", "18", "32", "700", "9009"};
+constexpr DigitPrefix kThirteenDigits[] = {"137", "138"};
+constexpr DigitPrefix kAnyOtherCount[] = {"198", "199", "11", "12"};
 static_assert(std::size(kNotGeographic) == 5 && std::size(kThreeDigits) == 2 &&
               std::size(kFourDigits) == 1 && std::size(kFiveDigits) == 2 &&
               std::size(kTenDigits) == 3 && std::size(kElevenDigits) == 7 &&
@@ -51,32 +76,32 @@ static_assert(std::size(kNotGeographic) == 5 && std::size(kThreeDigits) == 2 &&
 // geographic numbers of 10 or 11 digits, then the service ranges by prefix and
 // count. n is at least 1.
 int germany_phone_plan_ok(Text text, std::int32_t n) {
-  std::uint8_t d[kGermanMaxDigits] = {};
-  const int count = collect_digits_any_separator(text + 1, n - 1, d, kGermanMaxDigits);
-  if (count < 0) return 0;
+  const phone_words::DigitCount digits =
+      phone_words::count_digits_keeping_first(text + 1, n - 1, kRangeDigits);
+  const std::int32_t count = digits.count;
+  if (count > kGermanMaxDigits) return 0;
+  const FirstDigits d(digits.first_values);
 
-  // The buffer is zero-filled, so d[0] is 0 when there are no digits.
-  if (d[0] >= 2 && !begins_with_any(d, count, kNotGeographic) && (count == 10 || count == 11))
-    return 1;
-  if (begins_with(d, count, "181") && count >= 7) return 1;
+  // With no digits, d[0] is 0xff, but the count of 10 or 11 fails.
+  if (d[0] >= 2 && !d.begins_with_any(kNotGeographic) && (count == 10 || count == 11)) return 1;
+  if (d.begins_with("181") && count >= 7) return 1;
 
   switch (count) {
     case 3:
-      return begins_with_any(d, count, kThreeDigits);
+      return d.begins_with_any(kThreeDigits);
     case 4:
-      return begins_with_any(d, count, kFourDigits);
+      return d.begins_with_any(kFourDigits);
     case 5:
-      return begins_with_any(d, count, kFiveDigits);
+      return d.begins_with_any(kFiveDigits);
     case 10:
-      return begins_with_any(d, count, kTenDigits) ||
-             (begins_with(d, count, "180") && d[3] >= 1 && d[3] <= 7) ||
-             (begins_with(d, count, "900") && (d[3] == 1 || d[3] == 3 || d[5] == 5));
+      return d.begins_with_any(kTenDigits) || (d.begins_with("180") && d[3] >= 1 && d[3] <= 7) ||
+             (d.begins_with("900") && (d[3] == 1 || d[3] == 3 || d[5] == 5));
     case 11:
-      return begins_with_any(d, count, kElevenDigits);
+      return d.begins_with_any(kElevenDigits);
     case 13:
-      return begins_with_any(d, count, kThirteenDigits);
+      return d.begins_with_any(kThirteenDigits);
     default:
-      return begins_with_any(d, count, kAnyOtherCount);
+      return d.begins_with_any(kAnyOtherCount);
   }
 }
 
@@ -106,7 +131,7 @@ int germany_short_number_ok(Text text, std::int32_t n) {
 int germany_parenthesised_ok(Text text, std::int32_t n) {
   const std::int32_t start = n > 1 && text[1] == '+' ? 3 : 2;
   if (start >= n) return 0;
-  const std::int32_t count = count_digits(text + start, n - start);
+  const std::int32_t count = phone_words::count_digits_by_words(text + start, n - start);
   return count == 10 || count == 11;
 }
 
@@ -136,27 +161,26 @@ int validate_GermanyPhone(Text text, std::int32_t text_len) {
 // stand: 10 or 11 after a first character '6' or '+', 9 or 10 after a '0'.
 int validate_PhoneDigitCount(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 1) return 0;
-  const std::int32_t count = count_digits(text, text_len);
-  if (text[0] == '6' || text[0] == '+') return count == 10 || count == 11;
-  if (text[0] == '0') return count == 9 || count == 10;
+  if (text[0] == '6' || text[0] == '+') {
+    const std::int32_t count = phone_words::count_digits_by_words(text, text_len);
+    return count == 10 || count == 11;
+  }
+  if (text[0] == '0') {
+    const std::int32_t count = phone_words::count_digits_by_words(text, text_len);
+    return count == 9 || count == 10;
+  }
   return 0;
 }
 
-// Type 324: a telephone number judged by its separators: a national number of
-// 11 digits whose first separator is '-', or an international one of 12
-// digits with a parenthesised part set off by blanks, or with its first two
-// separators alike.
-int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len < 1) return 0;
-  if (text[0] != '+' && text[0] != '0') return 0;
-
+// Where a number of type 324 has its first '(' and ')' (-1 for none) and its
+// first two other non-digits after the first character (-1 for none).
+struct SeparatorMarks {
   std::int32_t open = -1;
   std::int32_t close = -1;
   int first_separator = -1;
   int second_separator = -1;
-  for (std::int32_t i = 1; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) continue;
+
+  void note(std::int32_t i, unsigned char c) {
     if (c == '(' && open < 0) {
       open = i;
     } else if (c == ')' && close < 0) {
@@ -167,15 +191,42 @@ int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
       second_separator = c;
     }
   }
-  const std::int32_t digits = count_digits(text, text_len);
+};
 
-  if (text[0] == '0') return first_separator == '-' && digits == 11;
-  if (open >= 0 && close >= 0)
-    return text[open - 1] == ' ' && close + 1 < text_len && text[close + 1] == ' ' && digits == 12;
+// Type 324: a telephone number judged by its separators: a national number of
+// 11 digits whose first separator is '-', or an international one of 12
+// digits with a parenthesised part set off by blanks, or with its first two
+// separators alike.
+int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 1) return 0;
+  if (text[0] != '+' && text[0] != '0') return 0;
+  const bool national = text[0] == '0';
+  // The count of digits settles most candidates before any separator is read.
+  const std::int32_t digits = phone_words::count_digits_by_words(text, text_len);
+  if (digits != (national ? 11 : 12)) return 0;
+
+  // The first '(' and ')' and the first two other non-digits after the first
+  // character; the scan ends once what is found decides the form.
+  SeparatorMarks marks;
+  const auto note = [&marks](std::int32_t i, unsigned char c) { marks.note(i, c); };
+  if (national) {
+    phone_words::for_each_non_digit(text, text_len, 1, [&](std::int32_t i, unsigned char c) {
+      note(i, c);
+      return marks.first_separator >= 0;
+    });
+    return marks.first_separator == '-';
+  }
+  phone_words::for_each_non_digit(text, text_len, 1, [&](std::int32_t i, unsigned char c) {
+    note(i, c);
+    return marks.open >= 0 && marks.close >= 0;
+  });
+  if (marks.open >= 0 && marks.close >= 0)
+    return text[marks.open - 1] == ' ' && marks.close + 1 < text_len &&
+           text[marks.close + 1] == ' ';
   // A separator that is not there counts as the leading '+'.
-  if (first_separator < 0) first_separator = '+';
-  if (second_separator < 0) second_separator = '+';
-  return first_separator == second_separator && digits == 12;
+  const int first = marks.first_separator < 0 ? '+' : marks.first_separator;
+  const int second = marks.second_separator < 0 ? '+' : marks.second_separator;
+  return first == second;
 }
 
 }  // namespace dlpv

@@ -317,9 +317,23 @@ constexpr bool phone_plan_well_formed(const phone_plan& plan) {
     return range.first >= 1 && range.first <= range.last && range.last < kAreaCodeLimit;
   });
   return codes_fit && plan.min_following_digits >= 0 &&
-         plan.min_following_digits <= plan.max_following_digits;
+         plan.min_following_digits <= plan.max_following_digits &&
+         plan.max_following_digits + kAreaCodeMaxDigits + 1 < kDigitRunLimit;
 }
 static_assert(std::ranges::all_of(kPhonePlans, phone_plan_well_formed),
-              "area codes are positive with at most four digits; following digits min <= max");
+              "area codes are positive with at most four digits; following digits min <= max, "
+              "and few enough for the matcher's count of a run of digits");
+
+// The matcher tells the forms apart by the leading '+' and reads the
+// international prefix as one word of four bytes.
+constexpr bool phone_plan_prefixes_fit(const phone_plan& plan) {
+  const std::string_view national = plan.national_prefix;
+  const std::string_view international = plan.international_prefix;
+  return national.size() <= 1 && !national.starts_with('+') && international.size() >= 3 &&
+         international.size() <= 4 && international.starts_with('+');
+}
+static_assert(std::ranges::all_of(kPhonePlans, phone_plan_prefixes_fit),
+              "national prefixes of one byte at most, not '+'; international ones of three or "
+              "four bytes, beginning with '+'");
 
 }  // namespace dlpv

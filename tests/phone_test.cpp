@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "phone/area_code_phone.h"
+#include "phone/digit_words.h"
 #include "phone/phone_plans.h"
 #include "tests/support/cases.h"
+#include "tests/support/guarded_buffer.h"
 #include "tests/support/literal_area_code_phone.h"
 
 namespace dlpv {
@@ -385,6 +387,63 @@ TEST(PhoneBadInput, LongCandidatesAreReadSafely) {
   EXPECT_EQ(answer(kAustria, "01 " + junk), 1);
   EXPECT_EQ(answer(kIreland, "+353 1 1234567" + junk), 1);
   EXPECT_EQ(answer(322, "0123456789" + junk), 1);
+}
+
+// ---------------------------------------------------------------------------
+// The telephone checks read their candidates eight bytes at a time
+
+// Every byte value at every place of texts of 1 to 20 bytes (a word and a
+// half past two words), the rest digits, each text ending at a guard page so
+// that a load past its end faults: each step agrees with a byte-by-byte
+// reading. Bytes 0x3a to 0x3f and 0xb0 to 0xb9 lie next to the digits or
+// differ from them in the high bit only.
+TEST(PhoneWords, EveryByteAtEveryPlaceAgreesWithTheBytes) {
+  testing::GuardedPage page;
+  constexpr std::string_view kDigits = "31415926535897932384";
+  const auto is_digit_byte = [](unsigned char c) { return c >= '0' && c <= '9'; };
+  for (std::size_t len = 1; len <= kDigits.size(); ++len) {
+    for (std::size_t place = 0; place < len; ++place) {
+      for (int b = 0; b < 256; ++b) {
+        std::string bytes(kDigits.substr(0, len));
+        bytes[place] = static_cast<char>(b);
+        const auto* text = reinterpret_cast<const unsigned char*>(page.place(bytes));
+        const auto n = static_cast<std::int32_t>(len);
+        const std::string where = printable(bytes);
+
+        std::int32_t digits = 0;
+        std::uint64_t first = ~std::uint64_t{0};
+        std::vector<std::int32_t> non_digits;
+        for (std::size_t i = 0; i < len; ++i) {
+          if (!is_digit_byte(text[i])) {
+            non_digits.push_back(static_cast<std::int32_t>(i));
+          } else if (digits++ < 6) {
+            const int shift = 8 * (digits - 1);
+            first = (first & ~(std::uint64_t{0xff} << shift)) | std::uint64_t(text[i] - '0')
+                                                                    << shift;
+          }
+        }
+        ASSERT_EQ(phone_words::count_digits_by_words(text, n), digits) << where;
+        const phone_words::DigitCount counted = phone_words::count_digits_keeping_first(text, n, 6);
+        ASSERT_EQ(counted.count, digits) << where;
+        ASSERT_EQ(counted.first_values, first) << where;
+
+        std::vector<std::int32_t> visited;
+        phone_words::for_each_non_digit(text, n, 0, [&](std::int32_t i, unsigned char c) {
+          EXPECT_EQ(c, text[i]);
+          visited.push_back(i);
+          return false;
+        });
+        ASSERT_EQ(visited, non_digits) << where;
+
+        for (std::int32_t at = 0; at < n; ++at) {
+          int run = 0;
+          while (run < 8 && at + run < n && is_digit_byte(text[at + run])) ++run;
+          ASSERT_EQ(phone_words::leading_digit_count(phone_words::eight_bytes_at(text, n, at)), run)
+              << where << " from " << at;
+        }
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
