@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checks/ascii.h"
@@ -18,58 +19,99 @@
 
 namespace dlpv {
 
+namespace {
+
+// One byte of an IBAN read onto the end of `number`, modulo 97: a letter or
+// digit adds its value and is counted, any other byte leaves both as they
+// are.
+[[gnu::always_inline]] inline void read_iban_byte(unsigned char c, std::uint64_t& number,
+                                                  int& count) {
+  number = number * kMod97SkipFactor[c] + kMod97AlnumValue[c];
+  count += kAlnumChars.contains(c) ? 1 : 0;
+}
+
+// The eight bytes at `text` with all but the last `keep` (1 to 7) replaced
+// by '0', in out.
+inline void zeros_then_last_bytes(const unsigned char* text, std::int32_t keep,
+                                  unsigned char* out) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  const auto kept_bits = static_cast<unsigned>(8 * keep);
+  // The bytes that come first in memory: the low ones on a little-endian
+  // machine, the high ones on a big-endian one.
+  const std::uint64_t first = std::endian::native == std::endian::little
+                                  ? ~std::uint64_t{0} >> kept_bits
+                                  : ~std::uint64_t{0} << kept_bits;
+  word = (word & ~first) | (0x3030303030303030ULL & first);
+  std::memcpy(out, &word, 8);
+}
+
+}  // namespace
+
 // IBAN: the letters and digits, separators skipped, rearranged with the first
 // four moved to the end and read as one number (letters as 10 to 35), must
 // leave a remainder of 1 modulo 97.
 int validate_IBAN(Text text, std::int32_t text_len) {
   constexpr int kMaxCharacters = 32;
-  if (text == nullptr || text_len <= 0) return 0;
-  // The first four go to the end: they are read as one piece of the number
-  // (at most eight decimal digits), and the remainder runs over the
-  // characters after them as they come, then takes that piece.
+  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  if (text == nullptr || text_len < 4) return 0;
+  // The number is read modulo 97 throughout: each step multiplies it by
+  // 10^(the digits added) mod 97 and adds a value congruent to theirs. The
+  // first four go to the end: they are read as one piece with its own
+  // factor, and the rest of the number takes that piece last. Most IBANs open
+  // with two letters and two digits, their country and check digits (six
+  // decimal digits, 10^6 = 27 mod 97); any other opening is read a byte at a
+  // time until four characters are held.
   std::uint64_t first_four = 0;
-  std::uint64_t first_four_scale = 1;
+  std::uint64_t first_four_factor = 1;
   int n = 0;
   std::int32_t i = 0;
-  for (; i < text_len && n < 4; ++i) {
-    const unsigned char c = text[i];
-    if (!kAlnumChars.contains(c)) continue;
-    first_four = first_four * mod97_alnum_scale(c) + kMod97AlnumValue[c];
-    first_four_scale *= mod97_alnum_scale(c);
-    ++n;
+  if (is_alpha(text[0]) && is_alpha(text[1]) && is_digit(text[2]) && is_digit(text[3])) {
+    first_four = kMod97AlnumValue[text[0]] * 10000U + kMod97AlnumValue[text[1]] * 100U +
+                 kMod97AlnumValue[text[2]] * 10U + kMod97AlnumValue[text[3]];
+    first_four_factor = kPow10Mod97[6];
+    n = 4;
+    i = 4;
   }
-  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  for (; n < 4 && i < text_len; ++i) {
+    read_iban_byte(text[i], first_four, n);
+    first_four_factor *= kMod97SkipFactor[text[i]];
+  }
   if (n < 4) return 0;
-  Mod97Running number;
-  while (i < text_len) {
-    const unsigned char c = text[i];
-    // Most of an IBAN is runs of digits, in groups of four when written with
-    // blanks: eight or four digits are one piece.
-    if (is_digit(c)) {
-      std::uint32_t piece = 0;
-      const std::int32_t left = text_len - i;
-      if (left >= 8 && is_digit(text[i + 4]) && eight_digits_number(text + i, piece)) {
-        n += 8;
-        if (n > kMaxCharacters) return 0;
-        number.append(piece, 100000000);
-        i += 8;
-        continue;
-      }
-      if (left >= 4 && four_digits_number(text + i, piece)) {
-        n += 4;
-        if (n > kMaxCharacters) return 0;
-        number.append(piece, 10000);
-        i += 4;
-        continue;
-      }
+  // The rest eight bytes at a time: eight digits as one piece (10^8 = 81 mod
+  // 97), any other eight bytes one by one. Eight bytes multiply the number by
+  // at most 10^8, so reducing it before them once it exceeds 2^37 keeps it
+  // within 64 bits (2^37 * 10^8 + 10^9 < 2^64).
+  constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
+  std::uint64_t number = 0;
+  for (; text_len - i >= 8; i += 8) {
+    if (number >= kReduceAt) number %= 97;
+    std::uint32_t piece = 0;
+    if (eight_digits_mod97(text + i, piece)) {
+      number = number * kPow10Mod97[8] + piece;
+      n += 8;
+    } else {
+      for (int k = 0; k < 8; ++k) read_iban_byte(text[i + k], number, n);
     }
-    ++i;
-    if (!kAlnumChars.contains(c)) continue;
-    if (++n > kMaxCharacters) return 0;
-    number.append_alnum(c);
+    if (n > kMaxCharacters) return 0;
   }
-  number.append(first_four, first_four_scale);
-  return number.remainder() == 1;
+  // Fewer than eight bytes are left. Where they are digits they are read as
+  // one piece: the eight bytes that end the text, those before them taken as
+  // leading zeros. Otherwise one by one, as above.
+  if (number >= kReduceAt) number %= 97;
+  const std::int32_t left = text_len - i;
+  unsigned char last[8];
+  std::uint32_t piece = 0;
+  if (left > 0 && text_len >= 8 &&
+      (zeros_then_last_bytes(text + text_len - 8, left, last), eight_digits_mod97(last, piece))) {
+    number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
+    n += left;
+  } else {
+    for (; i < text_len; ++i) read_iban_byte(text[i], number, n);
+  }
+  if (n > kMaxCharacters) return 0;
+  // Congruent to 1: the test for a multiple of 97 needs no division.
+  return (number % 97 * first_four_factor + first_four + 96) % 97 == 0;
 }
 
 // The country codes a BIC may carry, each followed by a blank. None begins
