@@ -166,11 +166,20 @@ static_assert(bits_set(kBicCountries) == 115, "a BIC country code is listed twic
 // BIC: 8 or 11 letters and digits, separators skipped, whose fifth and sixth
 // are an upper-case country code of the table; the rest is not examined.
 int validate_BIC(Text text, std::int32_t text_len) {
-  if (text_len <= 0) return 0;
+  // Eight characters need at least eight bytes.
+  if (text == nullptr || text_len < 8) return 0;
   constexpr int kMaxCharacters = 11;
-  unsigned char chars[kMaxCharacters];
-  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kMaxCharacters);
-  if (n != 8 && n != 11) return 0;
+  // Most BICs are written without separators: their bytes are the
+  // characters.
+  const unsigned char* chars = text;
+  unsigned char collected[kMaxCharacters];
+  if ((text_len != 8 && text_len != 11) || !std::all_of(text, text + text_len, [](unsigned char c) {
+        return kAlnumChars.contains(c);
+      })) {
+    const int n = collect_chars_in(text, text_len, kAlnumChars, collected, kMaxCharacters);
+    if (n != 8 && n != 11) return 0;
+    chars = collected;
+  }
   const unsigned char first = chars[4];
   const unsigned char second = chars[5];
   if (!is_upper(first) || !is_upper(second)) return 0;
@@ -207,16 +216,54 @@ static_assert(std::ranges::all_of(kChinaAccountPrefixes,
                                   }),
               "a prefix range is missing or reversed");
 
+namespace {
+
+constexpr bool covers_whole_ten_thousands(PrefixRange r) {
+  return r.first % 10000 == 0 && r.last % 10000 == 9999;
+}
+
+// A bit for each ten thousand of six-digit values, v / 10000, that a range
+// covers whole.
+constexpr std::array<std::uint64_t, 2> kChinaAccountTenThousands = [] {
+  std::array<std::uint64_t, 2> bits{};
+  for (PrefixRange r : kChinaAccountPrefixes)
+    if (covers_whole_ten_thousands(r))
+      for (std::uint32_t t = r.first / 10000; t <= r.last / 10000; ++t)
+        bits[t / 64] |= std::uint64_t{1} << (t % 64);
+  return bits;
+}();
+
+// The other ranges, tested one by one.
+constexpr std::size_t kChinaAccountPartCount = static_cast<std::size_t>(std::ranges::count_if(
+    kChinaAccountPrefixes, [](PrefixRange r) { return !covers_whole_ten_thousands(r); }));
+constexpr std::array<PrefixRange, kChinaAccountPartCount> kChinaAccountParts = [] {
+  std::array<PrefixRange, kChinaAccountPartCount> parts{};
+  std::size_t n = 0;
+  for (PrefixRange r : kChinaAccountPrefixes)
+    if (!covers_whole_ten_thousands(r)) parts[n++] = r;
+  return parts;
+}();
+
+}  // namespace
+
 // Chinese bank account: 15 to 19 bytes whose first six digits (other bytes
 // skipped, a NUL ending the search) fall into an issuer range. Announces every
 // call on the debug channel.
 int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   debug_output("DLP validate_ChinaBankAccount");
   if (text_len < 15 || text_len > 19) return 0;
-  std::uint8_t digits[6];
-  const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
-  const std::uint32_t v = number_of(digits, n);
-  for (const PrefixRange& range : kChinaAccountPrefixes)
+  // Most accounts open with their six digits.
+  std::uint32_t v = 0;
+  if (text != nullptr && all_digits(text, 6)) {
+    v = number_of_chars(text, 6);
+  } else {
+    std::uint8_t digits[6];
+    const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
+    v = number_of(digits, n);
+  }
+  const std::uint32_t ten_thousands = v / 10000;
+  if ((kChinaAccountTenThousands[ten_thousands / 64] >> (ten_thousands % 64)) & 1) return 1;
+  for (const PrefixRange& range : kChinaAccountParts)
     if (v >= range.first && v <= range.last) return 1;
   return 0;
 }
