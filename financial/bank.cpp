@@ -24,16 +24,47 @@ namespace {
 // One byte of an IBAN read onto the end of `number`, modulo 97: a letter or
 // digit adds its value and is counted, any other byte leaves both as they
 // are.
+// The tables are of full words, so that each step takes its operand straight
+// from the table.
+struct IbanByteTables {
+  std::array<std::uint64_t, 256> factor;
+  std::array<std::uint64_t, 256> value;
+  std::array<std::int32_t, 256> counted;
+};
+constexpr IbanByteTables kIbanBytes = [] {
+  IbanByteTables t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    t.factor[c] = kMod97SkipFactor[c];
+    t.value[c] = kMod97AlnumValue[c];
+    t.counted[c] = kAlnumChars.contains(static_cast<unsigned char>(c)) ? 1 : 0;
+  }
+  return t;
+}();
+
 [[gnu::always_inline]] inline void read_iban_byte(unsigned char c, std::uint64_t& number,
                                                   int& count) {
-  number = number * kMod97SkipFactor[c] + kMod97AlnumValue[c];
-  count += kAlnumChars.contains(c) ? 1 : 0;
+  number = number * kIbanBytes.factor[c] + kIbanBytes.value[c];
+  count += kIbanBytes.counted[c];
 }
 
-// The eight bytes at `text` with all but the last `keep` (1 to 7) replaced
-// by '0', in out.
-inline void zeros_then_last_bytes(const unsigned char* text, std::int32_t keep,
-                                  unsigned char* out) {
+// Eight bytes of an IBAN read onto the end of `number`, modulo 97, and their
+// letters and digits counted: eight digits as one piece (10^8 = 81 mod 97),
+// anything else byte by byte.
+[[gnu::always_inline]] inline void read_iban_eight(const unsigned char* bytes,
+                                                   std::uint64_t& number, int& count) {
+  std::uint32_t piece = 0;
+  if (eight_digits_mod97(bytes, piece)) {
+    number = number * kPow10Mod97[8] + piece;
+    count += 8;
+    return;
+  }
+  for (int k = 0; k < 8; ++k) read_iban_byte(bytes[k], number, count);
+}
+
+// The eight bytes at `text` with all but the last `keep` (1 to 7) replaced by
+// `filler`, in out.
+inline void filled_then_last_bytes(const unsigned char* text, std::int32_t keep,
+                                   std::uint64_t filler, unsigned char* out) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
   const auto kept_bits = static_cast<unsigned>(8 * keep);
@@ -42,7 +73,7 @@ inline void zeros_then_last_bytes(const unsigned char* text, std::int32_t keep,
   const std::uint64_t first = std::endian::native == std::endian::little
                                   ? ~std::uint64_t{0} >> kept_bits
                                   : ~std::uint64_t{0} << kept_bits;
-  word = (word & ~first) | (0x3030303030303030ULL & first);
+  word = (word & ~first) | (filler & first);
   std::memcpy(out, &word, 8);
 }
 
@@ -78,34 +109,32 @@ int validate_IBAN(Text text, std::int32_t text_len) {
     first_four_factor *= kMod97SkipFactor[text[i]];
   }
   if (n < 4) return 0;
-  // The rest eight bytes at a time: eight digits as one piece (10^8 = 81 mod
-  // 97), any other eight bytes one by one. Eight bytes multiply the number by
-  // at most 10^8, so reducing it before them once it exceeds 2^37 keeps it
+  // The rest eight bytes at a time. Eight bytes multiply the number by at
+  // most 10^8, so reducing it before them once it exceeds 2^37 keeps it
   // within 64 bits (2^37 * 10^8 + 10^9 < 2^64).
   constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
   std::uint64_t number = 0;
   for (; text_len - i >= 8; i += 8) {
     if (number >= kReduceAt) number %= 97;
-    std::uint32_t piece = 0;
-    if (eight_digits_mod97(text + i, piece)) {
-      number = number * kPow10Mod97[8] + piece;
-      n += 8;
-    } else {
-      for (int k = 0; k < 8; ++k) read_iban_byte(text[i + k], number, n);
-    }
+    read_iban_eight(text + i, number, n);
     if (n > kMaxCharacters) return 0;
   }
-  // Fewer than eight bytes are left. Where they are digits they are read as
-  // one piece: the eight bytes that end the text, those before them taken as
-  // leading zeros. Otherwise one by one, as above.
+  // Fewer than eight bytes are left: the eight that end the text, those
+  // already read replaced by leading zeros where the rest are digits (one
+  // piece of `left` digits), and otherwise by NUL bytes, which are skipped.
   if (number >= kReduceAt) number %= 97;
   const std::int32_t left = text_len - i;
-  unsigned char last[8];
-  std::uint32_t piece = 0;
-  if (left > 0 && text_len >= 8 &&
-      (zeros_then_last_bytes(text + text_len - 8, left, last), eight_digits_mod97(last, piece))) {
-    number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
-    n += left;
+  if (left > 0 && text_len >= 8) {
+    unsigned char last[8];
+    filled_then_last_bytes(text + text_len - 8, left, 0x3030303030303030ULL, last);
+    std::uint32_t piece = 0;
+    if (eight_digits_mod97(last, piece)) {
+      number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
+      n += left;
+    } else {
+      filled_then_last_bytes(text + text_len - 8, left, 0, last);
+      for (unsigned char c : last) read_iban_byte(c, number, n);
+    }
   } else {
     for (; i < text_len; ++i) read_iban_byte(text[i], number, n);
   }
