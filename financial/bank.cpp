@@ -89,25 +89,19 @@ int validate_IBAN(Text text, std::int32_t text_len) {
   // The number is read modulo 97 throughout: each step multiplies it by
   // 10^(the digits added) mod 97 and adds a value congruent to theirs. The
   // first four go to the end: they are read as one piece with its own
-  // factor, and the rest of the number takes that piece last. Most IBANs open
-  // with two letters and two digits, their country and check digits (six
-  // decimal digits, 10^6 = 27 mod 97); any other opening is read a byte at a
-  // time until four characters are held.
+  // factor, and the rest of the number takes that piece last. The first four
+  // bytes are read at once, as most IBANs open with their country and check
+  // digits, then bytes one at a time until four characters are held.
   std::uint64_t first_four = 0;
   std::uint64_t first_four_factor = 1;
   int n = 0;
   std::int32_t i = 0;
-  if (is_alpha(text[0]) && is_alpha(text[1]) && is_digit(text[2]) && is_digit(text[3])) {
-    first_four = kMod97AlnumValue[text[0]] * 10000U + kMod97AlnumValue[text[1]] * 100U +
-                 kMod97AlnumValue[text[2]] * 10U + kMod97AlnumValue[text[3]];
-    first_four_factor = kPow10Mod97[6];
-    n = 4;
-    i = 4;
-  }
-  for (; n < 4 && i < text_len; ++i) {
-    read_iban_byte(text[i], first_four, n);
-    first_four_factor *= kMod97SkipFactor[text[i]];
-  }
+  const auto read_first_four = [&](unsigned char c) {
+    read_iban_byte(c, first_four, n);
+    first_four_factor *= kIbanBytes.factor[c];
+  };
+  for (; i < 4; ++i) read_first_four(text[i]);
+  for (; n < 4 && i < text_len; ++i) read_first_four(text[i]);
   if (n < 4) return 0;
   // The rest eight bytes at a time. Eight bytes multiply the number by at
   // most 10^8, so reducing it before them once it exceeds 2^37 keeps it
@@ -139,8 +133,10 @@ int validate_IBAN(Text text, std::int32_t text_len) {
     for (; i < text_len; ++i) read_iban_byte(text[i], number, n);
   }
   if (n > kMaxCharacters) return 0;
-  // Congruent to 1: the test for a multiple of 97 needs no division.
-  return (number % 97 * first_four_factor + first_four + 96) % 97 == 0;
+  // The piece of the first four has a factor below 10^4. Congruent to 1: the
+  // test for a multiple of 97 needs no division.
+  if (number >= kReduceAt) number %= 97;
+  return (number * first_four_factor + first_four + 96) % 97 == 0;
 }
 
 // The country codes a BIC may carry, each followed by a blank. None begins
