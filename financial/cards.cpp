@@ -40,17 +40,22 @@ struct IssuerRange {
   std::int32_t last;
 };
 
+// The top bit of each byte of a word that is not a digit. A byte is a digit
+// when, its top bit clear, adding 0x50 sets that bit (it is 0x30 or more) and
+// adding 0x46 does not (it is below 0x3a); no addition carries into the next
+// byte.
+constexpr std::uint64_t not_digit_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+  const std::uint64_t low = word & ~kTopBits;
+  return (~(low + 0x5050505050505050ULL) | (low + 0x4646464646464646ULL) | word) & kTopBits;
+}
+
 // How many of the eight bytes at `text` are digits before the first that is
-// not. A byte is a digit when, its top bit clear, adding 0x50 sets that bit
-// (it is 0x30 or more) and adding 0x46 does not (it is below 0x3a); no
-// addition carries into the next byte.
+// not.
 inline int leading_digits_of_eight(const unsigned char* text) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
-  constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-  const std::uint64_t low = word & ~kTopBits;
-  const std::uint64_t not_digit =
-      (~(low + 0x5050505050505050ULL) | (low + 0x4646464646464646ULL) | word) & kTopBits;
+  const std::uint64_t not_digit = not_digit_bytes(word);
   const int before = std::endian::native == std::endian::little ? std::countr_zero(not_digit)
                                                                 : std::countl_zero(not_digit);
   return before / 8;
@@ -81,6 +86,25 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
     if (!kSkipAny && !separators.contains(text[i])) return -1;
     ++i;
   }
+  // The last bytes, fewer than eight, at once when they are all digits: the
+  // eight that end the text, moved so that they come first.
+  const std::int32_t left = text_len - i;
+  if (left > 0 && text_len >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + text_len - 8, 8);
+    const auto read_bits = static_cast<unsigned>(8 * (8 - left));
+    word = std::endian::native == std::endian::little ? word >> read_bits : word << read_bits;
+    // The bytes moved in are NUL and so not digits; the rest must be.
+    const std::uint64_t moved_in = std::endian::native == std::endian::little
+                                       ? ~std::uint64_t{0} << (64 - read_bits)
+                                       : ~std::uint64_t{0} >> (64 - read_bits);
+    if ((not_digit_bytes(word) & ~moved_in) == 0) {
+      if (count + left > kCardDigits) return -1;
+      const std::uint64_t values = word ^ 0x3030303030303030ULL;
+      std::memcpy(out + count, &values, 8);
+      return count + left;
+    }
+  }
   for (; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
@@ -100,11 +124,14 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
 int validate_UnionPayCard(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text == nullptr || text_len < kCardDigits) return 0;
+  const auto in_range = [](std::uint32_t prefix) { return prefix >= 622126 && prefix <= 622925; };
+  // A number that opens with six digits and another prefix is rejected
+  // before the rest is read.
+  if (all_digits(text, 6) && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<false>(text, text_len, kUnionPaySeparators, digits) != kCardDigits)
     return 0;
-  const std::uint32_t prefix = number_of(digits, 6);
-  if (prefix < 622126 || prefix > 622925) return 0;
+  if (!in_range(number_of(digits, 6))) return 0;
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
@@ -208,13 +235,17 @@ static_assert(std::ranges::all_of(kCard19Prefixes,
 int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text_len < kCardDigits || text == nullptr) return 0;
+  const auto in_range = [](std::uint32_t prefix) {
+    return std::ranges::any_of(kCard19Prefixes, [prefix](PrefixRange range) {
+      return prefix >= range.first && prefix <= range.last;
+    });
+  };
+  // A number that opens with six digits and another prefix is rejected
+  // before the rest is read.
+  if (all_digits(text, 6) && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<true>(text, text_len, CharSet{}, digits) != kCardDigits) return 0;
-  const std::uint32_t prefix = number_of(digits, 6);
-  bool in_range = false;
-  for (const PrefixRange& range : kCard19Prefixes)
-    in_range = in_range || (prefix >= range.first && prefix <= range.last);
-  if (!in_range) return 0;
+  if (!in_range(number_of(digits, 6))) return 0;
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
