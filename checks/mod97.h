@@ -78,7 +78,11 @@ inline constexpr std::array<std::uint8_t, 256> kMod97SkipFactor = [] {
 }();
 
 // True when text[0, 8) are all digits; piece is then a number congruent
-// modulo 97 to the one they spell, at most 3960. The digits are joined in
+// modulo 97 to the one they spell, at most 3960. The word less '0' in every
+// byte holds the digit values; a byte that is no digit shows a top bit either
+// there (it is below '0', or 0xb0 or above) or in the word plus 0x46 in every
+// byte (':' to 0xaf). Carries and borrows start only at such a byte, so the
+// first of them in the text is always seen. The digits are then joined in
 // pairs as in eight_digits_number, and the four pairs weighted by 10^6, 10^4,
 // 10^2 and 1 modulo 97 (27, 9, 3 and 1) by one multiplication whose top 16
 // bits collect the sum.
@@ -86,11 +90,8 @@ inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) 
   std::uint64_t word;
   std::memcpy(&word, text, 8);
   if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  const std::uint64_t high = word & kHighNibbles;
-  const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
-  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
   std::uint64_t v = word - 0x3030303030303030ULL;
+  if (((v | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) != 0) return false;
   v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
   constexpr std::uint64_t kWeights = 27ULL << 48 | 9ULL << 32 | 3ULL << 16 | 1;
   piece = static_cast<std::uint32_t>((v * kWeights) >> 48);

@@ -21,11 +21,10 @@ namespace dlpv {
 
 namespace {
 
-// One byte of an IBAN read onto the end of `number`, modulo 97: a letter or
-// digit adds its value and is counted, any other byte leaves both as they
-// are.
-// The tables are of full words, so that each step takes its operand straight
-// from the table.
+constexpr int kIbanMaxCharacters = 32;
+
+// The steps of reading an IBAN byte by byte, in full words so that each step
+// takes its operand straight from the table.
 struct IbanByteTables {
   std::array<std::uint64_t, 256> factor;
   std::array<std::uint64_t, 256> value;
@@ -41,24 +40,28 @@ constexpr IbanByteTables kIbanBytes = [] {
   return t;
 }();
 
+// One byte of an IBAN read onto the end of `number`, modulo 97: a letter or
+// digit adds its value and (with kCount) is counted, any other byte leaves
+// both as they are.
+template <bool kCount>
 [[gnu::always_inline]] inline void read_iban_byte(unsigned char c, std::uint64_t& number,
                                                   int& count) {
   number = number * kIbanBytes.factor[c] + kIbanBytes.value[c];
-  count += kIbanBytes.counted[c];
+  if (kCount) count += kIbanBytes.counted[c];
 }
 
-// Eight bytes of an IBAN read onto the end of `number`, modulo 97, and their
-// letters and digits counted: eight digits as one piece (10^8 = 81 mod 97),
-// anything else byte by byte.
+// Eight bytes of an IBAN read as read_iban_byte reads them: eight digits as
+// one piece (10^8 = 81 mod 97), anything else byte by byte.
+template <bool kCount>
 [[gnu::always_inline]] inline void read_iban_eight(const unsigned char* bytes,
                                                    std::uint64_t& number, int& count) {
   std::uint32_t piece = 0;
   if (eight_digits_mod97(bytes, piece)) {
     number = number * kPow10Mod97[8] + piece;
-    count += 8;
+    if (kCount) count += 8;
     return;
   }
-  for (int k = 0; k < 8; ++k) read_iban_byte(bytes[k], number, count);
+  for (int k = 0; k < 8; ++k) read_iban_byte<kCount>(bytes[k], number, count);
 }
 
 // The eight bytes at `text` with all but the last `keep` (1 to 7) replaced by
@@ -77,13 +80,51 @@ inline void filled_then_last_bytes(const unsigned char* text, std::int32_t keep,
   std::memcpy(out, &word, 8);
 }
 
+// The bytes of an IBAN from text[i] on, after its first four characters,
+// read onto the end of `number` modulo 97, eight at a time. With kCount the
+// letters and digits are counted on from `count`, and false is returned once
+// there are more than kIbanMaxCharacters; a text no longer than that cannot
+// hold more, and is read without counting. Eight bytes multiply the number by
+// at most 10^8, so reducing it before them once it exceeds 2^37 keeps it
+// within 64 bits (2^37 * 10^8 + 10^9 < 2^64); it is left below 2^37.
+template <bool kCount>
+bool read_iban_rest(const unsigned char* text, std::int32_t text_len, std::int32_t i,
+                    std::uint64_t& number, int& count) {
+  constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
+  for (; text_len - i >= 8; i += 8) {
+    if (number >= kReduceAt) number %= 97;
+    read_iban_eight<kCount>(text + i, number, count);
+    if (kCount && count > kIbanMaxCharacters) return false;
+  }
+  // Fewer than eight bytes are left: the eight that end the text, those
+  // already read replaced by leading zeros where the rest are digits (one
+  // piece of `left` digits), and otherwise by NUL bytes, which are skipped.
+  if (number >= kReduceAt) number %= 97;
+  const std::int32_t left = text_len - i;
+  if (left > 0 && text_len >= 8) {
+    unsigned char last[8];
+    filled_then_last_bytes(text + text_len - 8, left, 0x3030303030303030ULL, last);
+    std::uint32_t piece = 0;
+    if (eight_digits_mod97(last, piece)) {
+      number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
+      if (kCount) count += left;
+    } else {
+      filled_then_last_bytes(text + text_len - 8, left, 0, last);
+      for (unsigned char c : last) read_iban_byte<kCount>(c, number, count);
+    }
+  } else {
+    for (; i < text_len; ++i) read_iban_byte<kCount>(text[i], number, count);
+  }
+  if (number >= kReduceAt) number %= 97;
+  return !kCount || count <= kIbanMaxCharacters;
+}
+
 }  // namespace
 
 // IBAN: the letters and digits, separators skipped, rearranged with the first
 // four moved to the end and read as one number (letters as 10 to 35), must
 // leave a remainder of 1 modulo 97.
 int validate_IBAN(Text text, std::int32_t text_len) {
-  constexpr int kMaxCharacters = 32;
   // Chosen: fewer than four characters cannot be rearranged and are rejected.
   if (text == nullptr || text_len < 4) return 0;
   // The number is read modulo 97 throughout: each step multiplies it by
@@ -97,45 +138,20 @@ int validate_IBAN(Text text, std::int32_t text_len) {
   int n = 0;
   std::int32_t i = 0;
   const auto read_first_four = [&](unsigned char c) {
-    read_iban_byte(c, first_four, n);
+    read_iban_byte<true>(c, first_four, n);
     first_four_factor *= kIbanBytes.factor[c];
   };
   for (; i < 4; ++i) read_first_four(text[i]);
   for (; n < 4 && i < text_len; ++i) read_first_four(text[i]);
   if (n < 4) return 0;
-  // The rest eight bytes at a time. Eight bytes multiply the number by at
-  // most 10^8, so reducing it before them once it exceeds 2^37 keeps it
-  // within 64 bits (2^37 * 10^8 + 10^9 < 2^64).
-  constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
   std::uint64_t number = 0;
-  for (; text_len - i >= 8; i += 8) {
-    if (number >= kReduceAt) number %= 97;
-    read_iban_eight(text + i, number, n);
-    if (n > kMaxCharacters) return 0;
-  }
-  // Fewer than eight bytes are left: the eight that end the text, those
-  // already read replaced by leading zeros where the rest are digits (one
-  // piece of `left` digits), and otherwise by NUL bytes, which are skipped.
-  if (number >= kReduceAt) number %= 97;
-  const std::int32_t left = text_len - i;
-  if (left > 0 && text_len >= 8) {
-    unsigned char last[8];
-    filled_then_last_bytes(text + text_len - 8, left, 0x3030303030303030ULL, last);
-    std::uint32_t piece = 0;
-    if (eight_digits_mod97(last, piece)) {
-      number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
-      n += left;
-    } else {
-      filled_then_last_bytes(text + text_len - 8, left, 0, last);
-      for (unsigned char c : last) read_iban_byte(c, number, n);
-    }
-  } else {
-    for (; i < text_len; ++i) read_iban_byte(text[i], number, n);
-  }
-  if (n > kMaxCharacters) return 0;
-  // The piece of the first four has a factor below 10^4. Congruent to 1: the
-  // test for a multiple of 97 needs no division.
-  if (number >= kReduceAt) number %= 97;
+  const bool within_limit = text_len <= kIbanMaxCharacters
+                                ? read_iban_rest<false>(text, text_len, i, number, n)
+                                : read_iban_rest<true>(text, text_len, i, number, n);
+  if (!within_limit) return 0;
+  // The piece of the first four has a factor below 10^4 and the number is
+  // below 2^37. Congruent to 1: the test for a multiple of 97 needs no
+  // division.
   return (number * first_four_factor + first_four + 96) % 97 == 0;
 }
 
