@@ -170,17 +170,32 @@ static_assert(std::ranges::all_of(kIssuerRanges,
                                   }),
               "an issuer range reaches outside the six-digit values");
 
-// The six-digit values by hundreds, v / 100 - 1000: a bit for each hundred
-// that the ranges of one to four leading digits cover whole (their values
-// cover whole hundreds).
-constexpr std::array<std::uint64_t, 9000 / 64 + 1> kIssuerHundreds = [] {
-  std::array<std::uint64_t, 9000 / 64 + 1> bits{};
+// The six-digit values by hundreds, v / 100 - 1000, a bit for each.
+using HundredBits = std::array<std::uint64_t, 9000 / 64 + 1>;
+
+constexpr void set_hundreds(HundredBits& bits, std::int32_t first, std::int32_t last) {
+  for (std::int32_t h = first / 100 - 1000; h <= last / 100 - 1000; ++h)
+    bits[static_cast<std::size_t>(h / 64)] |= std::uint64_t{1} << (h % 64);
+}
+
+constexpr bool has_hundred(const HundredBits& bits, std::int32_t hundred) {
+  return (bits[static_cast<std::size_t>(hundred / 64)] >> (hundred % 64)) & 1;
+}
+
+// The hundreds that the ranges of one to four leading digits cover (their
+// values cover whole hundreds), and those that the ranges of all six touch.
+constexpr HundredBits kIssuerHundreds = [] {
+  HundredBits bits{};
   for (const IssuerRange& r : kIssuerRanges) {
-    if (r.quotient == kAll6) continue;
     const std::int32_t d = issuer_divisor(r.quotient);
-    for (std::int32_t h = r.first * d / 100; h <= (r.last * d + d - 1) / 100; ++h)
-      bits[static_cast<std::size_t>((h - 1000) / 64)] |= std::uint64_t{1} << ((h - 1000) % 64);
+    if (r.quotient != kAll6) set_hundreds(bits, r.first * d, r.last * d + d - 1);
   }
+  return bits;
+}();
+constexpr HundredBits kIssuerSixDigitHundreds = [] {
+  HundredBits bits{};
+  for (const IssuerRange& r : kIssuerRanges)
+    if (r.quotient == kAll6) set_hundreds(bits, r.first, r.last);
   return bits;
 }();
 
@@ -203,15 +218,23 @@ constexpr std::array<IssuerRange, kSixDigitRangeCount> kSixDigitRanges = [] {
 int validate_CardIssuerPrefix(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   if (text_len <= 0 || text[0] == '0') return 0;
+  // Most candidates are six digits: read at once, as eight digits after two
+  // zeros.
   std::uint32_t wrapped = 0;
-  for (std::int32_t i = 0; i < text_len; ++i)
-    if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  unsigned char padded[8] = {'0', '0'};
+  if (text_len == 6) std::memcpy(padded + 2, text, 6);
+  if (text_len != 6 || !eight_digits_number(padded, wrapped)) {
+    wrapped = 0;
+    for (std::int32_t i = 0; i < text_len; ++i)
+      if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  }
   const auto v = static_cast<std::int32_t>(wrapped);
   // A wrapped negative value, like any value outside six digits, matches no
   // range.
   if (v < 100000 || v > 999999) return 0;
   const std::int32_t hundred = v / 100 - 1000;
-  if ((kIssuerHundreds[static_cast<std::size_t>(hundred / 64)] >> (hundred % 64)) & 1) return 1;
+  if (has_hundred(kIssuerHundreds, hundred)) return 1;
+  if (!has_hundred(kIssuerSixDigitHundreds, hundred)) return 0;
   for (const IssuerRange& range : kSixDigitRanges)
     if (v >= range.first && v <= range.last) return 1;
   return 0;
