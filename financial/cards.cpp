@@ -125,13 +125,14 @@ int validate_UnionPayCard(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text == nullptr || text_len < kCardDigits) return 0;
   const auto in_range = [](std::uint32_t prefix) { return prefix >= 622126 && prefix <= 622925; };
-  // A number that opens with six digits and another prefix is rejected
-  // before the rest is read.
-  if (all_digits(text, 6) && !in_range(number_of_chars(text, 6))) return 0;
+  // A number that opens with six digits has its prefix judged before the
+  // rest is read.
+  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<false>(text, text_len, kUnionPaySeparators, digits) != kCardDigits)
     return 0;
-  if (!in_range(number_of(digits, 6))) return 0;
+  if (!opens_with_six && !in_range(number_of(digits, 6))) return 0;
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
@@ -263,12 +264,13 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
       return prefix >= range.first && prefix <= range.last;
     });
   };
-  // A number that opens with six digits and another prefix is rejected
-  // before the rest is read.
-  if (all_digits(text, 6) && !in_range(number_of_chars(text, 6))) return 0;
+  // A number that opens with six digits has its prefix judged before the
+  // rest is read.
+  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<true>(text, text_len, CharSet{}, digits) != kCardDigits) return 0;
-  if (!in_range(number_of(digits, 6))) return 0;
+  if (!opens_with_six && !in_range(number_of(digits, 6))) return 0;
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
