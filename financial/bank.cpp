@@ -44,8 +44,7 @@ constexpr IbanByteTables kIbanBytes = [] {
 // digit adds its value and (with kCount) is counted, any other byte leaves
 // both as they are.
 template <bool kCount>
-[[gnu::always_inline]] inline void read_iban_byte(unsigned char c, std::uint64_t& number,
-                                                  int& count) {
+inline void read_iban_byte(unsigned char c, std::uint64_t& number, int& count) {
   number = number * kIbanBytes.factor[c] + kIbanBytes.value[c];
   if (kCount) count += kIbanBytes.counted[c];
 }
@@ -53,8 +52,7 @@ template <bool kCount>
 // Eight bytes of an IBAN read as read_iban_byte reads them: eight digits as
 // one piece (10^8 = 81 mod 97), anything else byte by byte.
 template <bool kCount>
-[[gnu::always_inline]] inline void read_iban_eight(const unsigned char* bytes,
-                                                   std::uint64_t& number, int& count) {
+inline void read_iban_eight(const unsigned char* bytes, std::uint64_t& number, int& count) {
   std::uint32_t piece = 0;
   if (eight_digits_mod97(bytes, piece)) {
     number = number * kPow10Mod97[8] + piece;
