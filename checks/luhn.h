@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace dlpv {
 
@@ -19,6 +21,32 @@ inline int luhn_sum(const std::uint8_t* digits, int n) {
 }
 
 inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits, n) % 10 == 0; }
+
+// luhn_ok with the digits taken eight at a time from the front: the doubled
+// ones, every second counting back from the last, are those of the other
+// parity than n - 1. In a word of eight values the doubled bytes gain their
+// own value once more, less 9 where it is 5 or more (d + 3 then has bit 3
+// set), and one multiplication adds up the eight bytes (at most 8 * 18).
+inline bool luhn_ok_by_words(const std::uint8_t* digits, int n) {
+  // Every second byte of a word in memory, beginning with the second, or
+  // with the first.
+  constexpr std::uint64_t kOddBytes =
+      std::endian::native == std::endian::little ? 0xff00ff00ff00ff00ULL : 0x00ff00ff00ff00ffULL;
+  const std::uint64_t doubled_bytes = n % 2 == 1 ? kOddBytes : ~kOddBytes;
+  int sum = 0;
+  int i = 0;
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, digits + i, 8);
+    const std::uint64_t doubled = word & doubled_bytes;
+    const std::uint64_t five_or_more =
+        ((doubled + 0x0303030303030303ULL) >> 3) & 0x0101010101010101ULL & doubled_bytes;
+    word += doubled - 9 * five_or_more;
+    sum += static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < n; ++i) sum += (n - 1 - i) % 2 == 1 ? kLuhnDouble[digits[i]] : digits[i];
+  return sum % 10 == 0;
+}
 
 // The check digit that completes n digit values (the check digit not among
 // them) to a passing Luhn number.

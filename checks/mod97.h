@@ -5,9 +5,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "checks/ascii.h"
+#include "checks/digits.h"
 
 namespace dlpv {
 
@@ -58,6 +61,42 @@ inline constexpr std::array<std::uint8_t, 256> kMod97AlnumScale = [] {
   return scales;
 }();
 constexpr std::uint32_t mod97_alnum_scale(unsigned char c) { return kMod97AlnumScale[c]; }
+
+// The factor by which a byte multiplies a number read modulo 97 before its
+// value is added, itself taken modulo 97: 10 for a digit, 100 mod 97 = 3 for a
+// letter, and 1 for any other byte, which with its value of 0 leaves the
+// number unchanged, so that text with separators in it is read without a
+// branch on each byte. A number that grows by at most ten times a byte
+// reduces rarely.
+inline constexpr std::array<std::uint8_t, 256> kMod97SkipFactor = [] {
+  std::array<std::uint8_t, 256> factors{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    factors[b] = is_digit(b) ? 10 : is_alpha(b) ? 100 % 97 : 1;
+  }
+  return factors;
+}();
+
+// True when text[0, 8) are all digits; piece is then a number congruent
+// modulo 97 to the one they spell, at most 3960. The word less '0' in every
+// byte holds the digit values; a byte that is no digit shows a top bit either
+// there (it is below '0', or 0xb0 or above) or in the word plus 0x46 in every
+// byte (':' to 0xaf). Carries and borrows start only at such a byte, so the
+// first of them in the text is always seen. The digits are then joined in
+// pairs as in eight_digits_number, and the four pairs weighted by 10^6, 10^4,
+// 10^2 and 1 modulo 97 (27, 9, 3 and 1) by one multiplication whose top 16
+// bits collect the sum.
+inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  std::uint64_t v = word - 0x3030303030303030ULL;
+  if (((v | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) != 0) return false;
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
+  constexpr std::uint64_t kWeights = 27ULL << 48 | 9ULL << 32 | 3ULL << 16 | 1;
+  piece = static_cast<std::uint32_t>((v * kWeights) >> 48);
+  return true;
+}
 
 // The remainder modulo 97 of a number built from the left, a piece of at
 // most eight decimal digits at a time. The value is reduced only once it has

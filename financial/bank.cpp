@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checks/ascii.h"
@@ -18,58 +19,138 @@
 
 namespace dlpv {
 
+namespace {
+
+constexpr int kIbanMaxCharacters = 32;
+
+// The steps of reading an IBAN byte by byte, in full words so that each step
+// takes its operand straight from the table.
+struct IbanByteTables {
+  std::array<std::uint64_t, 256> factor;
+  std::array<std::uint64_t, 256> value;
+  std::array<std::int32_t, 256> counted;
+};
+constexpr IbanByteTables kIbanBytes = [] {
+  IbanByteTables t{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    t.factor[c] = kMod97SkipFactor[c];
+    t.value[c] = kMod97AlnumValue[c];
+    t.counted[c] = kAlnumChars.contains(static_cast<unsigned char>(c)) ? 1 : 0;
+  }
+  return t;
+}();
+
+// One byte of an IBAN read onto the end of `number`, modulo 97: a letter or
+// digit adds its value and (with kCount) is counted, any other byte leaves
+// both as they are.
+template <bool kCount>
+inline void read_iban_byte(unsigned char c, std::uint64_t& number, int& count) {
+  number = number * kIbanBytes.factor[c] + kIbanBytes.value[c];
+  if (kCount) count += kIbanBytes.counted[c];
+}
+
+// Eight bytes of an IBAN read as read_iban_byte reads them: eight digits as
+// one piece (10^8 = 81 mod 97), anything else byte by byte.
+template <bool kCount>
+inline void read_iban_eight(const unsigned char* bytes, std::uint64_t& number, int& count) {
+  std::uint32_t piece = 0;
+  if (eight_digits_mod97(bytes, piece)) {
+    number = number * kPow10Mod97[8] + piece;
+    if (kCount) count += 8;
+    return;
+  }
+  for (int k = 0; k < 8; ++k) read_iban_byte<kCount>(bytes[k], number, count);
+}
+
+// The eight bytes at `text` with all but the last `keep` (1 to 7) replaced by
+// `filler`, in out.
+inline void filled_then_last_bytes(const unsigned char* text, std::int32_t keep,
+                                   std::uint64_t filler, unsigned char* out) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  const auto kept_bits = static_cast<unsigned>(8 * keep);
+  // The bytes that come first in memory: the low ones on a little-endian
+  // machine, the high ones on a big-endian one.
+  const std::uint64_t first = std::endian::native == std::endian::little
+                                  ? ~std::uint64_t{0} >> kept_bits
+                                  : ~std::uint64_t{0} << kept_bits;
+  word = (word & ~first) | (filler & first);
+  std::memcpy(out, &word, 8);
+}
+
+// The bytes of an IBAN from text[i] on, after its first four characters,
+// read onto the end of `number` modulo 97, eight at a time. With kCount the
+// letters and digits are counted on from `count`, and false is returned once
+// there are more than kIbanMaxCharacters; a text no longer than that cannot
+// hold more, and is read without counting. Eight bytes multiply the number by
+// at most 10^8, so reducing it before them once it exceeds 2^37 keeps it
+// within 64 bits (2^37 * 10^8 + 10^9 < 2^64); it is left below 2^37.
+template <bool kCount>
+bool read_iban_rest(const unsigned char* text, std::int32_t text_len, std::int32_t i,
+                    std::uint64_t& number, int& count) {
+  constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
+  for (; text_len - i >= 8; i += 8) {
+    if (number >= kReduceAt) number %= 97;
+    read_iban_eight<kCount>(text + i, number, count);
+    if (kCount && count > kIbanMaxCharacters) return false;
+  }
+  // Fewer than eight bytes are left: the eight that end the text, those
+  // already read replaced by leading zeros where the rest are digits (one
+  // piece of `left` digits), and otherwise by NUL bytes, which are skipped.
+  if (number >= kReduceAt) number %= 97;
+  const std::int32_t left = text_len - i;
+  if (left > 0 && text_len >= 8) {
+    unsigned char last[8];
+    filled_then_last_bytes(text + text_len - 8, left, 0x3030303030303030ULL, last);
+    std::uint32_t piece = 0;
+    if (eight_digits_mod97(last, piece)) {
+      number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
+      if (kCount) count += left;
+    } else {
+      filled_then_last_bytes(text + text_len - 8, left, 0, last);
+      for (unsigned char c : last) read_iban_byte<kCount>(c, number, count);
+    }
+  } else {
+    for (; i < text_len; ++i) read_iban_byte<kCount>(text[i], number, count);
+  }
+  if (number >= kReduceAt) number %= 97;
+  return !kCount || count <= kIbanMaxCharacters;
+}
+
+}  // namespace
+
 // IBAN: the letters and digits, separators skipped, rearranged with the first
 // four moved to the end and read as one number (letters as 10 to 35), must
 // leave a remainder of 1 modulo 97.
 int validate_IBAN(Text text, std::int32_t text_len) {
-  constexpr int kMaxCharacters = 32;
-  if (text == nullptr || text_len <= 0) return 0;
-  // The first four go to the end: they are read as one piece of the number
-  // (at most eight decimal digits), and the remainder runs over the
-  // characters after them as they come, then takes that piece.
+  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  if (text == nullptr || text_len < 4) return 0;
+  // The number is read modulo 97 throughout: each step multiplies it by
+  // 10^(the digits added) mod 97 and adds a value congruent to theirs. The
+  // first four go to the end: they are read as one piece with its own
+  // factor, and the rest of the number takes that piece last. The first four
+  // bytes are read at once, as most IBANs open with their country and check
+  // digits, then bytes one at a time until four characters are held.
   std::uint64_t first_four = 0;
-  std::uint64_t first_four_scale = 1;
+  std::uint64_t first_four_factor = 1;
   int n = 0;
   std::int32_t i = 0;
-  for (; i < text_len && n < 4; ++i) {
-    const unsigned char c = text[i];
-    if (!kAlnumChars.contains(c)) continue;
-    first_four = first_four * mod97_alnum_scale(c) + kMod97AlnumValue[c];
-    first_four_scale *= mod97_alnum_scale(c);
-    ++n;
-  }
-  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  const auto read_first_four = [&](unsigned char c) {
+    read_iban_byte<true>(c, first_four, n);
+    first_four_factor *= kIbanBytes.factor[c];
+  };
+  for (; i < 4; ++i) read_first_four(text[i]);
+  for (; n < 4 && i < text_len; ++i) read_first_four(text[i]);
   if (n < 4) return 0;
-  Mod97Running number;
-  while (i < text_len) {
-    const unsigned char c = text[i];
-    // Most of an IBAN is runs of digits, in groups of four when written with
-    // blanks: eight or four digits are one piece.
-    if (is_digit(c)) {
-      std::uint32_t piece = 0;
-      const std::int32_t left = text_len - i;
-      if (left >= 8 && is_digit(text[i + 4]) && eight_digits_number(text + i, piece)) {
-        n += 8;
-        if (n > kMaxCharacters) return 0;
-        number.append(piece, 100000000);
-        i += 8;
-        continue;
-      }
-      if (left >= 4 && four_digits_number(text + i, piece)) {
-        n += 4;
-        if (n > kMaxCharacters) return 0;
-        number.append(piece, 10000);
-        i += 4;
-        continue;
-      }
-    }
-    ++i;
-    if (!kAlnumChars.contains(c)) continue;
-    if (++n > kMaxCharacters) return 0;
-    number.append_alnum(c);
-  }
-  number.append(first_four, first_four_scale);
-  return number.remainder() == 1;
+  std::uint64_t number = 0;
+  const bool within_limit = text_len <= kIbanMaxCharacters
+                                ? read_iban_rest<false>(text, text_len, i, number, n)
+                                : read_iban_rest<true>(text, text_len, i, number, n);
+  if (!within_limit) return 0;
+  // The piece of the first four has a factor below 10^4 and the number is
+  // below 2^37. Congruent to 1: the test for a multiple of 97 needs no
+  // division.
+  return (number * first_four_factor + first_four + 96) % 97 == 0;
 }
 
 // The country codes a BIC may carry, each followed by a blank. None begins
@@ -124,11 +205,20 @@ static_assert(bits_set(kBicCountries) == 115, "a BIC country code is listed twic
 // BIC: 8 or 11 letters and digits, separators skipped, whose fifth and sixth
 // are an upper-case country code of the table; the rest is not examined.
 int validate_BIC(Text text, std::int32_t text_len) {
-  if (text_len <= 0) return 0;
+  // Eight characters need at least eight bytes.
+  if (text == nullptr || text_len < 8) return 0;
   constexpr int kMaxCharacters = 11;
-  unsigned char chars[kMaxCharacters];
-  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kMaxCharacters);
-  if (n != 8 && n != 11) return 0;
+  // Most BICs are written without separators: their bytes are the
+  // characters.
+  const unsigned char* chars = text;
+  unsigned char collected[kMaxCharacters];
+  if ((text_len != 8 && text_len != 11) || !std::all_of(text, text + text_len, [](unsigned char c) {
+        return kAlnumChars.contains(c);
+      })) {
+    const int n = collect_chars_in(text, text_len, kAlnumChars, collected, kMaxCharacters);
+    if (n != 8 && n != 11) return 0;
+    chars = collected;
+  }
   const unsigned char first = chars[4];
   const unsigned char second = chars[5];
   if (!is_upper(first) || !is_upper(second)) return 0;
@@ -165,16 +255,54 @@ static_assert(std::ranges::all_of(kChinaAccountPrefixes,
                                   }),
               "a prefix range is missing or reversed");
 
+namespace {
+
+constexpr bool covers_whole_ten_thousands(PrefixRange r) {
+  return r.first % 10000 == 0 && r.last % 10000 == 9999;
+}
+
+// A bit for each ten thousand of six-digit values, v / 10000, that a range
+// covers whole.
+constexpr std::array<std::uint64_t, 2> kChinaAccountTenThousands = [] {
+  std::array<std::uint64_t, 2> bits{};
+  for (PrefixRange r : kChinaAccountPrefixes)
+    if (covers_whole_ten_thousands(r))
+      for (std::uint32_t t = r.first / 10000; t <= r.last / 10000; ++t)
+        bits[t / 64] |= std::uint64_t{1} << (t % 64);
+  return bits;
+}();
+
+// The other ranges, tested one by one.
+constexpr std::size_t kChinaAccountPartCount = static_cast<std::size_t>(std::ranges::count_if(
+    kChinaAccountPrefixes, [](PrefixRange r) { return !covers_whole_ten_thousands(r); }));
+constexpr std::array<PrefixRange, kChinaAccountPartCount> kChinaAccountParts = [] {
+  std::array<PrefixRange, kChinaAccountPartCount> parts{};
+  std::size_t n = 0;
+  for (PrefixRange r : kChinaAccountPrefixes)
+    if (!covers_whole_ten_thousands(r)) parts[n++] = r;
+  return parts;
+}();
+
+}  // namespace
+
 // Chinese bank account: 15 to 19 bytes whose first six digits (other bytes
 // skipped, a NUL ending the search) fall into an issuer range. Announces every
 // call on the debug channel.
 int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   debug_output("DLP validate_ChinaBankAccount");
   if (text_len < 15 || text_len > 19) return 0;
-  std::uint8_t digits[6];
-  const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
-  const std::uint32_t v = number_of(digits, n);
-  for (const PrefixRange& range : kChinaAccountPrefixes)
+  // Most accounts open with their six digits.
+  std::uint32_t v = 0;
+  if (text != nullptr && all_digits(text, 6)) {
+    v = number_of_chars(text, 6);
+  } else {
+    std::uint8_t digits[6];
+    const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
+    v = number_of(digits, n);
+  }
+  const std::uint32_t ten_thousands = v / 10000;
+  if ((kChinaAccountTenThousands[ten_thousands / 64] >> (ten_thousands % 64)) & 1) return 1;
+  for (const PrefixRange& range : kChinaAccountParts)
     if (v >= range.first && v <= range.last) return 1;
   return 0;
 }

@@ -4,7 +4,9 @@
 // numbers.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checks/ascii.h"
@@ -38,18 +40,100 @@ struct IssuerRange {
   std::int32_t last;
 };
 
+// The top bit of each byte of a word that is not a digit. A byte is a digit
+// when, its top bit clear, adding 0x50 sets that bit (it is 0x30 or more) and
+// adding 0x46 does not (it is below 0x3a); no addition carries into the next
+// byte.
+constexpr std::uint64_t not_digit_bytes(std::uint64_t word) {
+  constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+  const std::uint64_t low = word & ~kTopBits;
+  return (~(low + 0x5050505050505050ULL) | (low + 0x4646464646464646ULL) | word) & kTopBits;
+}
+
+// How many of the eight bytes at `text` are digits before the first that is
+// not.
+inline int leading_digits_of_eight(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  const std::uint64_t not_digit = not_digit_bytes(word);
+  const int before = std::endian::native == std::endian::little ? std::countr_zero(not_digit)
+                                                                : std::countl_zero(not_digit);
+  return before / 8;
+}
+
+// The digit values of text[0, text_len) into out, which has room for
+// kCardDigits + 8 values: the bytes that are not digits are skipped when
+// kSkipAny, and otherwise must be in `separators`. Returns the number of
+// digits, or -1 for more than kCardDigits digits or a byte not allowed. Eight
+// bytes at a time where eight are left: the digits they begin with are stored
+// at once (with the values of the bytes after them, overwritten later or not
+// counted), and the byte after those digits is judged.
+template <bool kSkipAny>
+int collect_card_digits(const unsigned char* text, std::int32_t text_len, const CharSet& separators,
+                        std::uint8_t* out) {
+  int count = 0;
+  std::int32_t i = 0;
+  while (text_len - i >= 8) {
+    const int run = leading_digits_of_eight(text + i);
+    if (count + run > kCardDigits) return -1;
+    std::uint64_t values;
+    std::memcpy(&values, text + i, 8);
+    values ^= 0x3030303030303030ULL;  // a digit's value in each of the run's bytes
+    std::memcpy(out + count, &values, 8);
+    count += run;
+    i += run;
+    if (run == 8) continue;
+    if (!kSkipAny && !separators.contains(text[i])) return -1;
+    ++i;
+  }
+  // The last bytes, fewer than eight, at once when they are all digits: the
+  // eight that end the text, moved so that they come first.
+  const std::int32_t left = text_len - i;
+  if (left > 0 && text_len >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + text_len - 8, 8);
+    const auto read_bits = static_cast<unsigned>(8 * (8 - left));
+    word = std::endian::native == std::endian::little ? word >> read_bits : word << read_bits;
+    // The bytes moved in are NUL and so not digits; the rest must be.
+    const std::uint64_t moved_in = std::endian::native == std::endian::little
+                                       ? ~std::uint64_t{0} << (64 - read_bits)
+                                       : ~std::uint64_t{0} >> (64 - read_bits);
+    if ((not_digit_bytes(word) & ~moved_in) == 0) {
+      if (count + left > kCardDigits) return -1;
+      const std::uint64_t values = word ^ 0x3030303030303030ULL;
+      std::memcpy(out + count, &values, 8);
+      return count + left;
+    }
+  }
+  for (; i < text_len; ++i) {
+    const unsigned char c = text[i];
+    if (is_digit(c)) {
+      if (count == kCardDigits) return -1;
+      out[count++] = static_cast<std::uint8_t>(c - '0');
+    } else if (!kSkipAny && !separators.contains(c)) {
+      return -1;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 // UnionPay card: 19 digits, blanks, tabs and NUL bytes skipped, beginning with
 // 622126 to 622925 and passing Luhn.
 int validate_UnionPayCard(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len < 0) return 0;
-  std::uint8_t digits[kCardDigits];
-  if (collect_digits(text, text_len, kUnionPaySeparators, digits, kCardDigits) != kCardDigits)
+  // Nineteen digits need at least nineteen bytes.
+  if (text == nullptr || text_len < kCardDigits) return 0;
+  const auto in_range = [](std::uint32_t prefix) { return prefix >= 622126 && prefix <= 622925; };
+  // A number that opens with six digits has its prefix judged before the
+  // rest is read.
+  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
+  std::uint8_t digits[kCardDigits + 8];
+  if (collect_card_digits<false>(text, text_len, kUnionPaySeparators, digits) != kCardDigits)
     return 0;
-  const std::uint32_t prefix = number_of(digits, 6);
-  if (prefix < 622126 || prefix > 622925) return 0;
-  return luhn_ok(digits, kCardDigits);
+  if (!opens_with_six && !in_range(number_of(digits, 6))) return 0;
+  return luhn_ok_by_words(digits, kCardDigits);
 }
 
 // The issuer ranges of the major card schemes.
@@ -71,23 +155,89 @@ static_assert(std::ranges::all_of(kIssuerRanges,
                                   [](IssuerRange r) { return r.first > 0 && r.first <= r.last; }),
               "an issuer range is missing or reversed");
 
+namespace {
+
+constexpr std::int32_t issuer_divisor(Quotient quotient) {
+  constexpr std::array<std::int32_t, 5> kDivisors = {100000, 10000, 1000, 100, 1};
+  return kDivisors[quotient];
+}
+
+// For v >= 0 a quotient v / d lies in [first, last] exactly when v lies in
+// [first * d, last * d + d - 1]: every range is one of six-digit values.
+static_assert(std::ranges::all_of(kIssuerRanges,
+                                  [](IssuerRange r) {
+                                    const std::int32_t d = issuer_divisor(r.quotient);
+                                    return r.first * d >= 100000 && r.last * d + d - 1 <= 999999;
+                                  }),
+              "an issuer range reaches outside the six-digit values");
+
+// The six-digit values by hundreds, v / 100 - 1000, a bit for each.
+using HundredBits = std::array<std::uint64_t, 9000 / 64 + 1>;
+
+constexpr void set_hundreds(HundredBits& bits, std::int32_t first, std::int32_t last) {
+  for (std::int32_t h = first / 100 - 1000; h <= last / 100 - 1000; ++h)
+    bits[static_cast<std::size_t>(h / 64)] |= std::uint64_t{1} << (h % 64);
+}
+
+constexpr bool has_hundred(const HundredBits& bits, std::int32_t hundred) {
+  return (bits[static_cast<std::size_t>(hundred / 64)] >> (hundred % 64)) & 1;
+}
+
+// The hundreds that the ranges of one to four leading digits cover (their
+// values cover whole hundreds), and those that the ranges of all six touch.
+constexpr HundredBits kIssuerHundreds = [] {
+  HundredBits bits{};
+  for (const IssuerRange& r : kIssuerRanges) {
+    const std::int32_t d = issuer_divisor(r.quotient);
+    if (r.quotient != kAll6) set_hundreds(bits, r.first * d, r.last * d + d - 1);
+  }
+  return bits;
+}();
+constexpr HundredBits kIssuerSixDigitHundreds = [] {
+  HundredBits bits{};
+  for (const IssuerRange& r : kIssuerRanges)
+    if (r.quotient == kAll6) set_hundreds(bits, r.first, r.last);
+  return bits;
+}();
+
+// The ranges of all six digits, which cover parts of hundreds.
+constexpr std::size_t kSixDigitRangeCount =
+    static_cast<std::size_t>(std::ranges::count(kIssuerRanges, kAll6, &IssuerRange::quotient));
+constexpr std::array<IssuerRange, kSixDigitRangeCount> kSixDigitRanges = [] {
+  std::array<IssuerRange, kSixDigitRangeCount> ranges{};
+  std::size_t n = 0;
+  for (const IssuerRange& r : kIssuerRanges)
+    if (r.quotient == kAll6) ranges[n++] = r;
+  return ranges;
+}();
+
+}  // namespace
+
 // Card issuer identification number: the value v of the digits (other bytes
 // skipped, wrapping modulo 2^32 and read as signed) is accepted when one of its
 // quotients falls in an issuer range. The count of digits is not tested.
 int validate_CardIssuerPrefix(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   if (text_len <= 0 || text[0] == '0') return 0;
+  // Most candidates are six digits: read at once, as eight digits after two
+  // zeros.
   std::uint32_t wrapped = 0;
-  for (std::int32_t i = 0; i < text_len; ++i)
-    if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
-  const auto v = static_cast<std::int32_t>(wrapped);
-  // Division truncates toward zero, so a wrapped negative value has negative
-  // quotients and matches no range.
-  const std::array<std::int32_t, 5> quotients = {v / 100000, v / 10000, v / 1000, v / 100, v};
-  for (const IssuerRange& range : kIssuerRanges) {
-    const std::int32_t q = quotients[range.quotient];
-    if (q >= range.first && q <= range.last) return 1;
+  unsigned char padded[8] = {'0', '0'};
+  if (text_len == 6) std::memcpy(padded + 2, text, 6);
+  if (text_len != 6 || !eight_digits_number(padded, wrapped)) {
+    wrapped = 0;
+    for (std::int32_t i = 0; i < text_len; ++i)
+      if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
   }
+  const auto v = static_cast<std::int32_t>(wrapped);
+  // A wrapped negative value, like any value outside six digits, matches no
+  // range.
+  if (v < 100000 || v > 999999) return 0;
+  const std::int32_t hundred = v / 100 - 1000;
+  if (has_hundred(kIssuerHundreds, hundred)) return 1;
+  if (!has_hundred(kIssuerSixDigitHundreds, hundred)) return 0;
+  for (const IssuerRange& range : kSixDigitRanges)
+    if (v >= range.first && v <= range.last) return 1;
   return 0;
 }
 
@@ -107,15 +257,21 @@ static_assert(std::ranges::all_of(kCard19Prefixes,
 // 19-digit card number: 19 digits, any other bytes skipped, whose first six
 // lie in one of the ranges and which pass Luhn.
 int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
-  if (text_len <= 0 || text == nullptr) return 0;
-  std::uint8_t digits[kCardDigits];
-  if (collect_digits_any_separator(text, text_len, digits, kCardDigits) != kCardDigits) return 0;
-  const std::uint32_t prefix = number_of(digits, 6);
-  bool in_range = false;
-  for (const PrefixRange& range : kCard19Prefixes)
-    in_range = in_range || (prefix >= range.first && prefix <= range.last);
-  if (!in_range) return 0;
-  return luhn_ok(digits, kCardDigits);
+  // Nineteen digits need at least nineteen bytes.
+  if (text_len < kCardDigits || text == nullptr) return 0;
+  const auto in_range = [](std::uint32_t prefix) {
+    return std::ranges::any_of(kCard19Prefixes, [prefix](PrefixRange range) {
+      return prefix >= range.first && prefix <= range.last;
+    });
+  };
+  // A number that opens with six digits has its prefix judged before the
+  // rest is read.
+  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
+  std::uint8_t digits[kCardDigits + 8];
+  if (collect_card_digits<true>(text, text_len, CharSet{}, digits) != kCardDigits) return 0;
+  if (!opens_with_six && !in_range(number_of(digits, 6))) return 0;
+  return luhn_ok_by_words(digits, kCardDigits);
 }
 
 }  // namespace dlpv

@@ -81,6 +81,42 @@ TEST(DigitsNumber, EightAndFourDigitWords) {
   EXPECT_EQ(value, 99999999u);
 }
 
+TEST(EightDigitsMod97, AnyNonDigitFailsAndDigitsGiveTheirRemainder) {
+  std::mt19937 random(8);
+  for (int place = 0; place < 8; ++place) {
+    for (int b = 0; b < 256; ++b) {
+      unsigned char word[8];
+      for (unsigned char& c : word) c = static_cast<unsigned char>('0' + random() % 10);
+      word[place] = static_cast<unsigned char>(b);
+      const bool digit = b >= '0' && b <= '9';
+      std::uint32_t piece = 0;
+      ASSERT_EQ(eight_digits_mod97(word, piece), digit) << "byte " << b << " at " << place;
+      if (digit) {
+        const std::string text(reinterpret_cast<const char*>(word), 8);
+        EXPECT_EQ(piece % 97, std::stoul(text) % 97) << text;
+        EXPECT_LE(piece, 3960u) << text;
+      }
+    }
+  }
+  const unsigned char nines[8] = {'9', '9', '9', '9', '9', '9', '9', '9'};
+  std::uint32_t piece = 0;
+  ASSERT_TRUE(eight_digits_mod97(nines, piece));
+  EXPECT_EQ(piece, 3960u);
+}
+
+TEST(Luhn, ByWordsAgreesWithTheDigitByDigitSum) {
+  std::mt19937 random(10);
+  for (int n = 1; n <= 40; ++n)
+    for (int trial = 0; trial < 200; ++trial) {
+      std::uint8_t digits[40];
+      for (int i = 0; i < n; ++i) digits[i] = static_cast<std::uint8_t>(random() % 10);
+      // Half of them completed to pass.
+      if (trial % 2 == 0)
+        digits[n - 1] = static_cast<std::uint8_t>(luhn_check_digit(digits, n - 1));
+      ASSERT_EQ(luhn_ok_by_words(digits, n), luhn_ok(digits, n)) << n << " " << trial;
+    }
+}
+
 // A remainder built piece by piece, however the pieces are cut, is the
 // remainder of the whole string.
 TEST(Mod97Running, MatchesTheWholeNumber) {

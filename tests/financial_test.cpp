@@ -141,6 +141,38 @@ TEST(Iban, AgreesWithTheChunkedRemainder) {
   EXPECT_GE(accepted, 10'000);
 }
 
+// The same with separators of every kind between the characters, and texts
+// of every length around the eight-byte steps, each from a guarded buffer:
+// the count of characters and the remainder decide.
+TEST(Iban, AgreesWithTheChunkedRemainderAcrossSeparators) {
+  std::mt19937 random(20240602);
+  const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const std::string separators = " -/\t\0\x80\xff"s;
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 36);
+  for (int trial = 0; trial < 20'000; ++trial) {
+    std::string alnums;
+    // Mostly digits, as in the numbers, so that runs of eight occur.
+    for (std::size_t n = length(random); alnums.size() < n;)
+      alnums += random() % 4 == 0 ? alphabet[pick(random)] : alphabet[random() % 10];
+    if (trial % 2 == 0 && alnums.size() >= 4) {
+      alnums.replace(2, 2, "00");
+      const int check = 98 - chunked_remainder(alnums);
+      alnums[2] = static_cast<char>('0' + check / 10);
+      alnums[3] = static_cast<char>('0' + check % 10);
+    }
+    std::string text;
+    const unsigned spacing = 2 + static_cast<unsigned>(random() % 6);
+    for (char c : alnums) {
+      while (random() % spacing == 0) text += separators[random() % separators.size()];
+      text += c;
+    }
+    const int expected =
+        alnums.size() >= 4 && alnums.size() <= 32 && chunked_remainder(alnums) == 1;
+    ASSERT_EQ(answer(kIban, text), expected) << testing::printable(text);
+  }
+}
+
 // The letter-and-digit remainder, over its whole range of lengths, against the
 // digit-by-digit fold of the same number written out in digits.
 TEST(Mod97Alnum, AgreesWithTheDigitFold) {
@@ -294,6 +326,71 @@ TEST(UnionPayCard, RejectsOtherSeparatorsAndCounts) {
                                 {std::string(10'000, '6'), 0},
                             });
   EXPECT_EQ(answer(kUnionPay, std::string(10'000, ' ') + "6221260000000000001"), 1);
+}
+
+// The two 19-digit card rules read literally: the digits collected one at a
+// time (UnionPay allowing only blanks, tabs and NUL bytes besides), the
+// prefix, and Luhn summed from the check digit back.
+int literal_card19(std::string_view text, bool union_pay) {
+  std::vector<int> digits;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= '0' && c <= '9') {
+      digits.push_back(c - '0');
+    } else if (union_pay && c != ' ' && c != '\t' && c != '\0') {
+      return 0;
+    }
+  }
+  if (digits.size() != 19) return 0;
+  int prefix = 0;
+  for (int i = 0; i < 6; ++i) prefix = prefix * 10 + digits[static_cast<std::size_t>(i)];
+  const bool in_range = union_pay ? prefix >= 622126 && prefix <= 622925
+                                  : (prefix >= 506100 && prefix <= 506199) ||
+                                        (prefix >= 507865 && prefix <= 507964) ||
+                                        (prefix >= 650000 && prefix <= 659999);
+  if (!in_range) return 0;
+  int sum = 0;
+  for (int i = 18, doubled = 0; i >= 0; --i, doubled ^= 1) {
+    const int d = digits[static_cast<std::size_t>(i)];
+    sum += doubled ? (2 * d > 9 ? 2 * d - 9 : 2 * d) : d;
+  }
+  return sum % 10 == 0;
+}
+
+// Numbers of 18 to 20 digits near and inside the ranges, half completed to
+// pass Luhn, with separators anywhere, from guarded buffers: the digits are
+// read a run of up to eight at a time.
+TEST(Card19Codes, AgreeWithTheLiteralReading) {
+  std::mt19937 random(19);
+  const std::vector<std::string> prefixes = {"622126", "622925", "622500", "622125",
+                                             "506100", "506199", "507865", "507964",
+                                             "650000", "659999", "506200", "649999"};
+  const std::string separators = "  \t\0-x\xff"s;
+  int accepted = 0;
+  for (int trial = 0; trial < 20'000; ++trial) {
+    std::string digits = prefixes[random() % prefixes.size()];
+    const std::size_t count = 18 + random() % 3;
+    while (digits.size() < count) digits += static_cast<char>('0' + random() % 10);
+    if (trial % 2 == 0) {
+      for (char check = '0'; check <= '9'; ++check) {
+        digits.back() = check;
+        if (literal_card19(digits, false) || literal_card19(digits, true)) break;
+      }
+    }
+    std::string text;
+    const unsigned spacing = 2 + static_cast<unsigned>(random() % 8);
+    for (char c : digits) {
+      while (random() % spacing == 0) text += separators[random() % separators.size()];
+      text += c;
+    }
+    for (const bool union_pay : {true, false}) {
+      const int expected = literal_card19(text, union_pay);
+      accepted += expected;
+      ASSERT_EQ(answer(union_pay ? kUnionPay : kCard19, text), expected)
+          << union_pay << " " << testing::printable(text);
+    }
+  }
+  EXPECT_GE(accepted, 1'500);
 }
 
 // ---- Card issuer prefix ----------------------------------------------------
