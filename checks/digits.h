@@ -65,16 +65,9 @@ constexpr bool all_digit_bytes(std::uint32_t word) {
   return (high | (high_plus_6 >> 4)) == 0x33333333U;
 }
 
-// The bytes of a word that are not digits, each marked by its high bit
-// (0x80); digits give 0. The low seven bits of a byte are compared with '0'
-// and '9' by additions that cannot carry out of it, and a byte with its high
-// bit set is never a digit.
+// The bytes of a word that are not digits, each marked by its high bit.
 constexpr std::uint64_t non_digit_bytes(std::uint64_t word) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  const std::uint64_t low7 = word & ~kHighBits;
-  const std::uint64_t at_least_0 = low7 + 0x5050505050505050ULL;  // 0x30 + 0x50 = 0x80
-  const std::uint64_t above_9 = low7 + 0x4646464646464646ULL;     // 0x3a + 0x46 = 0x80
-  return (~at_least_0 | above_9 | word) & kHighBits;
+  return ~digit_bytes(word) & kHighBitOfEachByte;
 }
 
 // The number spelt by eight digit values, one a byte with the first lowest,

@@ -3,6 +3,7 @@
 // all-digit personal numbers that must be multiples of 11, and a code of four
 // letters and eight digits with an MMDD date and no check digit.
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "checks/ascii.h"
@@ -69,12 +70,44 @@ constexpr CharSet kLetters4Digits8Separators{" \t\r\n\f:.-"};
 int validate_Letters4Digits8Date(Text text, std::int32_t text_len) {
   if (text_len < 12 || text_len > 15) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  unsigned char kept[12];
-  if (collect_chars_except(text, text_len, kLetters4Digits8Separators, kept, 12) != 12) return 0;
-  for (int i = 0; i < 4; ++i)
-    if (!is_alpha(kept[i])) return 0;
-  if (!all_digits(kept + 4, 8)) return 0;
-  return date_ok_mmdd_offset(kept + 6);
+  const std::uint64_t head = load_word(text);
+  if (text_len == 12) {
+    // Written without separators, as most are.
+    constexpr std::uint64_t kFirstFour = 0x80808080U;
+    if ((letter_bytes(head) & kFirstFour) != kFirstFour) return 0;
+    if (!all_digit_bytes(load_word(text + 4))) return 0;
+    return date_ok_mmdd_offset(text + 6);
+  }
+  // Bit i for text[i], from the words text[0, 8) and text[text_len - 8,
+  // text_len) that cover it: the digits, and the letters (which, coming
+  // first, lie in text[0, 8) if the text passes).
+  const int tail_at = text_len - 8;
+  const std::uint64_t tail = load_word(text + tail_at);
+  const unsigned digits = marked_bytes(digit_bytes(head)) | marked_bytes(digit_bytes(tail))
+                                                                << tail_at;
+  const unsigned letters_and_digits = marked_bytes(letter_bytes(head)) | digits;
+  // Every other character is a separator, and text_len - 12 of them leave
+  // twelve.
+  unsigned others = ~letters_and_digits & ((1U << text_len) - 1);
+  for (std::int32_t removed = 12; removed < text_len; ++removed) {
+    if (others == 0 || !kLetters4Digits8Separators.contains(text[std::countr_zero(others)]))
+      return 0;
+    others &= others - 1;
+  }
+  if (others != 0) return 0;
+  // The first four that remain are the letters, the eight after them digits.
+  unsigned after_letters = letters_and_digits;
+  for (int i = 0; i < 4; ++i) after_letters &= after_letters - 1;
+  if (after_letters != digits) return 0;
+  // The date is the third to sixth digit.
+  unsigned date_digits = digits & (digits - 1);
+  date_digits &= date_digits - 1;
+  unsigned char date[4];
+  for (unsigned char& c : date) {
+    c = text[std::countr_zero(date_digits)];
+    date_digits &= date_digits - 1;
+  }
+  return date_ok_mmdd_offset(date);
 }
 
 }  // namespace dlpv

@@ -5,6 +5,7 @@
 // Belgian national number (a YYMMDD date and a mod-97 key, with a second
 // reading for those born from 2000).
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -194,8 +195,45 @@ int validate_IrelandPPSN(Text text, std::int32_t text_len) {
 // string-to-integer conversion reads them.
 constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
 
+namespace {
+
+// The byte at index i of a word, the first byte lowest.
+constexpr int byte_of(std::uint64_t word, int i) {
+  return static_cast<int>((word >> (8 * i)) & 0xff);
+}
+
+// The rule for text[0, 13) holding eleven digits and two separators at first
+// and second: the digits close up into two words, kept[0, 8) and kept[3, 11),
+// and every number is a plain decimal reading of them.
+int belgian_digits_ok(Text text, int first, int second) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  const std::uint64_t low = word_without_two(text, 0, first, second) - kZeros;
+  const std::uint64_t high = word_without_two(text, 3, first, second) - kZeros;
+  const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
+  if (!month_day_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
+  const std::uint32_t number =
+      number_of_digit_word(low) * 10 + static_cast<std::uint32_t>(byte_of(high, 5));
+  const int key = byte_of(high, 6) * 10 + byte_of(high, 7);
+  const int remainder = static_cast<int>(number % 97);
+  if (key == 97 - remainder) return 1;
+  constexpr int kSeries2000 = 2'000'000'000 % 97;  // the 2 in front, as a tenth digit
+  return key == 97 - (remainder + kSeries2000) % 97 ? 1 : 0;
+}
+
+}  // namespace
+
 int validate_BelgiumNationalNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
+  // Most candidates are eleven digits and two separators, found in two words.
+  const unsigned non_digits = marked_bytes(non_digit_bytes(load_word(text))) |
+                              marked_bytes(non_digit_bytes(load_word(text + 5))) << 5;
+  const unsigned after_first = non_digits & (non_digits - 1);
+  if (after_first != 0 && (after_first & (after_first - 1)) == 0) {
+    const int first = std::countr_zero(non_digits);
+    const int second = std::countr_zero(after_first);
+    if (kBelgianSeparators.contains(text[first]) && kBelgianSeparators.contains(text[second]))
+      return belgian_digits_ok(text, first, second);
+  }
   unsigned char kept[11];
   if (collect_chars_except(text, text_len, kBelgianSeparators, kept, 11) != 11) return 0;
   if (!date_ok_yymmdd(kept)) return 0;
