@@ -52,6 +52,10 @@ constexpr std::uint64_t letter_bytes(std::uint64_t word) {
   return bytes_in_range(word | 0x2020202020202020ULL, 'a', 'z');
 }
 
+constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
+  return letter_bytes(word) | digit_bytes(word);
+}
+
 // Bit i set for each byte i of a word whose high bit is set, for a word with
 // no other bit set (as the classes above give): the high bits gathered into
 // the top byte by one multiplication, in which no two partial products meet,

@@ -39,6 +39,13 @@ inline std::uint64_t load_word(const unsigned char* text) {
   return word;
 }
 
+// Stores a word as load_word reads it: out[0, 8) gets its bytes, the lowest
+// first.
+inline void store_word(unsigned char* out, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  std::memcpy(out, &word, 8);
+}
+
 // The four bytes of text[0, 4) as one word, in whichever order the machine
 // keeps them: for tests that judge every byte alike.
 inline std::uint32_t load_word32(const unsigned char* text) {

@@ -89,54 +89,73 @@ constexpr int kFiscalOdd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                               20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 static_assert(std::size(kFiscalOdd) == 26);
 
-// What a collected letter or digit adds at an odd position, by byte: the
-// table entry of a digit or an upper-case letter, and -1 for a lower-case
-// letter (chosen: the odd table values upper-case letters only, so it
-// rejects). One load per character instead of a test for each class.
-constexpr std::array<std::int8_t, 256> kFiscalOddByByte = [] {
-  std::array<std::int8_t, 256> by_byte{};
+// What a character adds to the sum at an odd position, by byte: the table
+// entry of a digit or an upper-case letter. Any other byte adds
+// kNotAllowedHere, far above any sum of allowed values, so that one test of
+// the sum rejects it: a lower-case letter (chosen: the odd table values
+// upper-case letters only) or, in a text of sixteen, a separator.
+constexpr int kNotAllowedHere = 1 << 10;
+constexpr std::array<std::int32_t, 256> kFiscalOddByByte = [] {
+  std::array<std::int32_t, 256> by_byte{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - '0']);
-    if (is_upper(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - 'A']);
-    if (is_lower(b)) by_byte[b] = -1;
+    by_byte[b] = kNotAllowedHere;
+    if (is_digit(b)) by_byte[b] = static_cast<std::int32_t>(kFiscalOdd[b - '0']);
+    if (is_upper(b)) by_byte[b] = static_cast<std::int32_t>(kFiscalOdd[b - 'A']);
   }
   return by_byte;
 }();
 
 // At an even position: a digit's value, a letter's code minus that of 'A'
 // (a lower-case letter adds 32 to 57).
-constexpr std::array<std::int8_t, 256> kFiscalEvenByByte = [] {
-  std::array<std::int8_t, 256> by_byte{};
+constexpr std::array<std::int32_t, 256> kFiscalEvenByByte = [] {
+  std::array<std::int32_t, 256> by_byte{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(b - '0');
-    if (is_alpha(b)) by_byte[b] = static_cast<std::int8_t>(b - 'A');
+    by_byte[b] = kNotAllowedHere;
+    if (is_digit(b)) by_byte[b] = static_cast<std::int32_t>(b - '0');
+    if (is_alpha(b)) by_byte[b] = static_cast<std::int32_t>(b - 'A');
   }
   return by_byte;
 }();
 
+namespace {
+
+// The check of sixteen characters, every one a letter or a digit except
+// where the tables reject it.
+int fiscal_code_ok(const unsigned char* code) {
+  int sum = 0;
+  for (int i = 0; i < 15; i += 2) sum += kFiscalOddByByte[code[i]];
+  for (int i = 1; i < 15; i += 2) sum += kFiscalEvenByByte[code[i]];
+  if (sum >= kNotAllowedHere) return 0;
+  // The check letter is upper case, so a match is a letter too.
+  return code[15] == 'A' + sum % 26 ? 1 : 0;
+}
+
+}  // namespace
+
 int validate_ItalyFiscalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
+  // Written without separators, as usual: the text itself is the code, and
+  // the tables test that its sixteen are letters and digits.
+  if (text_len == 16) return fiscal_code_ok(text);
+  if (text_len < 16) return 0;  // too short to hold sixteen
   unsigned char collected[16];
-  const unsigned char* code = collected;
-  if (text_len == 16) {
-    // Written without separators, as usual: the text itself is the code when
-    // all sixteen are letters and digits, with no copy made.
-    for (int i = 0; i < 16; ++i)
-      if (!kAlnumChars.contains(text[i])) return 0;
-    code = text;
-  } else if (collect_chars_in(text, text_len, kAlnumChars, collected, 16) != 16) {
-    return 0;
+  if (text_len == 17) {
+    // One separator, as some write it, found in two words and the last byte;
+    // the code closes up over it.
+    const unsigned others = ~(marked_bytes(alnum_bytes(load_word(text))) |
+                              marked_bytes(alnum_bytes(load_word(text + 8))) << 8 |
+                              (kAlnumChars.contains(text[16]) ? 1U << 16 : 0U)) &
+                            0x1ffffU;
+    if (others == 0 || (others & (others - 1)) != 0) return 0;
+    const int separator = std::countr_zero(others);
+    store_word(collected, word_without(text, 0, separator));
+    store_word(collected + 8, word_without(text, 8, separator));
+    return fiscal_code_ok(collected);
   }
-  int sum = 0;
-  for (int i = 0; i < 15; i += 2) {
-    const int value = kFiscalOddByByte[code[i]];
-    if (value < 0) return 0;
-    sum += value;
-  }
-  for (int i = 1; i < 15; i += 2) sum += kFiscalEvenByByte[code[i]];
-  return code[15] == 'A' + sum % 26 ? 1 : 0;
+  if (collect_chars_in(text, text_len, kAlnumChars, collected, 16) != 16) return 0;
+  return fiscal_code_ok(collected);
 }
 
 // A 14-character code: eight letters, two digits, a letter, two digits and a
@@ -149,25 +168,48 @@ static_assert(std::size(kAlnum14Odd) == 26);
 constexpr std::string_view kAlnum14Layout = "AAAAAAAA99A99A";  // A letter, 9 digit
 static_assert(kAlnum14Layout.size() == 14);
 
+// What a character adds at each place of the layout, by byte: a letter or a
+// digit as its place wants, counted by the odd table or by value; any other
+// byte adds kNotAllowedHere, so that one test of the sum checks the layout.
+constexpr auto alnum14_table(bool letter, bool odd_place) {
+  std::array<std::int32_t, 256> by_byte{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool allowed = letter ? is_alpha(b) : is_digit(b);
+    const int value = alnum_value(b);
+    by_byte[b] = static_cast<std::int32_t>(!allowed    ? kNotAllowedHere
+                                           : odd_place ? kAlnum14Odd[value]
+                                                       : value);
+  }
+  return by_byte;
+}
+constexpr auto kAlnum14LetterOdd = alnum14_table(true, true);
+constexpr auto kAlnum14LetterEven = alnum14_table(true, false);
+constexpr auto kAlnum14DigitOdd = alnum14_table(false, true);
+constexpr auto kAlnum14DigitEven = alnum14_table(false, false);
+// The table of each of the first thirteen places, after kAlnum14Layout.
+constexpr auto kAlnum14Places = [] {
+  std::array<const std::array<std::int32_t, 256>*, 13> places{};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const bool odd_place = i % 2 == 0;
+    places[i] = kAlnum14Layout[i] == 'A' ? (odd_place ? &kAlnum14LetterOdd : &kAlnum14LetterEven)
+                                         : (odd_place ? &kAlnum14DigitOdd : &kAlnum14DigitEven);
+  }
+  return places;
+}();
+
 int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
   if (text_len <= 0) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
   // Exactly fourteen letters and digits in the whole text, laid out from its
   // first character: the layout makes the first fourteen characters letters
   // and digits, so the count holds when no letter or digit follows them.
-  // Testing the layout first gives the same answers and rejects most
-  // candidates within a few characters.
   if (text_len < 14) return 0;
-  for (std::size_t i = 0; i < kAlnum14Layout.size(); ++i) {
-    if (kAlnum14Layout[i] == 'A' ? !is_alpha(text[i]) : !is_digit(text[i])) return 0;
-  }
+  int sum = 0;
+  for (std::size_t i = 0; i < kAlnum14Places.size(); ++i) sum += (*kAlnum14Places[i])[text[i]];
+  if (sum >= kNotAllowedHere || !is_alpha(text[13])) return 0;
   for (std::int32_t i = 14; i < text_len; ++i)
     if (is_alnum(text[i])) return 0;
-  int sum = 0;
-  for (int i = 0; i < 13; ++i) {
-    const int value = alnum_value(text[i]);
-    sum += i % 2 == 0 ? kAlnum14Odd[value] : value;
-  }
   return alnum_value(text[13]) == sum % 26 ? 1 : 0;
 }
 
