@@ -46,6 +46,11 @@ inline void store_word(unsigned char* out, std::uint64_t word) {
   std::memcpy(out, &word, 8);
 }
 
+// Byte i of a word as load_word reads it (byte 0 is text[0]).
+constexpr int byte_of(std::uint64_t word, int i) {
+  return static_cast<int>((word >> (8 * i)) & 0xff);
+}
+
 // The four bytes of text[0, 4) as one word, in whichever order the machine
 // keeps them: for tests that judge every byte alike.
 inline std::uint32_t load_word32(const unsigned char* text) {
@@ -236,6 +241,15 @@ inline bool all_digits(const unsigned char* text, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
     if (!is_digit(text[i])) return false;
   return true;
+}
+
+// As all_digits, eight bytes at a time (the last word overlapping the one
+// before it): for a length the caller does not fix.
+inline bool all_digits_by_words(const unsigned char* text, std::int32_t n) {
+  if (n < 8) return all_digits(text, n);
+  for (std::int32_t i = 0; i < n - 8; i += 8)
+    if (!all_digit_bytes(load_word(text + i))) return false;
+  return all_digit_bytes(load_word(text + n - 8));
 }
 
 // The decimal value of n digit values (n at most 9 so that it fits 32 bits).

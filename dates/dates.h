@@ -67,6 +67,13 @@ constexpr int feb_day_ok(int day, int year) {
   return day >= 1 && day <= (date_detail::gregorian_leap(year) ? 29 : 28) ? 1 : 0;
 }
 
+// As month_day_ok for a month and a day read from two-digit fields (0 to 99
+// each), by one table load.
+constexpr int month_day_fields_ok(int month, int day) {
+  return date_detail::day_within(day,
+                                 date_detail::kLastDayByField[static_cast<std::size_t>(month)]);
+}
+
 constexpr int date_ok_ymd(int year, int month, int day) {
   if (!month_day_ok(month, day)) return 0;
   return month == 2 ? feb_day_ok(day, year) : 1;

@@ -42,10 +42,20 @@ int validate_BulgariaEGN(Text text, std::int32_t text_len) {
 // ten-digit number is a multiple of 11, and a remainder of 10 never passes).
 int validate_Digits10DateMod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 11) return 0;
-  unsigned char digits[10];
-  if (collect_chars_in(text, text_len, kDigitChars, digits, 10) != 10) return 0;
-  if (!date_ok_yymmdd(digits)) return 0;
-  return number_of_chars(digits, 9) % 11 == static_cast<std::uint32_t>(digits[9] - '0') ? 1 : 0;
+  // The one other character, found in two words; the digits close up over it
+  // into kept[0, 8) and kept[2, 10).
+  const unsigned others = marked_bytes(non_digit_bytes(load_word(text))) |
+                          marked_bytes(non_digit_bytes(load_word(text + 3))) << 3;
+  if (others == 0 || (others & (others - 1)) != 0) return 0;
+  const int other = std::countr_zero(others);
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  const std::uint64_t low = word_without(text, 0, other) - kZeros;
+  const std::uint64_t high = word_without(text, 2, other) - kZeros;
+  const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
+  if (!month_day_fields_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
+  const std::uint32_t number =
+      number_of_digit_word(low) * 10 + static_cast<std::uint32_t>(byte_of(high, 6));
+  return number % 11 == static_cast<std::uint32_t>(byte_of(high, 7)) ? 1 : 0;
 }
 
 // Eleven digits: a leading digit 1..8, YYMMDD, three digits and a check digit

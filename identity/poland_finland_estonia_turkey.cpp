@@ -94,6 +94,22 @@ int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
 int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
   if (text_len != 11) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
+  const std::uint64_t head = load_word(text);
+  if (all_digit_bytes(head) && all_digit_bytes(load_word(text + 3))) {
+    // Eleven digits, as most are: A and B of the first eight from one word,
+    // each sum at most 36 in a 16-bit lane. 7A - B is then at least -36.
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+    constexpr std::uint64_t kLaneSum = 0x0001000100010001ULL;
+    const std::uint64_t values = head - 0x3030303030303030ULL;
+    const unsigned a =
+        static_cast<unsigned>((values & kEvenBytes) * kLaneSum >> 48) + (text[8] - '0');
+    const unsigned b = static_cast<unsigned>(((values >> 8) & kEvenBytes) * kLaneSum >> 48);
+    const unsigned check10 = (7 * a + 40 - b) % 10;
+    return static_cast<unsigned>(text[9] - '0') == check10 &&
+                   static_cast<unsigned>(text[10] - '0') == (a + b + check10) % 10
+               ? 1
+               : 0;
+  }
   int d[11] = {};
   int filled = 0;
   for (int i = 0; i < 11; ++i) {

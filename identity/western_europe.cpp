@@ -56,30 +56,26 @@ int validate_SpainDNI(Text text) {
 }
 
 // French NIR: thirteen digits N and a two-digit key K at the end, optionally
-// set apart by one blank; K + N mod 97 must be 97. The weights are the powers
-// of ten mod 97, so the weighted sum is congruent to N without forming it.
-constexpr std::array<int, 13> kNirWeights = {50, 5, 49, 34, 81, 76, 27, 90, 9, 30, 3, 10, 1};
-static_assert(kNirWeights.size() == 13);
-static_assert([] {
-  int power = 1;
-  for (std::size_t i = kNirWeights.size(); i-- > 0; power = power * 10 % 97)
-    if (kNirWeights[i] != power) return false;
-  return true;
-}());
-
+// set apart by one blank; K + N mod 97 must be 97.
 int validate_FranceNIR(Text text, std::int32_t text_len) {
   if (text_len < 15) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
   // The only non-digit allowed is one blank right before the key, and never
   // among the thirteen digits of the number.
   const std::int32_t key_blank = text_len - 3;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (is_digit(text[i])) continue;
-    if (text[i] != ' ' || i != key_blank || i < 13) return 0;
+  if (key_blank >= 13 && text[key_blank] == ' ') {
+    if (!all_digits_by_words(text, key_blank) || !all_digits(text + key_blank + 1, 2)) return 0;
+  } else if (!all_digits_by_words(text, text_len)) {
+    return 0;
   }
-  const int remainder = weighted_char_sum(text, kNirWeights) % 97;
+  // N from the words of its first eight and last five digits.
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  constexpr std::uint64_t kLastFive = 0xffffffffff000000ULL;  // text[8, 13) of text[5, 13)
+  const std::uint64_t number =
+      std::uint64_t{number_of_digit_word(load_word(text) - kZeros)} * 100'000 +
+      number_of_digit_word((load_word(text + 5) - kZeros) & kLastFive);
   const int key = (text[text_len - 2] - '0') * 10 + (text[text_len - 1] - '0');
-  return key + remainder == 97 ? 1 : 0;
+  return key + static_cast<int>(number % 97) == 97 ? 1 : 0;
 }
 
 // Italian fiscal code: the 16 letters and digits of the text, wherever its
@@ -252,7 +248,7 @@ int belgian_digits_ok(Text text, int first, int second) {
   const std::uint64_t low = word_without_two(text, 0, first, second) - kZeros;
   const std::uint64_t high = word_without_two(text, 3, first, second) - kZeros;
   const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
-  if (!month_day_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
+  if (!month_day_fields_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
   const std::uint32_t number =
       number_of_digit_word(low) * 10 + static_cast<std::uint32_t>(byte_of(high, 5));
   const int key = byte_of(high, 6) * 10 + byte_of(high, 7);
