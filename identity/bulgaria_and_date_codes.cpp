@@ -21,20 +21,29 @@ namespace dlpv {
 constexpr std::array<int, 9> kEgnWeights = {2, 4, 8, 5, 10, 9, 7, 3, 6};
 static_assert(kEgnWeights.size() == 9);
 
+constexpr WordWeights kEgnWordWeights = word_weights(kEgnWeights);
+
+// The month as written, less the 20 or 40 of its century, by its two-digit
+// field.
+constexpr std::array<std::uint8_t, 100> kEgnMonth = [] {
+  std::array<std::uint8_t, 100> month{};
+  for (int field = 0; field < 100; ++field) {
+    const int tens = field / 10;
+    const int century = tens == 2 || tens == 3 ? 20 : tens == 4 || tens == 5 ? 40 : 0;
+    month[static_cast<std::size_t>(field)] = static_cast<std::uint8_t>(field - century);
+  }
+  return month;
+}();
+
 int validate_BulgariaEGN(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 10) return 0;
-  unsigned char date[6];
-  for (int i = 0; i < 6; ++i) date[i] = text[i];
-  if (date[2] == '2' || date[2] == '4') {
-    date[2] = '0';
-  } else if (date[2] == '3' || date[2] == '5') {
-    date[2] = '1';
-  }
-  if (!date_ok_yymmdd(date)) return 0;
-  if (!all_digits(text, 9)) return 0;
-  const int remainder = weighted_char_sum(text, kEgnWeights) % 11;
-  if (!is_digit(text[9])) return 0;
-  return text[9] - '0' == remainder % 10 ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 2))) return 0;
+  const int month = kEgnMonth[number_of_chars(text + 2, 2)];
+  if (!month_day_fields_ok(month, static_cast<int>(number_of_chars(text + 4, 2)))) return 0;
+  const int sum = weighted_word_sum(head - 0x3030303030303030ULL, kEgnWordWeights) +
+                  (text[8] - '0') * kEgnWeights[8];
+  return text[9] - '0' == sum % 11 % 10 ? 1 : 0;
 }
 
 // Ten digits and one other character anywhere among eleven: YYMMDD, three
@@ -64,11 +73,14 @@ int validate_Digits10DateMod11(Text text, std::int32_t text_len) {
 int validate_Digits11DateMod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 11) return 0;
   if (text[0] < '1' || text[0] > '8') return 0;
-  if (!all_digits(text + 1, 10)) return 0;
-  if (!date_ok_yymmdd(text + 1)) return 0;
+  const std::uint64_t head = load_word(text);
+  if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 3))) return 0;
+  const int month = static_cast<int>(number_of_chars(text + 3, 2));
+  if (!month_day_fields_ok(month, static_cast<int>(number_of_chars(text + 5, 2)))) return 0;
   // Up to 8999999999: beyond 32 bits.
   const std::uint64_t number =
-      std::uint64_t{number_of_chars(text, 9)} * 10 + static_cast<std::uint64_t>(text[9] - '0');
+      std::uint64_t{number_of_digit_word(head - 0x3030303030303030ULL)} * 100 +
+      number_of_chars(text + 8, 2);
   return number % 11 == static_cast<std::uint64_t>(text[10] - '0') ? 1 : 0;
 }
 

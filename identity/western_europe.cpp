@@ -50,9 +50,10 @@ static_assert(kDniLetters.size() == 23);
 
 int validate_SpainDNI(Text text) {
   if (text == nullptr) return 0;  // chosen: the dispatch tests only the length
-  if (!all_digits(text, 8)) return 0;
+  std::uint32_t number = 0;
+  if (!eight_digits_number(text, number)) return 0;
   if (text[8] != '-') return 0;
-  return text[9] == kDniLetters[number_of_chars(text, 8) % 23] ? 1 : 0;
+  return text[9] == kDniLetters[number % 23] ? 1 : 0;
 }
 
 // French NIR: thirteen digits N and a two-digit key K at the end, optionally
@@ -212,16 +213,19 @@ int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
 // Irish PPS number: seven digits weighted 8 down to 2, and the letter whose
 // alphabet number is the sum mod 23 (a remainder of 0 has no letter). A ninth
 // character, when the text has exactly nine, must be 'W'.
-constexpr std::array<int, 7> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2};
-static_assert(kPpsnWeights.size() == 7);
+constexpr std::array<int, 8> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2, 0};  // the letter weighs 0
+static_assert(kPpsnWeights.size() == 8);
+constexpr WordWeights kPpsnWordWeights = word_weights(kPpsnWeights);
 
 int validate_IrelandPPSN(Text text, std::int32_t text_len) {
   if (text_len < 8) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  if (!all_digits(text, 7)) return 0;
-  const int sum = weighted_char_sum(text, kPpsnWeights);
+  const std::uint64_t word = load_word(text);
+  constexpr std::uint64_t kDigits = 0x00ffffffffffffffULL;  // text[0, 7)
+  if ((non_digit_bytes(word) & kDigits) != 0) return 0;
   if (text_len == 9 && text[8] != 'W') return 0;
-  const int remainder = sum % 23;
+  const int remainder =
+      weighted_word_sum((word - 0x3030303030303030ULL) & kDigits, kPpsnWordWeights) % 23;
   if (remainder == 0) return 0;
   return text[7] == 'A' + remainder - 1 ? 1 : 0;
 }
@@ -234,11 +238,6 @@ int validate_IrelandPPSN(Text text, std::int32_t text_len) {
 constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
 
 namespace {
-
-// The byte at index i of a word, the first byte lowest.
-constexpr int byte_of(std::uint64_t word, int i) {
-  return static_cast<int>((word >> (8 * i)) & 0xff);
-}
 
 // The rule for text[0, 13) holding eleven digits and two separators at first
 // and second: the digits close up into two words, kept[0, 8) and kept[3, 11),
