@@ -1,40 +1,75 @@
 #include "dates/dates.h"
 
+#include <bit>
+
+#include "checks/ascii.h"
 #include "checks/digits.h"
 
 namespace dlpv {
 
-// The first non-digit ends the year, which is four digits or two; the second
-// ends a month of one or two digits and must be the same byte; a day of one
-// or two digits runs to the end, with no third non-digit. A month or day of
-// three digits or more rejects rather than count by its first digit, so that
-// a day-first text such as 31-12-2020 does not pass as a date.
+namespace {
+
+// The value of a month or day field of one or two digits; -1 for any other
+// width. A wider field would otherwise count by its first digit alone and let
+// a day-first text such as 31-12-2020 pass as a date, so it is rejected.
+int short_field(const unsigned char* p, std::int32_t width) {
+  if (width == 1) return p[0] - '0';
+  if (width == 2) return (p[0] - '0') * 10 + (p[1] - '0');
+  return -1;
+}
+
+}  // namespace
+
 int validate_Date(const unsigned char* text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
-  // Without a separator the first eight digits are YYYYMMDD, and any digits
-  // after them go unread; a separator after them leaves a year too long.
-  if (text_len >= 8 && all_digit_bytes(load_word(text)))
-    return all_digits(text + 8, text_len - 8) ? date_ok_yyyymmdd(text) : 0;
 
-  const int s1 = digit_run_length(text, text_len, 5);
-  if ((s1 != 2 && s1 != 4) || s1 == text_len) return 0;
-  const int month_width = digit_run_length(text + s1 + 1, text_len - s1 - 1, 3);
-  if (month_width < 1 || month_width > 2) return 0;
-  const int s2 = s1 + 1 + month_width;
-  if (s2 == text_len || text[s2] != text[s1]) return 0;
-  const int day_width = text_len - s2 - 1;
-  if (day_width < 1 || day_width > 2 || !all_digits(text + s2 + 1, day_width)) return 0;
+  // s1 and s2: the first two non-digits, with no third.
+  std::int32_t s1 = -1;
+  std::int32_t s2 = -1;
+  if (text_len >= 8) {
+    // Both separators of a date that can pass stand among the first eight
+    // characters, found in one word, and it is at most ten long.
+    const unsigned others = marked_bytes(non_digit_bytes(load_word(text)));
+    if (others == 0) {
+      // YYYYMMDD; digits after it go unread, but a non-digit there would
+      // leave a year too long.
+      return all_digits(text + 8, text_len - 8) ? date_ok_yyyymmdd(text) : 0;
+    }
+    const unsigned after_first = others & (others - 1);
+    if (after_first == 0 || (after_first & (after_first - 1)) != 0) return 0;
+    s1 = std::countr_zero(others);
+    s2 = std::countr_zero(after_first);
+    if (text_len > 10 || !all_digits(text + 8, text_len - 8)) return 0;
+  } else {
+    for (std::int32_t i = 0; i < text_len; ++i) {
+      if (is_digit(text[i])) continue;
+      if (s1 < 0) {
+        s1 = i;
+      } else if (s2 < 0) {
+        s2 = i;
+      } else {
+        return 0;
+      }
+    }
+    if (s2 < 0) return 0;
+  }
+  if (s2 - s1 < 2 || s2 + 2 > text_len || text[s1] != text[s2]) return 0;
 
-  const int month = static_cast<int>(number_of_chars(text + s1 + 1, month_width));
-  const int day = static_cast<int>(number_of_chars(text + s2 + 1, day_width));
+  const int month = short_field(text + s1 + 1, s2 - s1 - 1);
+  const int day = short_field(text + s2 + 1, text_len - s2 - 1);
+  if (month < 0 || day < 0) return 0;
+
   if (s1 == 4) {
     const int year = static_cast<int>(number_of_chars(text, 4));
     if (year < 1800 || year > 2100) return 0;
     return date_ok_ymd(year, month, day);
   }
-  const int year = (text[0] - '0') * 10 + (text[1] - '0');
-  if (month == 2 && year % 2 == 1 && day >= 29) return 0;
-  return month_day_ok(month, day);
+  if (s1 == 2) {
+    const int year = (text[0] - '0') * 10 + (text[1] - '0');
+    if (month == 2 && year % 2 == 1 && day >= 29) return 0;
+    return month_day_ok(month, day);
+  }
+  return 0;
 }
 
 }  // namespace dlpv
