@@ -77,11 +77,6 @@ constexpr bool all_digit_bytes(std::uint32_t word) {
   return (high | (high_plus_6 >> 4)) == 0x33333333U;
 }
 
-// The bytes of a word that are not digits, each marked by its high bit.
-constexpr std::uint64_t non_digit_bytes(std::uint64_t word) {
-  return ~digit_bytes(word) & kHighBitOfEachByte;
-}
-
 // The number spelt by eight digit values, one a byte with the first lowest,
 // combined by three multiplications (the digits in pairs, then in fours, then
 // all eight): 0 to 99999999.

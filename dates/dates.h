@@ -74,6 +74,12 @@ constexpr int month_day_fields_ok(int month, int day) {
                                  date_detail::kLastDayByField[static_cast<std::size_t>(month)]);
 }
 
+// As month_day_fields_ok where a month field of 51 to 62 stands for 1 to 12.
+constexpr int offset_month_day_fields_ok(int month, int day) {
+  return date_detail::day_within(
+      day, date_detail::kLastDayByOffsetField[static_cast<std::size_t>(month)]);
+}
+
 constexpr int date_ok_ymd(int year, int month, int day) {
   if (!month_day_ok(month, day)) return 0;
   return month == 2 ? feb_day_ok(day, year) : 1;

@@ -98,7 +98,8 @@ int validate_Letters4Digits8Date(Text text, std::int32_t text_len) {
     constexpr std::uint64_t kFirstFour = 0x80808080U;
     if ((letter_bytes(head) & kFirstFour) != kFirstFour) return 0;
     if (!all_digit_bytes(load_word(text + 4))) return 0;
-    return date_ok_mmdd_offset(text + 6);
+    return offset_month_day_fields_ok(static_cast<int>(number_of_chars(text + 6, 2)),
+                                      static_cast<int>(number_of_chars(text + 8, 2)));
   }
   // Bit i for text[i], from the words text[0, 8) and text[text_len - 8,
   // text_len) that cover it: the digits, and the letters (which, coming
@@ -124,12 +125,12 @@ int validate_Letters4Digits8Date(Text text, std::int32_t text_len) {
   // The date is the third to sixth digit.
   unsigned date_digits = digits & (digits - 1);
   date_digits &= date_digits - 1;
-  unsigned char date[4];
-  for (unsigned char& c : date) {
-    c = text[std::countr_zero(date_digits)];
+  int date[4];
+  for (int& value : date) {
+    value = text[std::countr_zero(date_digits)] - '0';
     date_digits &= date_digits - 1;
   }
-  return date_ok_mmdd_offset(date);
+  return offset_month_day_fields_ok(date[0] * 10 + date[1], date[2] * 10 + date[3]);
 }
 
 }  // namespace dlpv

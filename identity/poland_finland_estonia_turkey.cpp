@@ -70,9 +70,8 @@ int validate_PolandIDCard(Text text, std::int32_t text_len) {
   // text[1, 9) as one word: two more letters, then the six digits.
   const std::uint64_t word = load_word(text + 1);
   constexpr std::uint64_t kLetterBytes = 0x8080U;
-  const std::uint64_t layout =
-      (bytes_in_range(word, 'A', 'Z') & kLetterBytes) | (digit_bytes(word) & ~kLetterBytes);
-  if (layout != kHighBitOfEachByte) return 0;
+  if ((bytes_in_range(word, 'A', 'Z') & kLetterBytes) != kLetterBytes) return 0;
+  if ((non_digit_bytes(word) & ~kLetterBytes) != 0) return 0;
   // A letter counts its code less that of 'A' plus 10, a digit its value;
   // no byte borrows.
   const std::uint64_t values = word - 0x3030303030303737ULL;
