@@ -33,8 +33,8 @@ constexpr int digit_or_zero(unsigned char c) { return is_digit(c) ? c - '0' : 0;
 // the answer kept in its high bit (0x80), the other bits 0.
 inline constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
 
-// The bytes of a word from low to high inclusive, two ASCII bytes (below
-// 0x80). The low seven bits of a byte are compared with both bounds by additions that
+// The bytes of a word from low to high inclusive, for bounds below 0x80. The
+// low seven bits of a byte are compared with both bounds by additions that
 // cannot carry out of it, and a byte with its high bit set is never in range.
 constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned char low, unsigned char high) {
   constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;

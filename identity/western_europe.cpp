@@ -97,8 +97,8 @@ constexpr std::array<std::int32_t, 256> kFiscalOddByByte = [] {
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
     by_byte[b] = kNotAllowedHere;
-    if (is_digit(b)) by_byte[b] = static_cast<std::int32_t>(kFiscalOdd[b - '0']);
-    if (is_upper(b)) by_byte[b] = static_cast<std::int32_t>(kFiscalOdd[b - 'A']);
+    if (is_digit(b)) by_byte[b] = kFiscalOdd[b - '0'];
+    if (is_upper(b)) by_byte[b] = kFiscalOdd[b - 'A'];
   }
   return by_byte;
 }();
@@ -110,8 +110,8 @@ constexpr std::array<std::int32_t, 256> kFiscalEvenByByte = [] {
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
     by_byte[b] = kNotAllowedHere;
-    if (is_digit(b)) by_byte[b] = static_cast<std::int32_t>(b - '0');
-    if (is_alpha(b)) by_byte[b] = static_cast<std::int32_t>(b - 'A');
+    if (is_digit(b)) by_byte[b] = b - '0';
+    if (is_alpha(b)) by_byte[b] = b - 'A';
   }
   return by_byte;
 }();
@@ -174,9 +174,7 @@ constexpr auto alnum14_table(bool letter, bool odd_place) {
     const auto b = static_cast<unsigned char>(c);
     const bool allowed = letter ? is_alpha(b) : is_digit(b);
     const int value = alnum_value(b);
-    by_byte[b] = static_cast<std::int32_t>(!allowed    ? kNotAllowedHere
-                                           : odd_place ? kAlnum14Odd[value]
-                                                       : value);
+    by_byte[b] = !allowed ? kNotAllowedHere : odd_place ? kAlnum14Odd[value] : value;
   }
   return by_byte;
 }
