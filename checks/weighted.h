@@ -88,6 +88,16 @@ constexpr int weighted_word_sum(std::uint64_t values, WordWeights weights) {
                           (((values >> 8) & kEvenBytes) * weights.odd_bytes >> 48));
 }
 
+// Weights under which a weighted sum of N digits is congruent mod m to the
+// number they spell: the powers of ten mod m, the last digit weighing 1.
+template <std::size_t N>
+consteval std::array<int, N> decimal_weights_mod(int m) {
+  std::array<int, N> weights{};
+  int power = 1 % m;
+  for (std::size_t i = N; i-- > 0; power = power * 10 % m) weights[i] = power;
+  return weights;
+}
+
 // Non-negative remainder of x modulo m (m > 0), also for negative x.
 constexpr int mod_floor(int x, int m) {
   const int r = x % m;

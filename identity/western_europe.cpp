@@ -57,7 +57,15 @@ int validate_SpainDNI(Text text) {
 }
 
 // French NIR: thirteen digits N and a two-digit key K at the end, optionally
-// set apart by one blank; K + N mod 97 must be 97.
+// set apart by one blank; K + N mod 97 must be 97. Weighted by the powers of
+// ten mod 97, the digits sum to N mod 97 without forming it.
+constexpr std::array<int, 13> kNirWeights = decimal_weights_mod<13>(97);
+static_assert(kNirWeights[0] == 50 && kNirWeights[12] == 1);
+// The weights of text[0, 8), and of text[5, 13) for its last five.
+constexpr WordWeights kNirHeadWeights = word_weights(kNirWeights);
+constexpr WordWeights kNirTailWeights = word_weights(std::array<int, 8>{
+    0, 0, 0, kNirWeights[8], kNirWeights[9], kNirWeights[10], kNirWeights[11], kNirWeights[12]});
+
 int validate_FranceNIR(Text text, std::int32_t text_len) {
   if (text_len < 15) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
@@ -69,14 +77,12 @@ int validate_FranceNIR(Text text, std::int32_t text_len) {
   } else if (!all_digits_by_words(text, text_len)) {
     return 0;
   }
-  // N from the words of its first eight and last five digits.
+  // The sum from the words of the first eight digits and the last eight.
   constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-  constexpr std::uint64_t kLastFive = 0xffffffffff000000ULL;  // text[8, 13) of text[5, 13)
-  const std::uint64_t number =
-      std::uint64_t{number_of_digit_word(load_word(text) - kZeros)} * 100'000 +
-      number_of_digit_word((load_word(text + 5) - kZeros) & kLastFive);
+  const int sum = weighted_word_sum(load_word(text) - kZeros, kNirHeadWeights) +
+                  weighted_word_sum(load_word(text + 5) - kZeros, kNirTailWeights);
   const int key = (text[text_len - 2] - '0') * 10 + (text[text_len - 1] - '0');
-  return key + static_cast<int>(number % 97) == 97 ? 1 : 0;
+  return key + sum % 97 == 97 ? 1 : 0;
 }
 
 // Italian fiscal code: the 16 letters and digits of the text, wherever its
@@ -235,6 +241,10 @@ int validate_IrelandPPSN(Text text, std::int32_t text_len) {
 // string-to-integer conversion reads them.
 constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
 
+// The first nine kept digits weighted so that they sum to their number mod 97.
+constexpr std::array<int, 9> kBelgianWeights = decimal_weights_mod<9>(97);
+constexpr WordWeights kBelgianWordWeights = word_weights(kBelgianWeights);
+
 namespace {
 
 // The rule for text[0, 13) holding eleven digits and two separators at first
@@ -246,10 +256,9 @@ int belgian_digits_ok(Text text, int first, int second) {
   const std::uint64_t high = word_without_two(text, 3, first, second) - kZeros;
   const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
   if (!month_day_fields_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
-  const std::uint32_t number =
-      number_of_digit_word(low) * 10 + static_cast<std::uint32_t>(byte_of(high, 5));
+  const int remainder =
+      (weighted_word_sum(low, kBelgianWordWeights) + byte_of(high, 5) * kBelgianWeights[8]) % 97;
   const int key = byte_of(high, 6) * 10 + byte_of(high, 7);
-  const int remainder = static_cast<int>(number % 97);
   if (key == 97 - remainder) return 1;
   constexpr int kSeries2000 = 2'000'000'000 % 97;  // the 2 in front, as a tenth digit
   return key == 97 - (remainder + kSeries2000) % 97 ? 1 : 0;

@@ -272,6 +272,20 @@ TEST(WeightedWordSum, MatchesTheWeightedSum) {
   }
 }
 
+TEST(DecimalWeightsMod, SumToTheNumberModM) {
+  constexpr auto kMod97 = decimal_weights_mod<13>(97);
+  constexpr auto kMod11 = decimal_weights_mod<13>(11);
+  std::mt19937_64 random(13);
+  for (int round = 0; round < 20000; ++round) {
+    const std::uint64_t number = random() % 10'000'000'000'000ULL;
+    std::uint8_t digits[13];
+    std::uint64_t rest = number;
+    for (int i = 12; i >= 0; --i, rest /= 10) digits[i] = static_cast<std::uint8_t>(rest % 10);
+    ASSERT_EQ(static_cast<std::uint64_t>(weighted_sum(digits, kMod97) % 97), number % 97) << number;
+    ASSERT_EQ(static_cast<std::uint64_t>(weighted_sum(digits, kMod11) % 11), number % 11) << number;
+  }
+}
+
 TEST(AllDigitsByWords, AnyNonDigitAtAnyPlaceOfAnyLength) {
   for (int n = 0; n <= 40; ++n) {
     const std::string digits(static_cast<std::size_t>(n), '7');
