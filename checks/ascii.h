@@ -29,6 +29,51 @@ constexpr int char_value(unsigned char c) { return static_cast<int>(c) - '0'; }
 // The digit value of a digit, 0 for any other byte.
 constexpr int digit_or_zero(unsigned char c) { return is_digit(c) ? c - '0' : 0; }
 
+// Word-at-a-time classes: each byte of a 64-bit word is judged on its own and
+// the answer kept in its high bit (0x80), the other bits 0.
+inline constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
+
+// The bytes of a word from low to high inclusive, for bounds below 0x80. The
+// low seven bits of a byte are compared with both bounds by additions that
+// cannot carry out of it, and a byte with its high bit set is never in range.
+constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned char low, unsigned char high) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  const std::uint64_t low7 = word & ~kHighBitOfEachByte;
+  const std::uint64_t at_least_low = low7 + kEachByte * (0x80U - low);
+  const std::uint64_t above_high = low7 + kEachByte * (0x7fU - high);
+  return at_least_low & ~above_high & ~word & kHighBitOfEachByte;
+}
+
+// The bytes of a word that are not digits: '0' to '9' become 0 to 9 once
+// 0x30 is flipped out, and adding 0x76 to the low seven bits reaches the high
+// bit from 10 on.
+constexpr std::uint64_t non_digit_bytes(std::uint64_t word) {
+  const std::uint64_t flipped = word ^ 0x3030303030303030ULL;
+  return (flipped | ((flipped & ~kHighBitOfEachByte) + 0x7676767676767676ULL)) & kHighBitOfEachByte;
+}
+
+constexpr std::uint64_t digit_bytes(std::uint64_t word) {
+  return ~non_digit_bytes(word) & kHighBitOfEachByte;
+}
+
+// Letters of either case: setting the 0x20 bit turns upper case into lower
+// and takes no other byte into 'a'..'z'.
+constexpr std::uint64_t letter_bytes(std::uint64_t word) {
+  return bytes_in_range(word | 0x2020202020202020ULL, 'a', 'z');
+}
+
+constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
+  return letter_bytes(word) | digit_bytes(word);
+}
+
+// Bit i set for each byte i of a word whose high bit is set, for a word with
+// no other bit set (as the classes above give): the high bits gathered into
+// the top byte by one multiplication, in which no two partial products meet,
+// so nothing carries.
+constexpr unsigned marked_bytes(std::uint64_t flags) {
+  return static_cast<unsigned>(flags * 0x0002040810204081ULL >> 56);
+}
+
 // A set of byte values, for separators and alphabets.
 class CharSet {
  public:

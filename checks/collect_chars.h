@@ -3,9 +3,12 @@
 // judges (a date window, a number read by the standard conversion).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "checks/ascii.h"
+#include "checks/digits.h"
 
 namespace dlpv {
 
@@ -40,6 +43,41 @@ inline int collect_chars_except(const unsigned char* text, std::int32_t text_len
     out[count++] = text[i];
   }
   return count;
+}
+
+namespace collect_detail {
+// The mask of bytes k to 7 of a word, by k + 8 for k from -8 to 16: all of
+// them for k of 0 or less, none for 8 or more.
+inline constexpr std::array<std::uint64_t, 25> kBytesFrom = [] {
+  std::array<std::uint64_t, 25> masks{};
+  for (int k = -8; k <= 16; ++k)
+    masks[static_cast<std::size_t>(k + 8)] = k <= 0   ? ~std::uint64_t{0}
+                                             : k >= 8 ? 0
+                                                      : ~std::uint64_t{0} << (8 * k);
+  return masks;
+}();
+}  // namespace collect_detail
+
+// The word of text[at, at + 8) once the byte at index `drop` is taken out of
+// the text and the bytes after it close up (the first byte lowest): each byte
+// comes from the word at `at` or the one after it. text[at, at + 9) must lie
+// inside the text, and drop - at must lie in -8..16.
+inline std::uint64_t word_without(const unsigned char* text, int at, int drop) {
+  const std::uint64_t here = load_word(text + at);
+  const std::uint64_t next = load_word(text + at + 1);
+  return here ^
+         ((here ^ next) & collect_detail::kBytesFrom[static_cast<std::size_t>(drop - at + 8)]);
+}
+
+// As word_without, for the two bytes at first < second: text[at, at + 10)
+// must lie inside the text, and first - at and second - at - 1 in -8..16.
+inline std::uint64_t word_without_two(const unsigned char* text, int at, int first, int second) {
+  const std::uint64_t here = load_word(text + at);
+  const std::uint64_t next = load_word(text + at + 1);
+  const std::uint64_t after = load_word(text + at + 2);
+  using collect_detail::kBytesFrom;
+  return here ^ ((here ^ next) & kBytesFrom[static_cast<std::size_t>(first - at + 8)]) ^
+         ((next ^ after) & kBytesFrom[static_cast<std::size_t>(second - 1 - at + 8)]);
 }
 
 }  // namespace dlpv

@@ -42,54 +42,89 @@ constexpr std::uint64_t byte_reversed(std::uint64_t word) {
   return reversed;
 }
 
-// True when text[0, 8) are all digits; their values are then in out[0, 8).
-// One test of a 64-bit word in place of eight byte tests, for the many
-// candidates that open with a run of digits. A byte is a digit when its high
+// The eight bytes of text[0, 8) as one word, the first byte lowest whatever
+// the machine's byte order.
+inline std::uint64_t load_word(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+// Stores a word as load_word reads it: out[0, 8) gets its bytes, the lowest
+// first.
+inline void store_word(unsigned char* out, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  std::memcpy(out, &word, 8);
+}
+
+// Byte i of a word as load_word reads it (byte 0 is text[0]).
+constexpr int byte_of(std::uint64_t word, int i) {
+  return static_cast<int>((word >> (8 * i)) & 0xff);
+}
+
+// The four bytes of text[0, 4) as one word, in whichever order the machine
+// keeps them: for tests that judge every byte alike.
+inline std::uint32_t load_word32(const unsigned char* text) {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+  return word;
+}
+
+// Whether every byte of a word is a digit. A byte is a digit when its high
 // nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
 // every high nibble is 3 no addition carries into the next byte, so each byte
 // is judged on its own, in either byte order.
-inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
+constexpr bool all_digit_bytes(std::uint64_t word) {
   constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
   const std::uint64_t high = word & kHighNibbles;
   const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
-  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
+  return (high | (high_plus_6 >> 4)) == 0x3333333333333333ULL;
+}
+
+constexpr bool all_digit_bytes(std::uint32_t word) {
+  constexpr std::uint32_t kHighNibbles = 0xf0f0f0f0U;
+  const std::uint32_t high = word & kHighNibbles;
+  const std::uint32_t high_plus_6 = (word + 0x06060606U) & kHighNibbles;
+  return (high | (high_plus_6 >> 4)) == 0x33333333U;
+}
+
+// The number spelt by eight digit values, one a byte with the first lowest,
+// combined by three multiplications (the digits in pairs, then in fours, then
+// all eight): 0 to 99999999.
+constexpr std::uint32_t number_of_digit_word(std::uint64_t values) {
+  std::uint64_t v = values * 10 + (values >> 8);  // even bytes: d0d1, d2d3, d4d5, d6d7
+  constexpr std::uint64_t kPairs = 0x000000ff000000ffULL;
+  v = ((v & kPairs) * (100 + (1000000ULL << 32)) + ((v >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
+      32;
+  return static_cast<std::uint32_t>(v);
+}
+
+// True when text[0, 8) are all digits; their values are then in out[0, 8).
+// One test of a 64-bit word in place of eight byte tests, for the many
+// candidates that open with a run of digits.
+inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if (!all_digit_bytes(word)) return false;
   const std::uint64_t values = word - 0x3030303030303030ULL;  // no byte borrows
   std::memcpy(out, &values, 8);
   return true;
 }
 
 // True when text[0, 8) are all digits; value is then the number they spell,
-// 0 to 99999999, combined from the word by three multiplications (the digits
-// in pairs, then in fours, then all eight).
+// 0 to 99999999.
 inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  const std::uint64_t high = word & kHighNibbles;
-  const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
-  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
-  // The first character in the lowest byte: each step joins neighbours.
-  std::uint64_t v = word - 0x3030303030303030ULL;
-  v = v * 10 + (v >> 8);  // even bytes: d0d1, d2d3, d4d5, d6d7
-  constexpr std::uint64_t kPairs = 0x000000ff000000ffULL;
-  v = ((v & kPairs) * (100 + (1000000ULL << 32)) + ((v >> 16) & kPairs) * (1 + (10000ULL << 32))) >>
-      32;
-  value = static_cast<std::uint32_t>(v);
+  const std::uint64_t word = load_word(text);
+  if (!all_digit_bytes(word)) return false;
+  value = number_of_digit_word(word - 0x3030303030303030ULL);
   return true;
 }
 
 // True when text[0, 4) are all digits, tested as one word as above; value is
 // then the number they spell, 0 to 9999.
 inline bool four_digits_number(const unsigned char* text, std::uint32_t& value) {
-  std::uint32_t word;
-  std::memcpy(&word, text, 4);
-  constexpr std::uint32_t kHighNibbles = 0xf0f0f0f0U;
-  const std::uint32_t high = word & kHighNibbles;
-  const std::uint32_t high_plus_6 = (word + 0x06060606U) & kHighNibbles;
-  if ((high | (high_plus_6 >> 4)) != 0x33333333U) return false;
+  if (!all_digit_bytes(load_word32(text))) return false;
   value = static_cast<std::uint32_t>((text[0] - '0') * 1000 + (text[1] - '0') * 100 +
                                      (text[2] - '0') * 10 + (text[3] - '0'));
   return true;
@@ -213,6 +248,15 @@ inline bool all_digits(const unsigned char* text, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
     if (!is_digit(text[i])) return false;
   return true;
+}
+
+// As all_digits, eight bytes at a time (the last word overlapping the one
+// before it): for a length the caller does not fix.
+inline bool all_digits_by_words(const unsigned char* text, std::int32_t n) {
+  if (n < 8) return all_digits(text, n);
+  for (std::int32_t i = 0; i < n - 8; i += 8)
+    if (!all_digit_bytes(load_word(text + i))) return false;
+  return all_digit_bytes(load_word(text + n - 8));
 }
 
 // The decimal value of n digit values (n at most 9 so that it fits 32 bits).

@@ -1,5 +1,8 @@
 #include "dates/dates.h"
 
+#include <bit>
+
+#include "checks/ascii.h"
 #include "checks/digits.h"
 
 namespace dlpv {
@@ -20,21 +23,36 @@ int short_field(const unsigned char* p, std::int32_t width) {
 int validate_Date(const unsigned char* text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
 
+  // s1 and s2: the first two non-digits, with no third.
   std::int32_t s1 = -1;
   std::int32_t s2 = -1;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (is_digit(text[i])) continue;
-    if (s1 < 0) {
-      s1 = i;
-    } else if (s2 < 0) {
-      s2 = i;
-    } else {
-      return 0;
+  if (text_len >= 8) {
+    // Both separators of a date that can pass stand among the first eight
+    // characters, found in one word, and it is at most ten long.
+    const unsigned others = marked_bytes(non_digit_bytes(load_word(text)));
+    if (others == 0) {
+      // YYYYMMDD; digits after it go unread, but a non-digit there would
+      // leave a year too long.
+      return all_digits(text + 8, text_len - 8) ? date_ok_yyyymmdd(text) : 0;
     }
+    const unsigned after_first = others & (others - 1);
+    if (after_first == 0 || (after_first & (after_first - 1)) != 0) return 0;
+    s1 = std::countr_zero(others);
+    s2 = std::countr_zero(after_first);
+    if (text_len > 10 || !all_digits(text + 8, text_len - 8)) return 0;
+  } else {
+    for (std::int32_t i = 0; i < text_len; ++i) {
+      if (is_digit(text[i])) continue;
+      if (s1 < 0) {
+        s1 = i;
+      } else if (s2 < 0) {
+        s2 = i;
+      } else {
+        return 0;
+      }
+    }
+    if (s2 < 0) return 0;
   }
-
-  if (s1 < 0) return text_len >= 8 ? date_ok_yyyymmdd(text) : 0;
-  if (s2 < 0) return 0;
   if (s2 - s1 < 2 || s2 + 2 > text_len || text[s1] != text[s2]) return 0;
 
   const int month = short_field(text + s1 + 1, s2 - s1 - 1);

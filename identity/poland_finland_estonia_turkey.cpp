@@ -4,6 +4,7 @@
 // code, the Estonian personal code (the Lithuanian one follows the same rule)
 // and the Turkish identity number.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -23,17 +24,35 @@ static_assert(kPeselWeights.size() == 11);
 constexpr int kPeselCenturies[] = {1900, 2000, 2100, 2200, 1800};
 static_assert(std::size(kPeselCenturies) == 5);
 
+constexpr WordWeights kPeselWordWeights = word_weights(kPeselWeights);
+
+// The month that each two-digit month field gives, its century taken out.
+constexpr std::array<std::uint8_t, 100> kPeselMonth = [] {
+  std::array<std::uint8_t, 100> month{};
+  for (std::size_t field = 0; field < month.size(); ++field)
+    month[field] = static_cast<std::uint8_t>(field % 20);
+  return month;
+}();
+
 int validate_PolandPESEL(Text text, std::int32_t text_len) {
   if (text_len != 11) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  if (!all_digits(text, 11)) return 0;
-  const int yy = static_cast<int>(number_of_chars(text, 2));
-  const int month_code = static_cast<int>(number_of_chars(text + 2, 2));
-  const int day = static_cast<int>(number_of_chars(text + 4, 2));
-  const int month = month_code % 20;
-  const int year = kPeselCenturies[month_code / 20] + yy;
-  if (!date_ok_ymd(year, month, day)) return 0;
-  return weighted_char_sum(text, kPeselWeights) % 10 == 0 ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 3))) return 0;
+  const std::uint64_t values = head - 0x3030303030303030ULL;
+  const int month_code = byte_of(values, 2) * 10 + byte_of(values, 3);
+  const int month = kPeselMonth[static_cast<std::size_t>(month_code)];
+  const int day = byte_of(values, 4) * 10 + byte_of(values, 5);
+  if (!month_day_fields_ok(month, day)) return 0;
+  if (month == 2) {
+    const int year =
+        kPeselCenturies[month_code / 20] + byte_of(values, 0) * 10 + byte_of(values, 1);
+    if (!feb_day_ok(day, year)) return 0;
+  }
+  const int sum = weighted_word_sum(values, kPeselWordWeights) +
+                  (text[8] - '0') * kPeselWeights[8] + (text[9] - '0') * kPeselWeights[9] +
+                  (text[10] - '0') * kPeselWeights[10];
+  return sum % 10 == 0 ? 1 : 0;
 }
 
 // Polish identity card: three upper-case letters (valued 10..35) and six
@@ -41,17 +60,24 @@ int validate_PolandPESEL(Text text, std::int32_t text_len) {
 constexpr std::array<int, 9> kIdCardWeights = {7, 3, 1, 0, 7, 3, 1, 7, 3};
 static_assert(kIdCardWeights.size() == 9);
 
+// The weights of text[1, 9), as one word.
+constexpr WordWeights kIdCardWordWeights = word_weights(kIdCardWeights, 1);
+
 int validate_PolandIDCard(Text text, std::int32_t text_len) {
   if (text_len != 9) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  int values[9];
-  for (int i = 0; i < 3; ++i) {
-    if (!is_upper(text[i])) return 0;
-    values[i] = text[i] - 'A' + 10;
-  }
-  if (!all_digits(text + 3, 6)) return 0;
-  for (int i = 3; i < 9; ++i) values[i] = text[i] - '0';
-  return values[3] == weighted_sum(values, kIdCardWeights) % 10 ? 1 : 0;
+  if (!is_upper(text[0])) return 0;
+  // text[1, 9) as one word: two more letters, then the six digits.
+  const std::uint64_t word = load_word(text + 1);
+  constexpr std::uint64_t kLetterBytes = 0x8080U;
+  if ((bytes_in_range(word, 'A', 'Z') & kLetterBytes) != kLetterBytes) return 0;
+  if ((non_digit_bytes(word) & ~kLetterBytes) != 0) return 0;
+  // A letter counts its code less that of 'A' plus 10, a digit its value;
+  // no byte borrows.
+  const std::uint64_t values = word - 0x3030303030303737ULL;
+  const int sum =
+      (text[0] - 'A' + 10) * kIdCardWeights[0] + weighted_word_sum(values, kIdCardWordWeights);
+  return byte_of(values, 2) == sum % 10 ? 1 : 0;
 }
 
 // Finnish personal identity code: DDMMYY, a century sign, three digits, and
@@ -76,14 +102,27 @@ constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9
 constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
 static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
 
+constexpr WordWeights kEstonianFirstWordWeights = word_weights(kEstonianFirstWeights);
+constexpr WordWeights kEstonianSecondWordWeights = word_weights(kEstonianSecondWeights);
+
 int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 11) return 0;
-  if (!is_digit(text[10])) return 0;
   if (text[0] < '1' || text[0] > '6') return 0;
-  if (!date_ok_yymmdd(text + 1)) return 0;
-  if (!all_digits(text, 10)) return 0;
-  int remainder = weighted_char_sum(text, kEstonianFirstWeights) % 11;
-  if (remainder == 10) remainder = weighted_char_sum(text, kEstonianSecondWeights) % 11;
+  const std::uint64_t head = load_word(text);
+  if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 3))) return 0;
+  const std::uint64_t values = head - 0x3030303030303030ULL;
+  const int month = byte_of(values, 3) * 10 + byte_of(values, 4);
+  if (!month_day_fields_ok(month, byte_of(values, 5) * 10 + byte_of(values, 6))) return 0;
+  const int d8 = text[8] - '0';
+  const int d9 = text[9] - '0';
+  int remainder = (weighted_word_sum(values, kEstonianFirstWordWeights) +
+                   d8 * kEstonianFirstWeights[8] + d9 * kEstonianFirstWeights[9]) %
+                  11;
+  if (remainder == 10) {
+    remainder = (weighted_word_sum(values, kEstonianSecondWordWeights) +
+                 d8 * kEstonianSecondWeights[8] + d9 * kEstonianSecondWeights[9]) %
+                11;
+  }
   return text[10] - '0' == remainder % 10 ? 1 : 0;
 }
 
@@ -94,6 +133,22 @@ int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
 int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
   if (text_len != 11) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
+  const std::uint64_t head = load_word(text);
+  if (all_digit_bytes(head) && all_digit_bytes(load_word(text + 3))) {
+    // Eleven digits, as most are: A and B of the first eight from one word,
+    // each sum at most 36 in a 16-bit lane. 7A - B is then at least -36.
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+    constexpr std::uint64_t kLaneSum = 0x0001000100010001ULL;
+    const std::uint64_t values = head - 0x3030303030303030ULL;
+    const unsigned a =
+        static_cast<unsigned>((values & kEvenBytes) * kLaneSum >> 48) + (text[8] - '0');
+    const unsigned b = static_cast<unsigned>(((values >> 8) & kEvenBytes) * kLaneSum >> 48);
+    const unsigned check10 = (7 * a + 40 - b) % 10;
+    return static_cast<unsigned>(text[9] - '0') == check10 &&
+                   static_cast<unsigned>(text[10] - '0') == (a + b + check10) % 10
+               ? 1
+               : 0;
+  }
   int d[11] = {};
   int filled = 0;
   for (int i = 0; i < 11; ++i) {

@@ -5,6 +5,7 @@
 // Belgian national number (a YYMMDD date and a mod-97 key, with a second
 // reading for those born from 2000).
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -49,22 +50,21 @@ static_assert(kDniLetters.size() == 23);
 
 int validate_SpainDNI(Text text) {
   if (text == nullptr) return 0;  // chosen: the dispatch tests only the length
-  if (!all_digits(text, 8)) return 0;
+  std::uint32_t number = 0;
+  if (!eight_digits_number(text, number)) return 0;
   if (text[8] != '-') return 0;
-  return text[9] == kDniLetters[number_of_chars(text, 8) % 23] ? 1 : 0;
+  return text[9] == kDniLetters[number % 23] ? 1 : 0;
 }
 
 // French NIR: thirteen digits N and a two-digit key K at the end, optionally
-// set apart by one blank; K + N mod 97 must be 97. The weights are the powers
-// of ten mod 97, so the weighted sum is congruent to N without forming it.
-constexpr std::array<int, 13> kNirWeights = {50, 5, 49, 34, 81, 76, 27, 90, 9, 30, 3, 10, 1};
-static_assert(kNirWeights.size() == 13);
-static_assert([] {
-  int power = 1;
-  for (std::size_t i = kNirWeights.size(); i-- > 0; power = power * 10 % 97)
-    if (kNirWeights[i] != power) return false;
-  return true;
-}());
+// set apart by one blank; K + N mod 97 must be 97. Weighted by the powers of
+// ten mod 97, the digits sum to N mod 97 without forming it.
+constexpr std::array<int, 13> kNirWeights = decimal_weights_mod<13>(97);
+static_assert(kNirWeights[0] == 50 && kNirWeights[12] == 1);
+// The weights of text[0, 8), and of text[5, 13) for its last five.
+constexpr WordWeights kNirHeadWeights = word_weights(kNirWeights);
+constexpr WordWeights kNirTailWeights = word_weights(std::array<int, 8>{
+    0, 0, 0, kNirWeights[8], kNirWeights[9], kNirWeights[10], kNirWeights[11], kNirWeights[12]});
 
 int validate_FranceNIR(Text text, std::int32_t text_len) {
   if (text_len < 15) return 0;
@@ -72,13 +72,17 @@ int validate_FranceNIR(Text text, std::int32_t text_len) {
   // The only non-digit allowed is one blank right before the key, and never
   // among the thirteen digits of the number.
   const std::int32_t key_blank = text_len - 3;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (is_digit(text[i])) continue;
-    if (text[i] != ' ' || i != key_blank || i < 13) return 0;
+  if (key_blank >= 13 && text[key_blank] == ' ') {
+    if (!all_digits_by_words(text, key_blank) || !all_digits(text + key_blank + 1, 2)) return 0;
+  } else if (!all_digits_by_words(text, text_len)) {
+    return 0;
   }
-  const int remainder = weighted_char_sum(text, kNirWeights) % 97;
+  // The sum from the words of the first eight digits and the last eight.
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  const int sum = weighted_word_sum(load_word(text) - kZeros, kNirHeadWeights) +
+                  weighted_word_sum(load_word(text + 5) - kZeros, kNirTailWeights);
   const int key = (text[text_len - 2] - '0') * 10 + (text[text_len - 1] - '0');
-  return key + remainder == 97 ? 1 : 0;
+  return key + sum % 97 == 97 ? 1 : 0;
 }
 
 // Italian fiscal code: the 16 letters and digits of the text, wherever its
@@ -88,54 +92,73 @@ constexpr int kFiscalOdd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
                               20, 11, 3, 6, 8, 12, 14, 16, 10, 22, 25, 24, 23};
 static_assert(std::size(kFiscalOdd) == 26);
 
-// What a collected letter or digit adds at an odd position, by byte: the
-// table entry of a digit or an upper-case letter, and -1 for a lower-case
-// letter (chosen: the odd table values upper-case letters only, so it
-// rejects). One load per character instead of a test for each class.
-constexpr std::array<std::int8_t, 256> kFiscalOddByByte = [] {
-  std::array<std::int8_t, 256> by_byte{};
+// What a character adds to the sum at an odd position, by byte: the table
+// entry of a digit or an upper-case letter. Any other byte adds
+// kNotAllowedHere, far above any sum of allowed values, so that one test of
+// the sum rejects it: a lower-case letter (chosen: the odd table values
+// upper-case letters only) or, in a text of sixteen, a separator.
+constexpr int kNotAllowedHere = 1 << 10;
+constexpr std::array<std::int32_t, 256> kFiscalOddByByte = [] {
+  std::array<std::int32_t, 256> by_byte{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - '0']);
-    if (is_upper(b)) by_byte[b] = static_cast<std::int8_t>(kFiscalOdd[b - 'A']);
-    if (is_lower(b)) by_byte[b] = -1;
+    by_byte[b] = kNotAllowedHere;
+    if (is_digit(b)) by_byte[b] = kFiscalOdd[b - '0'];
+    if (is_upper(b)) by_byte[b] = kFiscalOdd[b - 'A'];
   }
   return by_byte;
 }();
 
 // At an even position: a digit's value, a letter's code minus that of 'A'
 // (a lower-case letter adds 32 to 57).
-constexpr std::array<std::int8_t, 256> kFiscalEvenByByte = [] {
-  std::array<std::int8_t, 256> by_byte{};
+constexpr std::array<std::int32_t, 256> kFiscalEvenByByte = [] {
+  std::array<std::int32_t, 256> by_byte{};
   for (int c = 0; c < 256; ++c) {
     const auto b = static_cast<unsigned char>(c);
-    if (is_digit(b)) by_byte[b] = static_cast<std::int8_t>(b - '0');
-    if (is_alpha(b)) by_byte[b] = static_cast<std::int8_t>(b - 'A');
+    by_byte[b] = kNotAllowedHere;
+    if (is_digit(b)) by_byte[b] = b - '0';
+    if (is_alpha(b)) by_byte[b] = b - 'A';
   }
   return by_byte;
 }();
 
+namespace {
+
+// The check of sixteen characters, every one a letter or a digit except
+// where the tables reject it.
+int fiscal_code_ok(const unsigned char* code) {
+  int sum = 0;
+  for (int i = 0; i < 15; i += 2) sum += kFiscalOddByByte[code[i]];
+  for (int i = 1; i < 15; i += 2) sum += kFiscalEvenByByte[code[i]];
+  if (sum >= kNotAllowedHere) return 0;
+  // The check letter is upper case, so a match is a letter too.
+  return code[15] == 'A' + sum % 26 ? 1 : 0;
+}
+
+}  // namespace
+
 int validate_ItalyFiscalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
+  // Written without separators, as usual: the text itself is the code, and
+  // the tables test that its sixteen are letters and digits.
+  if (text_len == 16) return fiscal_code_ok(text);
+  if (text_len < 16) return 0;  // too short to hold sixteen
   unsigned char collected[16];
-  const unsigned char* code = collected;
-  if (text_len == 16) {
-    // Written without separators, as usual: the text itself is the code when
-    // all sixteen are letters and digits, with no copy made.
-    for (int i = 0; i < 16; ++i)
-      if (!kAlnumChars.contains(text[i])) return 0;
-    code = text;
-  } else if (collect_chars_in(text, text_len, kAlnumChars, collected, 16) != 16) {
-    return 0;
+  if (text_len == 17) {
+    // One separator, as some write it, found in two words and the last byte;
+    // the code closes up over it.
+    const unsigned others = ~(marked_bytes(alnum_bytes(load_word(text))) |
+                              marked_bytes(alnum_bytes(load_word(text + 8))) << 8 |
+                              (kAlnumChars.contains(text[16]) ? 1U << 16 : 0U)) &
+                            0x1ffffU;
+    if (others == 0 || (others & (others - 1)) != 0) return 0;
+    const int separator = std::countr_zero(others);
+    store_word(collected, word_without(text, 0, separator));
+    store_word(collected + 8, word_without(text, 8, separator));
+    return fiscal_code_ok(collected);
   }
-  int sum = 0;
-  for (int i = 0; i < 15; i += 2) {
-    const int value = kFiscalOddByByte[code[i]];
-    if (value < 0) return 0;
-    sum += value;
-  }
-  for (int i = 1; i < 15; i += 2) sum += kFiscalEvenByByte[code[i]];
-  return code[15] == 'A' + sum % 26 ? 1 : 0;
+  if (collect_chars_in(text, text_len, kAlnumChars, collected, 16) != 16) return 0;
+  return fiscal_code_ok(collected);
 }
 
 // A 14-character code: eight letters, two digits, a letter, two digits and a
@@ -148,41 +171,65 @@ static_assert(std::size(kAlnum14Odd) == 26);
 constexpr std::string_view kAlnum14Layout = "AAAAAAAA99A99A";  // A letter, 9 digit
 static_assert(kAlnum14Layout.size() == 14);
 
+// What a character adds at each place of the layout, by byte: a letter or a
+// digit as its place wants, counted by the odd table or by value; any other
+// byte adds kNotAllowedHere, so that one test of the sum checks the layout.
+constexpr auto alnum14_table(bool letter, bool odd_place) {
+  std::array<std::int32_t, 256> by_byte{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    const bool allowed = letter ? is_alpha(b) : is_digit(b);
+    const int value = alnum_value(b);
+    by_byte[b] = !allowed ? kNotAllowedHere : odd_place ? kAlnum14Odd[value] : value;
+  }
+  return by_byte;
+}
+constexpr auto kAlnum14LetterOdd = alnum14_table(true, true);
+constexpr auto kAlnum14LetterEven = alnum14_table(true, false);
+constexpr auto kAlnum14DigitOdd = alnum14_table(false, true);
+constexpr auto kAlnum14DigitEven = alnum14_table(false, false);
+// The table of each of the first thirteen places, after kAlnum14Layout.
+constexpr auto kAlnum14Places = [] {
+  std::array<const std::array<std::int32_t, 256>*, 13> places{};
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const bool odd_place = i % 2 == 0;
+    places[i] = kAlnum14Layout[i] == 'A' ? (odd_place ? &kAlnum14LetterOdd : &kAlnum14LetterEven)
+                                         : (odd_place ? &kAlnum14DigitOdd : &kAlnum14DigitEven);
+  }
+  return places;
+}();
+
 int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
   if (text_len <= 0) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
   // Exactly fourteen letters and digits in the whole text, laid out from its
   // first character: the layout makes the first fourteen characters letters
   // and digits, so the count holds when no letter or digit follows them.
-  // Testing the layout first gives the same answers and rejects most
-  // candidates within a few characters.
   if (text_len < 14) return 0;
-  for (std::size_t i = 0; i < kAlnum14Layout.size(); ++i) {
-    if (kAlnum14Layout[i] == 'A' ? !is_alpha(text[i]) : !is_digit(text[i])) return 0;
-  }
+  int sum = 0;
+  for (std::size_t i = 0; i < kAlnum14Places.size(); ++i) sum += (*kAlnum14Places[i])[text[i]];
+  if (sum >= kNotAllowedHere || !is_alpha(text[13])) return 0;
   for (std::int32_t i = 14; i < text_len; ++i)
     if (is_alnum(text[i])) return 0;
-  int sum = 0;
-  for (int i = 0; i < 13; ++i) {
-    const int value = alnum_value(text[i]);
-    sum += i % 2 == 0 ? kAlnum14Odd[value] : value;
-  }
   return alnum_value(text[13]) == sum % 26 ? 1 : 0;
 }
 
 // Irish PPS number: seven digits weighted 8 down to 2, and the letter whose
 // alphabet number is the sum mod 23 (a remainder of 0 has no letter). A ninth
 // character, when the text has exactly nine, must be 'W'.
-constexpr std::array<int, 7> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2};
-static_assert(kPpsnWeights.size() == 7);
+constexpr std::array<int, 8> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2, 0};  // the letter weighs 0
+static_assert(kPpsnWeights.size() == 8);
+constexpr WordWeights kPpsnWordWeights = word_weights(kPpsnWeights);
 
 int validate_IrelandPPSN(Text text, std::int32_t text_len) {
   if (text_len < 8) return 0;
   if (text == nullptr) return 0;  // chosen: a null text is not read
-  if (!all_digits(text, 7)) return 0;
-  const int sum = weighted_char_sum(text, kPpsnWeights);
+  const std::uint64_t word = load_word(text);
+  constexpr std::uint64_t kDigits = 0x00ffffffffffffffULL;  // text[0, 7)
+  if ((non_digit_bytes(word) & kDigits) != 0) return 0;
   if (text_len == 9 && text[8] != 'W') return 0;
-  const int remainder = sum % 23;
+  const int remainder =
+      weighted_word_sum((word - 0x3030303030303030ULL) & kDigits, kPpsnWordWeights) % 23;
   if (remainder == 0) return 0;
   return text[7] == 'A' + remainder - 1 ? 1 : 0;
 }
@@ -194,8 +241,43 @@ int validate_IrelandPPSN(Text text, std::int32_t text_len) {
 // string-to-integer conversion reads them.
 constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
 
+// The first nine kept digits weighted so that they sum to their number mod 97.
+constexpr std::array<int, 9> kBelgianWeights = decimal_weights_mod<9>(97);
+constexpr WordWeights kBelgianWordWeights = word_weights(kBelgianWeights);
+
+namespace {
+
+// The rule for text[0, 13) holding eleven digits and two separators at first
+// and second: the digits close up into two words, kept[0, 8) and kept[3, 11),
+// and every number is a plain decimal reading of them.
+int belgian_digits_ok(Text text, int first, int second) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  const std::uint64_t low = word_without_two(text, 0, first, second) - kZeros;
+  const std::uint64_t high = word_without_two(text, 3, first, second) - kZeros;
+  const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
+  if (!month_day_fields_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
+  const int remainder =
+      (weighted_word_sum(low, kBelgianWordWeights) + byte_of(high, 5) * kBelgianWeights[8]) % 97;
+  const int key = byte_of(high, 6) * 10 + byte_of(high, 7);
+  if (key == 97 - remainder) return 1;
+  constexpr int kSeries2000 = 2'000'000'000 % 97;  // the 2 in front, as a tenth digit
+  return key == 97 - (remainder + kSeries2000) % 97 ? 1 : 0;
+}
+
+}  // namespace
+
 int validate_BelgiumNationalNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
+  // Most candidates are eleven digits and two separators, found in two words.
+  const unsigned non_digits = marked_bytes(non_digit_bytes(load_word(text))) |
+                              marked_bytes(non_digit_bytes(load_word(text + 5))) << 5;
+  const unsigned after_first = non_digits & (non_digits - 1);
+  if (after_first != 0 && (after_first & (after_first - 1)) == 0) {
+    const int first = std::countr_zero(non_digits);
+    const int second = std::countr_zero(after_first);
+    if (kBelgianSeparators.contains(text[first]) && kBelgianSeparators.contains(text[second]))
+      return belgian_digits_ok(text, first, second);
+  }
   unsigned char kept[11];
   if (collect_chars_except(text, text_len, kBelgianSeparators, kept, 11) != 11) return 0;
   if (!date_ok_yymmdd(kept)) return 0;

@@ -36,14 +36,6 @@ void sort_names(NameRecord* list, std::int32_t count);
 // Binary search of a sorted list.
 bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name);
 
-// Eight bytes as one word, the first in the lowest byte, on either byte order.
-inline std::uint64_t load_word(const unsigned char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  return word;
-}
-
 inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
 // Nonzero when a byte of the word is below `bound` (at most 128): the high

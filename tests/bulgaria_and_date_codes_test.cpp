@@ -197,5 +197,42 @@ TEST(Letters4Digits8Date, RejectsLengthLayoutAndDate) {
                       });
 }
 
+// The separators found a word at a time: one to three of them at every
+// place, and a letter or a kept byte among them.
+TEST(Letters4Digits8Date, SeparatorsAtEveryPlace) {
+  const std::string kept = "AbCd85512312";
+  for (std::size_t a = 0; a <= kept.size(); ++a) {
+    std::string one = kept;
+    one.insert(a, 1, '.');
+    EXPECT_EQ(answer(113, one), 1) << one;
+    for (std::size_t b = 0; b <= one.size(); ++b) {
+      std::string two = one;
+      two.insert(b, 1, ' ');
+      EXPECT_EQ(answer(113, two), 1) << printable(two);
+      std::string three = two;
+      three.insert(b == 0 ? 0 : b - 1, 1, '\t');
+      EXPECT_EQ(answer(113, three), 1) << printable(three);
+      three[b] = '/';  // kept
+      EXPECT_EQ(answer(113, three), 0) << printable(three);
+    }
+  }
+  expect_answers(113, {
+                          {"ABC-8D5012312", 0},  // a letter among the digits
+                          {"ABCD-8501231-2X", 0},
+                          {"ABCDE-85012312", 0},
+                      });
+}
+
+TEST(Digits10DateMod11, TheOtherCharacterAtEveryPlace) {
+  const std::string digits = "8501011233";
+  for (std::size_t place = 0; place <= digits.size(); ++place) {
+    std::string text = digits;
+    text.insert(place, 1, '\x80');
+    EXPECT_EQ(answer(304, text), 1) << printable(text);
+    text[place == 0 ? 1 : 0] = '6';
+    EXPECT_EQ(answer(304, text), 0) << printable(text);
+  }
+}
+
 }  // namespace
 }  // namespace dlpv

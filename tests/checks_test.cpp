@@ -2,6 +2,7 @@
 // every byte value where the input space allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/mod97.h"
 #include "checks/verhoeff.h"
+#include "checks/weighted.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace dlpv {
@@ -375,6 +378,128 @@ TEST(Verhoeff, StepTableMatchesThePublishedTables) {
           << text;
       if (round % 2 == 0) {
         ASSERT_TRUE(expected) << text;
+      }
+    }
+  }
+}
+
+// Every byte value at every place of a word, among neighbours of each
+// class, against the byte tests: a carry or borrow between bytes, or a class
+// that leaks into its neighbour, shows.
+TEST(WordClasses, EveryByteAtEveryPlaceMatchesItsByteTest) {
+  const struct {
+    const char* name;
+    std::uint64_t (*of_word)(std::uint64_t);
+    bool (*of_byte)(unsigned char);
+  } classes[] = {
+      {"digit", digit_bytes, [](unsigned char c) { return c >= '0' && c <= '9'; }},
+      {"non-digit", non_digit_bytes, [](unsigned char c) { return c < '0' || c > '9'; }},
+      {"letter", letter_bytes,
+       [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }},
+      {"alnum", alnum_bytes,
+       [](unsigned char c) {
+         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+       }},
+      {"upper", [](std::uint64_t w) { return bytes_in_range(w, 'A', 'Z'); },
+       [](unsigned char c) { return c >= 'A' && c <= 'Z'; }},
+  };
+  const unsigned char neighbours[] = {'0', '9', 'a',  'Z',  '/',  ':',  '@',  '[',
+                                      '`', '{', 0x00, 0x7f, 0x80, 0xb0, 0xc1, 0xff};
+  for (const unsigned char neighbour : neighbours) {
+    for (int place = 0; place < 8; ++place) {
+      for (int b = 0; b < 256; ++b) {
+        unsigned char bytes[8];
+        for (unsigned char& c : bytes) c = neighbour;
+        bytes[place] = static_cast<unsigned char>(b);
+        const std::uint64_t word = load_word(bytes);
+        for (const auto& c : classes) {
+          const std::uint64_t flags = c.of_word(word);
+          unsigned expected = 0;
+          for (int i = 0; i < 8; ++i) expected |= c.of_byte(bytes[i]) ? 1U << i : 0U;
+          ASSERT_EQ(marked_bytes(flags), expected)
+              << c.name << " byte " << b << " at " << place << " among " << int{neighbour};
+          ASSERT_EQ(flags & ~kHighBitOfEachByte, 0U) << c.name;
+        }
+      }
+    }
+  }
+}
+
+// A word with one or two bytes taken out is the text with them erased, for
+// every place of the dropped bytes before, inside and after the word.
+TEST(WordWithout, ClosesUpOverTheDroppedBytes) {
+  const std::string text = "ABCDEFGHIJKLMNOPQRST";
+  testing::GuardedBuffer buffer(text);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+  const auto word_of = [](const std::string& s, int at) {
+    return load_word(reinterpret_cast<const unsigned char*>(s.data()) + at);
+  };
+  for (int at = 0; at + 10 <= static_cast<int>(text.size()); ++at) {
+    for (int drop = std::max(0, at - 8); drop <= at + 16 && drop < static_cast<int>(text.size());
+         ++drop) {
+      std::string erased = text;
+      erased.erase(static_cast<std::size_t>(drop), 1);
+      EXPECT_EQ(word_without(bytes, at, drop), word_of(erased, at)) << at << " " << drop;
+      for (int second = drop + 1; second - 1 <= at + 16 && second < static_cast<int>(text.size());
+           ++second) {
+        std::string twice = text;
+        twice.erase(static_cast<std::size_t>(second), 1);
+        twice.erase(static_cast<std::size_t>(drop), 1);
+        EXPECT_EQ(word_without_two(bytes, at, drop, second), word_of(twice, at))
+            << at << " " << drop << " " << second;
+      }
+    }
+  }
+}
+
+TEST(WeightedWordSum, MatchesTheWeightedSum) {
+  constexpr std::array<int, 8> kSmall = {1, 2, 3, 4, 5, 6, 7, 8};
+  constexpr std::array<int, 10> kLarge = {1000, 0, 999, 7, 1000, 1000, 1, 1000, 3, 1000};
+  constexpr WordWeights kSmallWord = word_weights(kSmall);
+  constexpr WordWeights kLargeWord = word_weights(kLarge, 2);
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::uint8_t values[8];
+    for (std::uint8_t& v : values)
+      v = static_cast<std::uint8_t>(round < 2 ? round * 9 : random() % 10);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = values[i];
+    const std::uint64_t word = load_word(bytes);
+    ASSERT_EQ(weighted_word_sum(word, kSmallWord), weighted_sum(values, kSmall));
+    int large = 0;
+    for (std::size_t i = 0; i < 8; ++i) large += values[i] * kLarge[i + 2];
+    ASSERT_EQ(weighted_word_sum(word, kLargeWord), large);
+  }
+}
+
+TEST(DecimalWeightsMod, SumToTheNumberModM) {
+  constexpr auto kMod97 = decimal_weights_mod<13>(97);
+  constexpr auto kMod11 = decimal_weights_mod<13>(11);
+  std::mt19937_64 random(13);
+  for (int round = 0; round < 20000; ++round) {
+    const std::uint64_t number = random() % 10'000'000'000'000ULL;
+    std::uint8_t digits[13];
+    std::uint64_t rest = number;
+    for (int i = 12; i >= 0; --i, rest /= 10) digits[i] = static_cast<std::uint8_t>(rest % 10);
+    ASSERT_EQ(static_cast<std::uint64_t>(weighted_sum(digits, kMod97) % 97), number % 97) << number;
+    ASSERT_EQ(static_cast<std::uint64_t>(weighted_sum(digits, kMod11) % 11), number % 11) << number;
+  }
+}
+
+TEST(AllDigitsByWords, AnyNonDigitAtAnyPlaceOfAnyLength) {
+  for (int n = 0; n <= 40; ++n) {
+    const std::string digits(static_cast<std::size_t>(n), '7');
+    {
+      testing::GuardedBuffer buffer(digits);
+      EXPECT_TRUE(all_digits_by_words(reinterpret_cast<const unsigned char*>(buffer.data()), n));
+    }
+    for (int place = 0; place < n; ++place) {
+      for (const char other : {'/', ':', 'a', '\xb7'}) {
+        std::string text = digits;
+        text[static_cast<std::size_t>(place)] = other;
+        testing::GuardedBuffer buffer(text);
+        EXPECT_FALSE(all_digits_by_words(reinterpret_cast<const unsigned char*>(buffer.data()), n))
+            << n << " " << place;
       }
     }
   }

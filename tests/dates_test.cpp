@@ -183,6 +183,31 @@ TEST(ValidateDate, RejectsWideMonthOrDayFields) {
                       });
 }
 
+// Texts under eight characters are read byte by byte, the others a word at a
+// time: both sides of the change.
+TEST(ValidateDate, ShortAndLongForms) {
+  expect_answers(105, {
+                          {"20-1-1", 1},
+                          {"20-12-1", 1},
+                          {"21-2-29", 0},
+                          {"20-2-29", 1},
+                          {"2020-1-1", 1},
+                          {"20-12-31", 1},
+                          {"2020-12-1", 1},
+                          {"2020-12-31", 1},
+                          {"2020-12-310", 0},
+                          {"2020-12-3a", 0},
+                          {"20201-1-1", 0},
+                          {"2020-1-1-", 0},
+                          {"1-1-2020", 0},
+                          {"20.1.1", 1},
+                          {"20.1-1", 0},
+                          {"2020x1", 0},
+                          {"20201231x", 0},
+                          {"2020123", 0},
+                      });
+}
+
 TEST(ValidateDate, NullOrNegativeLengthRejects) {
   EXPECT_EQ(validate_Date(nullptr, 10), 0);
   const unsigned char text[] = "2020-02-29";

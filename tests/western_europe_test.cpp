@@ -300,5 +300,54 @@ TEST(BelgiumNationalNumber, ReadsNumbersUpToTheFirstNonDigit) {
                       });
 }
 
+// The two separators found a word at a time, at every pair of places, and the
+// byte-by-byte reading where one of them is kept instead.
+TEST(BelgiumNationalNumber, TwoSeparatorsAtEveryPairOfPlaces) {
+  for (const std::string digits : {"85010112387", "05010112385", "99123199969"}) {
+    for (std::size_t first = 0; first <= 11; ++first) {
+      for (std::size_t second = first + 1; second <= 12; ++second) {
+        std::string text = digits;
+        text.insert(second - 1, 1, first % 2 == 0 ? '.' : '\n');
+        text.insert(first, 1, second % 2 == 0 ? '-' : ':');
+        EXPECT_EQ(answer(302, text), 1) << printable(text);
+        text[second] = '/';  // kept: twelve remain
+        EXPECT_EQ(answer(302, text), 0) << printable(text);
+      }
+    }
+  }
+}
+
+// Lengths around the words that test the digits, with and without the blank
+// before the key: only the first thirteen digits and the key count.
+TEST(FranceNIR, EveryLengthAndPlaceOfAStrayByte) {
+  for (std::size_t length = 15; length <= 40; ++length) {
+    for (const bool blank : {false, true}) {
+      if (blank && length < 16) continue;
+      std::string text = "1850578006084" + std::string(length - 15, '3') + "91";
+      if (blank) text[length - 3] = ' ';
+      EXPECT_EQ(answer(107, text), 1) << text;
+      for (std::size_t place = 0; place < length; ++place) {
+        if (blank && place == length - 3) continue;
+        std::string stray = text;
+        stray[place] = place % 2 == 0 ? 'x' : '-';
+        EXPECT_EQ(answer(107, stray), 0) << stray;
+      }
+    }
+  }
+}
+
+// Seventeen characters close up over their one separator a word at a time.
+TEST(ItalyFiscalCode, OneSeparatorAtEveryPlace) {
+  const std::string code = "RCCMNL83S18D969H";
+  for (std::size_t place = 0; place <= code.size(); ++place) {
+    std::string text = code;
+    text.insert(place, 1, place % 2 == 0 ? ' ' : '\xe9');
+    EXPECT_EQ(answer(308, text), 1) << printable(text);
+    text[place == 0 ? 1 : 0] = '-';  // two separators: fifteen remain
+    EXPECT_EQ(answer(308, text), 0) << printable(text);
+  }
+  EXPECT_EQ(answer(308, code + "X"), 0);  // seventeen letters and digits
+}
+
 }  // namespace
 }  // namespace dlpv
