@@ -235,4 +235,42 @@ inline int digit_run_length(const unsigned char* text, std::int32_t text_len, in
   return run;
 }
 
+// The eight bytes of text[0, 8) as one word, the first in the lowest byte
+// whatever the machine's byte order, for the word-at-a-time steps below.
+inline std::uint64_t load_word(const unsigned char* text) {
+  std::uint64_t word;
+  std::memcpy(&word, text, 8);
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+// The four bytes of text[0, 4) in the low half of a word, the first lowest.
+inline std::uint64_t load_word4(const unsigned char* text) {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+  if constexpr (std::endian::native == std::endian::big)
+    word = static_cast<std::uint32_t>(byte_reversed(word) >> 32);
+  return word;
+}
+
+// True when the eight bytes of `chars` are all digits (the test of
+// eight_digit_values); `values` then holds their digit values, byte for byte.
+constexpr bool digit_word_values(std::uint64_t chars, std::uint64_t& values) {
+  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
+  const std::uint64_t high = chars & kHighNibbles;
+  const std::uint64_t high_plus_6 = (chars + 0x0606060606060606ULL) & kHighNibbles;
+  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
+  values = chars - 0x3030303030303030ULL;  // no byte borrows
+  return true;
+}
+
+// n digit values (n at most 8) as one word, the first in the lowest byte and
+// zeros above the last.
+inline std::uint64_t digit_word(const std::uint8_t* digits, int n) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, static_cast<std::size_t>(n));
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
 }  // namespace dlpv

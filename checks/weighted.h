@@ -69,4 +69,31 @@ constexpr int mod11_complement_mod10(int r) { return (11 - r) % 10; }
 // Check digit 11 - r, with remainders 0 and 1 giving 0.
 constexpr int mod11_complement_or_zero(int r) { return r < 2 ? 0 : 11 - r; }
 
+// The weights of eight byte lanes as the two multipliers that lane_weighted_sum
+// applies, one to the even lanes and one to the odd; weights 0 to 255.
+struct LaneWeights {
+  std::uint64_t even = 0;
+  std::uint64_t odd = 0;
+};
+constexpr LaneWeights lane_weights(const std::array<int, 8>& weights) {
+  LaneWeights lanes;
+  for (std::size_t i = 0; i < 4; ++i) {
+    lanes.even |= static_cast<std::uint64_t>(weights[2 * i]) << (16 * (3 - i));
+    lanes.odd |= static_cast<std::uint64_t>(weights[2 * i + 1]) << (16 * (3 - i));
+  }
+  return lanes;
+}
+
+// Sum of byte i of `values` times weight i over the eight bytes, for digit
+// values (0 to 9) and the weights of lane_weights. The values of the even
+// bytes spread over four 16-bit lanes, and one multiplication gathers the
+// four products into the top lane; the odd bytes likewise. No lane passes
+// 2^16 (8 * 9 * 255 < 2^16), so none carries into the next.
+constexpr int lane_weighted_sum(std::uint64_t values, const LaneWeights& weights) {
+  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+  const std::uint64_t even = values & kEvenBytes;
+  const std::uint64_t odd = (values >> 8) & kEvenBytes;
+  return static_cast<int>((even * weights.even + odd * weights.odd) >> 48);
+}
+
 }  // namespace dlpv

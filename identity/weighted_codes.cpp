@@ -65,20 +65,79 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   return d[7] == weighted_sum(d, kWeights7To1) % 10 ? 1 : 0;
 }
 
-// A zero weight marks the check digit's own place.
+// A zero weight marks the check digit's own place. Each is applied as the
+// weights of digits 0 to 7 and those of digits 8 to 13.
 constexpr std::array<int, 14> kDualCheckAtTwelve = {7, 5, 3, 1, 7, 5, 3, 1, 7, 5, 3, 0, 1, 9};
 constexpr std::array<int, 14> kDualCheckAtThree = {9, 7, 0, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9};
 static_assert(kDualCheckAtTwelve.size() == 14 && kDualCheckAtThree.size() == 14);
+
+namespace {
+
+constexpr std::array<LaneWeights, 2> lane_halves(const std::array<int, 14>& weights) {
+  std::array<int, 8> first{};
+  std::array<int, 8> second{};
+  for (std::size_t i = 0; i < 8; ++i) first[i] = weights[i];
+  for (std::size_t i = 8; i < 14; ++i) second[i - 8] = weights[i];
+  return {lane_weights(first), lane_weights(second)};
+}
+constexpr auto kLanesAtTwelve = lane_halves(kDualCheckAtTwelve);
+constexpr auto kLanesAtThree = lane_halves(kDualCheckAtThree);
+
+// The check digit (11 - S mod 11) mod 10 for every weighted sum S the two
+// weightings can reach (14 digits of at most 9, weights of at most 9).
+constexpr auto kDualCheckDigit = [] {
+  std::array<std::uint8_t, 14 * 9 * 9 + 1> check{};
+  for (std::size_t sum = 0; sum < check.size(); ++sum)
+    check[sum] = static_cast<std::uint8_t>(mod11_complement_mod10(static_cast<int>(sum % 11)));
+  return check;
+}();
+static_assert(kDualCheckDigit.size() == 1135);
+
+// The 14 digit values of a code 124 candidate as two words, digits 0 to 7 and
+// 8 to 13 (zeros above), or false when the text does not hold exactly 14
+// digits. The two usual forms, 14 digits and 4-4-4-2 groups parted by single
+// bytes, are read a word at a time; any other goes through the collector.
+bool fourteen_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
+                          std::uint64_t& second) {
+  if (text_len == 14) {
+    if (digit_word_values(load_word(text), first) &&
+        digit_word_values(load_word(text + 6), second)) {
+      second >>= 16;
+      return true;
+    }
+  } else if (text_len == 17 && !is_digit(text[4]) && !is_digit(text[9]) && !is_digit(text[14])) {
+    // The last two digits with '0' above them, so that the word test passes them.
+    const std::uint64_t tail =
+        std::uint64_t{text[15]} | std::uint64_t{text[16]} << 8 | 0x3030U << 16;
+    if (digit_word_values(load_word4(text) | load_word4(text + 5) << 32, first) &&
+        digit_word_values(load_word4(text + 10) | tail << 32, second)) {
+      second &= 0x0000ffffffffffffULL;
+      return true;
+    }
+  }
+  std::uint8_t d[14];
+  // Fewer than 14 digits leave places with no digit to weigh: rejected.
+  if (collect_digits_any_separator(text, text_len, d, 14) != 14) return false;
+  first = digit_word(d, 8);
+  second = digit_word(d + 8, 6);
+  return true;
+}
+
+}  // namespace
 
 // Code 124: exactly 14 digits anywhere in the text; a mod-11 check digit at
 // position 12 or, failing that, at position 3.
 int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  std::uint8_t d[14];
-  // Fewer than 14 digits leave places with no digit to weigh: rejected.
-  if (collect_digits_any_separator(text, text_len, d, 14) != 14) return 0;
-  if (d[11] == mod11_complement_mod10(weighted_sum(d, kDualCheckAtTwelve) % 11)) return 1;
-  return d[2] == mod11_complement_mod10(weighted_sum(d, kDualCheckAtThree) % 11) ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t second;
+  if (!fourteen_digit_words(text, text_len, first, second)) return 0;
+  const auto at_twelve = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtTwelve[0]) +
+                                                  lane_weighted_sum(second, kLanesAtTwelve[1]));
+  if (((second >> 24) & 0xff) == kDualCheckDigit[at_twelve]) return 1;
+  const auto at_three = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtThree[0]) +
+                                                 lane_weighted_sum(second, kLanesAtThree[1]));
+  return ((first >> 16) & 0xff) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
 constexpr std::array<int, 6> kPowersOfTwo = {64, 32, 16, 8, 4, 2};

@@ -141,6 +141,22 @@ TEST(Digits14DualMod11, SkipsEveryNonDigit) {
   EXPECT_EQ(answer(124, spread), 0);
 }
 
+// The plain and the 4-4-4-2 forms are read a word at a time; bytes just
+// outside the digits and digits where the groups part must still count.
+TEST(Digits14DualMod11, WordFormsAndTheirNearMisses) {
+  expect_answers(124, {
+                          {"12245678901223", 1},     // check at 3, from the first word
+                          {"1224-5678-9012-23", 1},  // the same in groups
+                          {"1234 5678/9011.23", 1},  // any byte parts the groups
+                          {"123-45678-9011-23", 1},  // groups of other sizes
+                          {"1234567:901123", 0},     // just above '9', first word
+                          {"1234567890112/", 0},     // just below '0', second word
+                          {"12340567809011023", 0},  // digits where the groups part
+                          {"1234-5678-9011-2x", 0},
+                          {"1234-56:8-9011-23", 0},
+                      });
+}
+
 TEST(Digits14DualMod11, Rejects) {
   expect_answers(124, {
                           {"12345678901124", 0},
