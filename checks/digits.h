@@ -253,15 +253,15 @@ inline std::uint64_t load_word4(const unsigned char* text) {
   return word;
 }
 
-// True when the eight bytes of `chars` are all digits (the test of
-// eight_digit_values); `values` then holds their digit values, byte for byte.
+// True when the eight bytes of `chars` are all digits; `values` then holds
+// their digit values, byte for byte. A byte is a digit when neither it, nor it
+// less '0', nor it plus 0x46 (which passes 0x7f from ':' up) has its high bit
+// set. The lowest byte that is no digit is always caught: the bytes below it
+// are digits, which neither borrow from it nor carry into it.
 constexpr bool digit_word_values(std::uint64_t chars, std::uint64_t& values) {
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  const std::uint64_t high = chars & kHighNibbles;
-  const std::uint64_t high_plus_6 = (chars + 0x0606060606060606ULL) & kHighNibbles;
-  if ((high | (high_plus_6 >> 4)) != 0x3333333333333333ULL) return false;
-  values = chars - 0x3030303030303030ULL;  // no byte borrows
-  return true;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  values = chars - 0x3030303030303030ULL;
+  return ((values | (chars + 0x4646464646464646ULL) | chars) & kHighBits) == 0;
 }
 
 // n digit values (n at most 8) as one word, the first in the lowest byte and
@@ -271,6 +271,16 @@ inline std::uint64_t digit_word(const std::uint8_t* digits, int n) {
   std::memcpy(&word, digits, static_cast<std::size_t>(n));
   if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
   return word;
+}
+
+// The two-digit numbers of a word of digit values: byte i becomes
+// 10 * digit i + digit i+1 (at most 99, so no byte carries), which the even
+// bytes hold for the pairs 0-1, 2-3, 4-5 and 6-7.
+constexpr std::uint64_t digit_pairs(std::uint64_t values) { return values * 10 + (values >> 8); }
+
+// Byte i of a word.
+constexpr int byte_at(std::uint64_t word, int i) {
+  return static_cast<int>((word >> (8 * i)) & 0xff);
 }
 
 }  // namespace dlpv

@@ -29,20 +29,60 @@ int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   return text[12] - '0' == (r == 10 ? 1 : r) ? 1 : 0;
 }
 
+namespace {
+
+// The ten digit values of a birth number as digits 0 to 7 and digits 8 and 9
+// (zeros above), or false when the text does not hold exactly ten digits. The
+// usual forms, YYMMDD/NNNC with any byte parting the halves and ten digits
+// together, are read a word at a time; any other goes through the collector.
+bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std::uint64_t& last) {
+  if (text_len == 11 && !is_digit(text[6])) {
+    // Two overlapping words, the parting byte replaced by '0' in each.
+    constexpr std::uint64_t kZeroAt6 = std::uint64_t{'0'} << 48;
+    constexpr std::uint64_t kZeroAt3 = std::uint64_t{'0'} << 24;
+    std::uint64_t head;
+    std::uint64_t tail;
+    if (digit_word_values((load_word(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
+        digit_word_values((load_word(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
+      first = (head & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
+      last = tail >> 48;
+      return true;
+    }
+  } else if (text_len == 10) {
+    std::uint64_t tail;
+    if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 2), tail)) {
+      last = tail >> 48;
+      return true;
+    }
+  }
+  std::uint8_t d[10];
+  // An eleventh digit rejects, and the walk stops there.
+  if (collect_digits_any_separator(text, text_len, d, 10) != 10) return false;
+  first = digit_word(d, 8);
+  last = digit_word(d + 8, 2);
+  return true;
+}
+
+}  // namespace
+
+// 10 is -1 modulo 11, so these weights give the nine-digit number modulo 11
+// (10^k is (-1)^k modulo 11) from digits 0 to 7; digit 8 adds itself.
+constexpr std::array<int, 8> kAlternatingSigns = {1, 10, 1, 10, 1, 10, 1, 10};
+static_assert(kAlternatingSigns.size() == 8);
+constexpr LaneWeights kAlternatingLanes = lane_weights(kAlternatingSigns);
+
 // Code 312: YYMMDD/NNNC with separators anywhere; months 51 to 62 stand for
 // women's 1 to 12; the ten-digit number is a multiple of 11.
 int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  std::uint8_t d[10] = {};
-  // An eleventh digit rejects, and the walk stops there.
-  const int count = collect_digits_any_separator(text, text_len, d, 10);
-  if (count < 6) return 0;
-  unsigned char date[6];
-  for (int i = 0; i < 6; ++i) date[i] = static_cast<unsigned char>('0' + d[i]);
-  if (d[2] >= 5) date[2] = static_cast<unsigned char>(date[2] - 5);
-  if (!date_ok_yymmdd(date)) return 0;
-  if (count != 10) return 0;
-  return d[9] == number_of(d, 9) % 11 ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!ten_digit_words(text, text_len, first, last)) return 0;
+  const std::uint64_t pairs = digit_pairs(first);
+  const int month = byte_at(pairs, 2);
+  if (!month_day_ok(month >= 50 ? month - 50 : month, byte_at(pairs, 4))) return 0;
+  const int remainder = (lane_weighted_sum(first, kAlternatingLanes) + byte_at(last, 0)) % 11;
+  return byte_at(last, 1) == remainder ? 1 : 0;
 }
 
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
