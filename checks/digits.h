@@ -273,6 +273,13 @@ inline std::uint64_t digit_word(const std::uint8_t* digits, int n) {
   return word;
 }
 
+// The eight bytes of a word of digit values into out[0, 8), the lowest first:
+// the inverse of digit_word.
+inline void store_digit_word(std::uint64_t word, std::uint8_t* out) {
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  std::memcpy(out, &word, 8);
+}
+
 // The two-digit numbers of a word of digit values: byte i becomes
 // 10 * digit i + digit i+1 (at most 99, so no byte carries), which the even
 // bytes hold for the pairs 0-1, 2-3, 4-5 and 6-7.
@@ -281,6 +288,12 @@ constexpr std::uint64_t digit_pairs(std::uint64_t values) { return values * 10 +
 // Byte i of a word.
 constexpr int byte_at(std::uint64_t word, int i) {
   return static_cast<int>((word >> (8 * i)) & 0xff);
+}
+
+// The sum of the bytes of a word whose bytes add up to at most 255: one
+// multiplication gathers them into the top byte.
+constexpr int byte_sum(std::uint64_t word) {
+  return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
 }
 
 }  // namespace dlpv

@@ -29,4 +29,13 @@ inline int luhn_check_digit(const std::uint8_t* digits, int n) {
   return (10 - sum % 10) % 10;
 }
 
+// Every byte of a word of digit values (0 to 9) as it counts in a doubled
+// position, 2d less 9 above 9 (kLuhnDouble), eight at a time: d + 0x7b has its
+// high bit set exactly for d of 5 and above, and no byte carries or borrows.
+constexpr std::uint64_t luhn_doubled_bytes(std::uint64_t values) {
+  const std::uint64_t five_and_above =
+      ((values + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  return values * 2 - five_and_above * 9;
+}
+
 }  // namespace dlpv

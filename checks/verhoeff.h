@@ -36,4 +36,16 @@ inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
   return kVerhoeffInverse[static_cast<std::size_t>(c)];
 }
 
+// kVerhoeffMultiply[c][kVerhoeffPermute[k][d]] as one table, so that a digit
+// costs one load: kVerhoeffStep[k][c][d].
+inline constexpr auto kVerhoeffStep = [] {
+  std::array<std::array<std::array<std::uint8_t, 10>, 10>, 8> step{};
+  for (std::size_t k = 0; k < 8; ++k)
+    for (std::size_t c = 0; c < 10; ++c)
+      for (std::size_t d = 0; d < 10; ++d)
+        step[k][c][d] = kVerhoeffMultiply[c][kVerhoeffPermute[k][d]];
+  return step;
+}();
+static_assert(kVerhoeffStep.size() == 8);
+
 }  // namespace dlpv

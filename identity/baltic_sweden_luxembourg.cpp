@@ -3,6 +3,7 @@
 // personnummer and the Luxembourg national identification number. Each checks
 // its date, then its check digit (two for Luxembourg: Luhn and Verhoeff).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "checks/ascii.h"
@@ -68,17 +69,69 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   return check - '0' == luhn_check_digit(d, 9) ? 1 : 0;
 }
 
+namespace {
+
+// date_ok_yyyymmdd for the digit values of YYYYMMDD in one word.
+bool yyyymmdd_word_ok(std::uint64_t values) {
+  const std::uint64_t pairs = digit_pairs(values);
+  const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
+  if (year < 1800 || year > 2100) return 0;
+  return date_ok_ymd(year, byte_at(pairs, 4), byte_at(pairs, 6)) != 0;
+}
+
+// Digits 8 to 12 of a Luxembourg number after its eight-digit date, in the
+// low five bytes (0 for digits the text lacks), or false for more than five.
+// The forms of 13 digits and of YYYYMMDD NNN CC (any byte parting the groups)
+// are read as one word; any other goes through the collector.
+bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
+  std::uint64_t values;
+  if (text_len == 13) {
+    if (digit_word_values(load_word(text + 5), values)) {
+      rest = values >> 24;
+      return true;
+    }
+  } else if (text_len == 15 && !is_digit(text[8]) && !is_digit(text[12])) {
+    // text[7, 15): a date digit, a parting byte, three digits, a parting byte
+    // and two digits; the parting bytes replaced by '0'.
+    constexpr std::uint64_t kParts = std::uint64_t{0xff} << 8 | std::uint64_t{0xff} << 40;
+    constexpr std::uint64_t kZeros = std::uint64_t{'0'} << 8 | std::uint64_t{'0'} << 40;
+    if (digit_word_values((load_word(text + 7) & ~kParts) | kZeros, values)) {
+      rest = ((values >> 16) & 0xffffff) | (values >> 48) << 24;
+      return true;
+    }
+  }
+  std::uint8_t x[5] = {};
+  // More than thirteen digits is no such number: rejected.
+  if (collect_digits_any_separator(text + 8, text_len - 8, x, 5) < 0) return false;
+  rest = digit_word(x, 5);
+  return true;
+}
+
+}  // namespace
+
 // Code 368: YYYYMMDD, three serial digits, a Luhn check digit over the first
 // eleven and a Verhoeff check digit over the same eleven. Non-digits are
 // skipped and missing digits count 0.
 int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
-  if (text == nullptr) return 0;
-  if (text_len < 8 || !date_ok_yyyymmdd(text)) return 0;
-  std::uint8_t x[13] = {};
-  // More than thirteen digits is no such number: rejected.
-  if (collect_digits_any_separator(text, text_len, x, 13) < 0) return 0;
-  if (x[11] != luhn_check_digit(x, 11)) return 0;
-  return x[12] == verhoeff_check_digit(x, 11) ? 1 : 0;
+  if (text == nullptr || text_len < 8) return 0;
+  std::uint64_t date;
+  if (!digit_word_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
+  std::uint64_t rest;
+  if (!digits_after_date(text, text_len, rest)) return 0;
+  // Luhn from the right of eleven digits: digits 10, 8, ..., 0 are doubled.
+  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+  const std::uint64_t serial = rest & 0xffffff;
+  const int luhn_sum = byte_sum((luhn_doubled_bytes(date) & kEvenBytes) + (date & ~kEvenBytes) +
+                                (luhn_doubled_bytes(serial) & kEvenBytes) + (serial & ~kEvenBytes));
+  const int luhn_remainder = luhn_sum % 10;
+  if (byte_at(rest, 3) != (luhn_remainder == 0 ? 0 : 10 - luhn_remainder)) return 0;
+  std::uint8_t digits[16];
+  store_digit_word(date, digits);
+  store_digit_word(rest, digits + 8);
+  int c = 0;
+  for (std::size_t i = 0; i < 11; ++i)
+    c = kVerhoeffStep[(i + 1) % 8][static_cast<std::size_t>(c)][digits[10 - i]];
+  return byte_at(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c)] ? 1 : 0;
 }
 
 }  // namespace dlpv
