@@ -38,4 +38,16 @@ constexpr std::uint64_t luhn_doubled_bytes(std::uint64_t values) {
   return values * 2 - five_and_above * 9;
 }
 
+// A word of digit values as their Luhn terms: the bytes that `doubled` marks
+// (0xff) doubled as above, the others as they are.
+constexpr std::uint64_t luhn_terms(std::uint64_t values, std::uint64_t doubled) {
+  return (luhn_doubled_bytes(values) & doubled) | (values & ~doubled);
+}
+
+// The digit that completes a Luhn sum to a multiple of 10.
+constexpr int luhn_complement(int sum) {
+  const int remainder = sum % 10;
+  return remainder == 0 ? 0 : 10 - remainder;
+}
+
 }  // namespace dlpv

@@ -120,11 +120,9 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (!digits_after_date(text, text_len, rest)) return 0;
   // Luhn from the right of eleven digits: digits 10, 8, ..., 0 are doubled.
   constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
-  const std::uint64_t serial = rest & 0xffffff;
-  const int luhn_sum = byte_sum((luhn_doubled_bytes(date) & kEvenBytes) + (date & ~kEvenBytes) +
-                                (luhn_doubled_bytes(serial) & kEvenBytes) + (serial & ~kEvenBytes));
-  const int luhn_remainder = luhn_sum % 10;
-  if (byte_at(rest, 3) != (luhn_remainder == 0 ? 0 : 10 - luhn_remainder)) return 0;
+  const int luhn_sum =
+      byte_sum(luhn_terms(date, kEvenBytes) + luhn_terms(rest & 0xffffff, kEvenBytes));
+  if (byte_at(rest, 3) != luhn_complement(luhn_sum)) return 0;
   std::uint8_t digits[16];
   store_digit_word(date, digits);
   store_digit_word(rest, digits + 8);

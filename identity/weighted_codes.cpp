@@ -27,14 +27,55 @@ int collect_with_zeros(Text text, std::int32_t text_len, std::uint8_t* out, int 
 
 }  // namespace
 
+namespace {
+
+// The eleven digit values of a code 116 candidate as digits 0 to 7 and 8 to
+// 10 (zeros above and for digits the text lacks), or false for a byte that is
+// neither digit, blank nor hyphen. Eleven digits and 4-4-3 groups parted by
+// blanks or hyphens are read a word at a time; any other form goes through
+// collect_with_zeros.
+bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
+                        std::uint64_t& last) {
+  if (text_len == 11) {
+    if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 3), last)) {
+      last >>= 40;
+      return true;
+    }
+  } else if (text_len == 13 && kBlankOrHyphen.contains(text[4]) &&
+             kBlankOrHyphen.contains(text[9])) {
+    // text[0, 4) with '0' above it, and text[5, 13) with '0' for its blank or hyphen.
+    constexpr std::uint64_t kFourZeros = 0x30303030ULL << 32;
+    constexpr std::uint64_t kPart = std::uint64_t{0xff} << 32;
+    constexpr std::uint64_t kZero = std::uint64_t{'0'} << 32;
+    std::uint64_t tail;
+    if (digit_word_values(load_word4(text) | kFourZeros, first) &&
+        digit_word_values((load_word(text + 5) & ~kPart) | kZero, tail)) {
+      first = (first & 0xffffffffULL) | tail << 32;
+      last = tail >> 40;
+      return true;
+    }
+  }
+  std::uint8_t d[11];
+  if (collect_with_zeros(text, text_len, d, 11) < 0) return false;
+  first = digit_word(d, 8);
+  last = digit_word(d + 8, 3);
+  return true;
+}
+
+}  // namespace
+
 // Code 116: 11 digits in 11 to 13 characters, blanks and hyphens skipped; the
 // eleventh digit completes the first ten to a Luhn number.
 int validate_Digits11Luhn(Text text, std::int32_t text_len) {
   if (text_len < 11 || text_len > 13) return 0;
   if (text == nullptr) return 0;
-  std::uint8_t d[11];
-  if (collect_with_zeros(text, text_len, d, 11) < 0) return 0;
-  return d[10] == luhn_check_digit(d, 10) ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!eleven_digit_words(text, text_len, first, last)) return 0;
+  // From the right of the first ten: digits 9, 7, ..., 1 are doubled.
+  constexpr std::uint64_t kOddBytes = 0xff00ff00ff00ff00ULL;
+  const int sum = byte_sum(luhn_terms(first, kOddBytes) + luhn_terms(last & 0xffff, kOddBytes));
+  return byte_at(last, 2) == luhn_complement(sum) ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights1237 = {1, 2, 3, 7, 2, 3, 7};
