@@ -96,4 +96,18 @@ constexpr int lane_weighted_sum(std::uint64_t values, const LaneWeights& weights
   return static_cast<int>((even * weights.even + odd * weights.odd) >> 48);
 }
 
+// The weights of N digits as the lane weights of the words that hold digits
+// 0 to 7, 8 to 15 and so on (zero weights past the last digit).
+template <std::size_t N>
+constexpr std::array<LaneWeights, (N + 7) / 8> lane_weights_by_word(
+    const std::array<int, N>& weights) {
+  std::array<LaneWeights, (N + 7) / 8> lanes{};
+  for (std::size_t word = 0; word < lanes.size(); ++word) {
+    std::array<int, 8> part{};
+    for (std::size_t i = 0; i < 8 && 8 * word + i < N; ++i) part[i] = weights[8 * word + i];
+    lanes[word] = lane_weights(part);
+  }
+  return lanes;
+}
+
 }  // namespace dlpv

@@ -16,18 +16,71 @@
 
 namespace dlpv {
 
+namespace {
+
+// date_ok_ddmmyy_leap for the digit values of DDMMYY in the low six bytes of
+// a word.
+bool ddmmyy_leap_word_ok(std::uint64_t values) {
+  const std::uint64_t pairs = digit_pairs(values);
+  const int day = byte_at(pairs, 0);
+  const int month = byte_at(pairs, 2);
+  if (month == 2) return day >= 1 && day <= (byte_at(pairs, 4) % 2 == 0 ? 29 : 28);
+  return month_day_ok(month, day) != 0;
+}
+
+// date_ok_yyyymmdd for the digit values of YYYYMMDD in one word.
+bool yyyymmdd_word_ok(std::uint64_t values) {
+  const std::uint64_t pairs = digit_pairs(values);
+  const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
+  if (year < 1800 || year > 2100) return 0;
+  return date_ok_ymd(year, byte_at(pairs, 4), byte_at(pairs, 6)) != 0;
+}
+
+// The eleven digit values of a Latvian code of twelve characters as digits 0
+// to 7 and 8 to 10, or false unless its six date places are digits and it
+// holds exactly eleven digits. DDMMYY-NNNNN with any byte for the hyphen is
+// read a word at a time; any other form goes through the collector.
+bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
+  if (!is_digit(text[6])) {
+    // Two overlapping words, text[0, 8) and text[4, 12), with '0' for the hyphen.
+    constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
+    constexpr std::uint64_t kPartAt2 = std::uint64_t{0xff} << 16;
+    std::uint64_t tail;
+    if (digit_word_values((load_word(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+                          first) &&
+        digit_word_values((load_word(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
+                          tail)) {
+      first = (first & 0x0000ffffffffffffULL) | (tail >> 24) << 48;
+      last = tail >> 40;
+      return true;
+    }
+  }
+  if (!all_digits(text, 6)) return false;
+  std::uint8_t d[11];
+  if (collect_digits_any_separator(text, 12, d, 11) != 11) return false;
+  first = digit_word(d, 8);
+  last = digit_word(d + 8, 3);
+  return true;
+}
+
+}  // namespace
+
 constexpr std::array<int, 10> kLatviaWeights = {1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 static_assert(kLatviaWeights.size() == 10);
+
+constexpr auto kLatviaLanes = lane_weights_by_word(kLatviaWeights);
 
 // Code 309: DDMMYY, one separator anywhere after the date, five digits; the
 // check digit is (1101 - weighted sum) mod 11, a remainder of 10 giving 0.
 int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  if (!date_ok_ddmmyy_leap(text)) return 0;
-  std::uint8_t d[11];
-  if (collect_digits_any_separator(text, 12, d, 11) != 11) return 0;
-  const int r = (1101 - weighted_sum(d, kLatviaWeights)) % 11;
-  return d[10] == (r == 10 ? 0 : r) ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
+  const int sum =
+      lane_weighted_sum(first, kLatviaLanes[0]) + lane_weighted_sum(last, kLatviaLanes[1]);
+  const int r = (1101 - sum) % 11;
+  return byte_at(last, 2) == (r == 10 ? 0 : r) ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
@@ -70,14 +123,6 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
 }
 
 namespace {
-
-// date_ok_yyyymmdd for the digit values of YYYYMMDD in one word.
-bool yyyymmdd_word_ok(std::uint64_t values) {
-  const std::uint64_t pairs = digit_pairs(values);
-  const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
-  if (year < 1800 || year > 2100) return 0;
-  return date_ok_ymd(year, byte_at(pairs, 4), byte_at(pairs, 6)) != 0;
-}
 
 // Digits 8 to 12 of a Luxembourg number after its eight-digit date, in the
 // low five bytes (0 for digits the text lacks), or false for more than five.

@@ -114,15 +114,8 @@ static_assert(kDualCheckAtTwelve.size() == 14 && kDualCheckAtThree.size() == 14)
 
 namespace {
 
-constexpr std::array<LaneWeights, 2> lane_halves(const std::array<int, 14>& weights) {
-  std::array<int, 8> first{};
-  std::array<int, 8> second{};
-  for (std::size_t i = 0; i < 8; ++i) first[i] = weights[i];
-  for (std::size_t i = 8; i < 14; ++i) second[i - 8] = weights[i];
-  return {lane_weights(first), lane_weights(second)};
-}
-constexpr auto kLanesAtTwelve = lane_halves(kDualCheckAtTwelve);
-constexpr auto kLanesAtThree = lane_halves(kDualCheckAtThree);
+constexpr auto kLanesAtTwelve = lane_weights_by_word(kDualCheckAtTwelve);
+constexpr auto kLanesAtThree = lane_weights_by_word(kDualCheckAtThree);
 
 // The check digit (11 - S mod 11) mod 10 for every weighted sum S the two
 // weightings can reach (14 digits of at most 9, weights of at most 9).
