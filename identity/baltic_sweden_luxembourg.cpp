@@ -102,24 +102,62 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   return char_value(text[text_len - 1]) == expected ? 1 : 0;
 }
 
+namespace {
+
+// The digits of YYMMDD, the serial and the check digit of a Swedish number
+// (number[0, 11), a separator among the first ten) as digits 0 to 7 and
+// digits 8 and the check digit, or false unless the date places are digits,
+// the first ten hold nine digits and the check place a digit. YYMMDD-NNNC
+// with any byte for the hyphen is read a word at a time; any other form goes
+// through the collector.
+bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) {
+  if (!is_digit(number[6])) {
+    // Two overlapping words, number[0, 8) and number[3, 11), with '0' for the hyphen.
+    constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
+    constexpr std::uint64_t kPartAt3 = std::uint64_t{0xff} << 24;
+    std::uint64_t tail;
+    if (digit_word_values((load_word(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+                          first) &&
+        digit_word_values((load_word(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
+                          tail)) {
+      first = (first & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
+      last = tail >> 48;
+      return true;
+    }
+  }
+  if (!all_digits(number, 6) || !is_digit(number[10])) return false;
+  std::uint8_t d[9];
+  if (collect_digits_any_separator(number, 10, d, 9) != 9) return false;
+  first = digit_word(d, 8);
+  last = std::uint64_t{d[8]} | static_cast<std::uint64_t>(number[10] - '0') << 8;
+  return true;
+}
+
+}  // namespace
+
 // Code 314: YYMMDD or YYYYMMDD, a separator, three serial digits and a Luhn
 // check digit over YYMMDD and the serial; the century digits take no part.
 int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  std::int32_t first = 0;
-  if (text_len == 11) {
-    if (!date_ok_yymmdd(text)) return 0;
-  } else if (text_len == 13) {
-    if (!date_ok_yyyymmdd(text)) return 0;
-    first = 2;
-  } else {
+  Text number = text;
+  if (text_len == 13) {
+    std::uint64_t date;
+    if (!digit_word_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
+    number = text + 2;
+  } else if (text_len != 11) {
     return 0;
   }
-  std::uint8_t d[9];
-  if (collect_digits_any_separator(text + first, 10, d, 9) != 9) return 0;
-  const unsigned char check = text[text_len - 1];
-  if (!is_digit(check)) return 0;
-  return check - '0' == luhn_check_digit(d, 9) ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!sweden_digit_words(number, first, last)) return 0;
+  if (text_len == 11) {
+    const std::uint64_t pairs = digit_pairs(first);
+    if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 4))) return 0;
+  }
+  // From the right of the nine: digits 8, 6, ..., 0 are doubled.
+  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+  const int sum = byte_sum(luhn_terms(first, kEvenBytes) + luhn_terms(last & 0xff, kEvenBytes));
+  return byte_at(last, 1) == luhn_complement(sum) ? 1 : 0;
 }
 
 namespace {
