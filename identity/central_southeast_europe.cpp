@@ -17,16 +17,35 @@ namespace dlpv {
 constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
 static_assert(kRomaniaWeights.size() == 12);
 
+namespace {
+
+// The thirteen digit values of text[0, 13) as digits 0 to 7 and 8 to 12, from
+// two overlapping words, or false unless all are digits.
+bool thirteen_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
+  if (!digit_word_values(load_word(text), first)) return false;
+  if (!digit_word_values(load_word(text + 5), last)) return false;
+  last >>= 24;
+  return true;
+}
+
+}  // namespace
+
+constexpr auto kRomaniaLanes = lane_weights_by_word(kRomaniaWeights);
+
 // Code 311: SYYMMDDJJNNNC, county JJ 1 to 52 or 99; the check digit is the
 // weighted sum mod 11, a remainder of 10 giving 1.
 int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_yymmdd(text + 1)) return 0;
-  if (!all_digits(text, 13)) return 0;
-  const std::uint32_t county = number_of_chars(text + 7, 2);
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!thirteen_digit_words(text, first, last)) return 0;
+  const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
+  if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
+  const int county = byte_at(first, 7) * 10 + byte_at(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int r = weighted_char_sum(text, kRomaniaWeights) % 11;
-  return text[12] - '0' == (r == 10 ? 1 : r) ? 1 : 0;
+  const int r =
+      (lane_weighted_sum(first, kRomaniaLanes[0]) + lane_weighted_sum(last, kRomaniaLanes[1])) % 11;
+  return byte_at(last, 4) == (r == 10 ? 1 : r) ? 1 : 0;
 }
 
 namespace {
@@ -88,14 +107,19 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kJmbgWeights.size() == 12);
 
+constexpr auto kJmbgLanes = lane_weights_by_word(kJmbgWeights);
+
 // Codes 313 and 325 to 329: DDMMYYYRRBBBK; the check digit is 11 minus the
 // weighted sum mod 11, remainders 0 and 1 giving 0.
 int validate_JMBG(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_ddmm(text)) return 0;
-  if (!all_digits(text, 13)) return 0;
-  const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
-  return text[12] - '0' == check ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!thirteen_digit_words(text, first, last)) return 0;
+  const std::uint64_t pairs = digit_pairs(first);
+  if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 0))) return 0;
+  const int sum = lane_weighted_sum(first, kJmbgLanes[0]) + lane_weighted_sum(last, kJmbgLanes[1]);
+  return byte_at(last, 4) == mod11_complement_or_zero(sum % 11) ? 1 : 0;
 }
 
 // Code 323: 11 characters, or 13 with a country prefix that is not examined;
