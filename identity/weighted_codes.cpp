@@ -177,6 +177,35 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
 constexpr std::array<int, 6> kPowersOfTwo = {64, 32, 16, 8, 4, 2};
 static_assert(kPowersOfTwo.size() == 6);
 
+// The three ways code 125 weighs its first six characters: letters by their
+// byte values, the same with weight 1 for the first two places (a letter
+// first), and the prefix form AA, AB or AD where every letter counts 1.
+enum Code7Form : std::uint8_t { kLettersByValue, kLetterFirst, kPrefixForm };
+
+// The term (weight * value) mod 11 of character c at place i in a form.
+constexpr int code7_term(Code7Form form, std::size_t i, unsigned char c) {
+  int value = 0;
+  if (is_digit(c)) {
+    value = c - '0' + 1;
+  } else if (is_upper(c)) {
+    value = form == kPrefixForm ? 1 : c;
+  }
+  const int weight = form == kLetterFirst && i < 2 ? 1 : kPowersOfTwo[i];
+  return weight * value % 11;
+}
+
+// Every term by form, place and byte, so that a character costs one load.
+constexpr auto kCode7Terms = [] {
+  std::array<std::array<std::array<std::uint8_t, 256>, 6>, 3> terms{};
+  for (std::size_t form = 0; form < terms.size(); ++form)
+    for (std::size_t i = 0; i < 6; ++i)
+      for (std::size_t c = 0; c < 256; ++c)
+        terms[form][i][c] = static_cast<std::uint8_t>(
+            code7_term(static_cast<Code7Form>(form), i, static_cast<unsigned char>(c)));
+  return terms;
+}();
+static_assert(kCode7Terms.size() == 3);
+
 // Code 125: seven characters, the first two possibly letters; six terms
 // (2^(7-i) * value) mod 11, check digit 9 - (sum mod 10). Lowercase first
 // letters are upper-cased in the caller's text before anything is judged.
@@ -187,19 +216,12 @@ int validate_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
   text[1] = to_upper(text[1]);
 
   const bool prefix_form = text[0] == 'A' && (text[1] == 'A' || text[1] == 'B' || text[1] == 'D');
-  const bool letter_weights_one = !prefix_form && is_upper(text[0]);
+  const Code7Form form = prefix_form         ? kPrefixForm
+                         : is_upper(text[0]) ? kLetterFirst
+                                             : kLettersByValue;
+  const auto& terms = kCode7Terms[form];
   int sum = 0;
-  for (std::size_t i = 0; i < kPowersOfTwo.size(); ++i) {
-    const unsigned char c = text[i];
-    int value = 0;
-    if (is_digit(c)) {
-      value = c - '0' + 1;
-    } else if (is_upper(c)) {
-      value = prefix_form ? 1 : c;
-    }
-    const int weight = letter_weights_one && i < 2 ? 1 : kPowersOfTwo[i];
-    sum += weight * value % 11;
-  }
+  for (std::size_t i = 0; i < 6; ++i) sum += terms[i][text[i]];
   return is_digit(text[6]) && text[6] - '0' == 9 - sum % 10 ? 1 : 0;
 }
 
