@@ -87,6 +87,9 @@ constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1}
 constexpr std::array<int, 10> kBalticSecondStage = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
 static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10);
 
+constexpr auto kBalticFirstLanes = lane_weights_by_word(kBalticFirstStage);
+constexpr auto kBalticSecondLanes = lane_weights_by_word(kBalticSecondStage);
+
 // Code 310: GYYMMDDSSSC; the check character is the last one and matches the
 // first-stage remainder, else the second-stage one, else 0. Characters outside
 // the date are weighed by their byte value without a digit test.
@@ -94,10 +97,28 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   // Too short for the ten weighted characters: rejected rather than read past.
   if (text_len < 10) return 0;
-  if (!date_ok_yymmdd(text + 1)) return 0;
-  // Remainders keep their sign: a negative sum from untested bytes stays negative.
-  const int r1 = weighted_char_sum(text, kBalticFirstStage) % 11;
-  const int r2 = weighted_char_sum(text, kBalticSecondStage) % 11;
+  int r1 = 0;
+  int r2 = 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 2), last)) {
+    // Ten digits, the usual case: read as two words and weighed by lanes.
+    last >>= 48;
+    const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
+    if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
+    r1 = (lane_weighted_sum(first, kBalticFirstLanes[0]) +
+          lane_weighted_sum(last, kBalticFirstLanes[1])) %
+         11;
+    if (r1 == 10)
+      r2 = (lane_weighted_sum(first, kBalticSecondLanes[0]) +
+            lane_weighted_sum(last, kBalticSecondLanes[1])) %
+           11;
+  } else {
+    if (!date_ok_yymmdd(text + 1)) return 0;
+    // Remainders keep their sign: a negative sum from untested bytes stays negative.
+    r1 = weighted_char_sum(text, kBalticFirstStage) % 11;
+    r2 = weighted_char_sum(text, kBalticSecondStage) % 11;
+  }
   const int expected = r1 != 10 ? r1 : r2 != 10 ? r2 : 0;
   return char_value(text[text_len - 1]) == expected ? 1 : 0;
 }

@@ -80,20 +80,27 @@ int validate_Digits11Luhn(Text text, std::int32_t text_len) {
 
 constexpr std::array<int, 7> kWeights1237 = {1, 2, 3, 7, 2, 3, 7};
 static_assert(kWeights1237.size() == 7);
+constexpr auto kLanes1237 = lane_weights_by_word(kWeights1237);
 
 // Code 118: eight characters, blanks and hyphens skipped; the eighth digit is
 // the complement to 10 of the weighted sum of the first seven.
 int validate_Digits8Weighted1237(Text text, std::int32_t text_len) {
   if (text_len != 8) return 0;
   if (text == nullptr) return 0;
-  std::uint8_t d[8];
-  if (collect_with_zeros(text, text_len, d, 8) < 0) return 0;
-  const int sum = weighted_sum(d, kWeights1237);
-  return d[7] == (10 - sum % 10) % 10 ? 1 : 0;
+  std::uint64_t values;
+  // Eight digits, the usual case, as one word; any other form is collected.
+  if (!digit_word_values(load_word(text), values)) {
+    std::uint8_t d[8];
+    if (collect_with_zeros(text, text_len, d, 8) < 0) return 0;
+    values = digit_word(d, 8);
+  }
+  const int sum = lane_weighted_sum(values, kLanes1237[0]);
+  return byte_at(values, 7) == (10 - sum % 10) % 10 ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights7To1 = {7, 6, 5, 4, 3, 2, 1};
 static_assert(kWeights7To1.size() == 7);
+constexpr auto kLanes7To1 = lane_weights_by_word(kWeights7To1);
 
 // Code 119: up to ten characters, blanks and hyphens skipped; the eighth digit
 // is the weighted sum of the first seven modulo 10. Missing digits count 0, so
@@ -101,9 +108,18 @@ static_assert(kWeights7To1.size() == 7);
 int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   if (text_len > 10) return 0;
   if (text == nullptr) return 0;
-  std::uint8_t d[10];
-  if (collect_with_zeros(text, text_len, d, 10) < 0) return 0;
-  return d[7] == weighted_sum(d, kWeights7To1) % 10 ? 1 : 0;
+  std::uint64_t values;
+  // Eight digits and 4-4 groups parted by a blank or hyphen, the usual forms,
+  // as one word; any other form is collected.
+  const bool word = (text_len == 8 && digit_word_values(load_word(text), values)) ||
+                    (text_len == 9 && kBlankOrHyphen.contains(text[4]) &&
+                     digit_word_values(load_word4(text) | load_word4(text + 5) << 32, values));
+  if (!word) {
+    std::uint8_t d[10];
+    if (collect_with_zeros(text, text_len, d, 10) < 0) return 0;
+    values = digit_word(d, 8);
+  }
+  return byte_at(values, 7) == lane_weighted_sum(values, kLanes7To1[0]) % 10 ? 1 : 0;
 }
 
 // A zero weight marks the check digit's own place. Each is applied as the
@@ -227,19 +243,23 @@ int validate_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
 
 constexpr std::array<int, 10> kWeights11Mod11 = {4, 3, 2, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kWeights11Mod11.size() == 10);
+constexpr auto kLanes11Mod11 = lane_weights_by_word(kWeights11Mod11);
 
 // Code 126: 11 digits, the first ten not all 0; check digit (weighted sum
 // mod 11) mod 10.
 int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   if (text_len != 11) return 0;
   if (text == nullptr) return 0;
-  if (!all_digits(text, 10)) return 0;
-  bool all_zero = true;
-  for (int i = 0; i < 10; ++i) all_zero = all_zero && text[i] == '0';
-  if (all_zero) return 0;
-  if (!is_digit(text[10])) return 0;
-  const int check = weighted_char_sum(text, kWeights11Mod11) % 11 % 10;
-  return text[10] - '0' == check ? 1 : 0;
+  // All eleven must be digits: two overlapping words, text[0, 8) and text[3, 11).
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!digit_word_values(load_word(text), first)) return 0;
+  if (!digit_word_values(load_word(text + 3), last)) return 0;
+  last >>= 40;  // digits 8, 9 and the check digit
+  if (first == 0 && (last & 0xffff) == 0) return 0;
+  const int sum =
+      lane_weighted_sum(first, kLanes11Mod11[0]) + lane_weighted_sum(last, kLanes11Mod11[1]);
+  return byte_at(last, 2) == sum % 11 % 10 ? 1 : 0;
 }
 
 }  // namespace dlpv
