@@ -14,13 +14,21 @@
 #include "dates/dates.h"
 #include "interface/validators.h"
 
+// The date steps below sit on the hot path of more than one validator: each
+// is inlined into every one of them rather than called.
+#if defined(__GNUC__)
+#define DLPV_DATE_STEP [[gnu::always_inline]] inline
+#else
+#define DLPV_DATE_STEP inline
+#endif
+
 namespace dlpv {
 
 namespace {
 
 // date_ok_ddmmyy_leap for the digit values of DDMMYY in the low six bytes of
 // a word.
-bool ddmmyy_leap_word_ok(std::uint64_t values) {
+DLPV_DATE_STEP bool ddmmyy_leap_word_ok(std::uint64_t values) {
   const std::uint64_t pairs = digit_pairs(values);
   const int day = byte_at(pairs, 0);
   const int month = byte_at(pairs, 2);
@@ -29,7 +37,7 @@ bool ddmmyy_leap_word_ok(std::uint64_t values) {
 }
 
 // date_ok_yyyymmdd for the digit values of YYYYMMDD in one word.
-bool yyyymmdd_word_ok(std::uint64_t values) {
+DLPV_DATE_STEP bool yyyymmdd_word_ok(std::uint64_t values) {
   const std::uint64_t pairs = digit_pairs(values);
   const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
   if (year < 1800 || year > 2100) return 0;

@@ -151,6 +151,25 @@ static_assert(std::ranges::all_of(kOibStep,
                                   }),
               "every step lands on a row of the table");
 
+// Two digit steps at once for the usual number of ten digits: by the carried
+// value (1 to 10 from 10 on digits) and the pair's two-digit number. Rows of
+// 128 rather than 100 make the row a shift away.
+constexpr auto kOibDigitPairStep = [] {
+  std::array<std::array<std::uint8_t, 128>, 11> step{};
+  for (int a = 0; a <= 10; ++a)
+    for (int pair = 0; pair < 100; ++pair)
+      step[static_cast<std::size_t>(a)][static_cast<std::size_t>(pair)] = static_cast<std::uint8_t>(
+          oib_step(oib_step(a, static_cast<unsigned char>('0' + pair / 10)),
+                   static_cast<unsigned char>('0' + pair % 10)));
+  return step;
+}();
+static_assert(kOibDigitPairStep.size() == 11);
+static_assert(std::ranges::all_of(kOibDigitPairStep,
+                                  [](const auto& row) {
+                                    return std::ranges::all_of(row, [](int a) { return a <= 10; });
+                                  }),
+              "every pair step lands on a row of the table");
+
 int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::int32_t first = 0;
@@ -161,8 +180,23 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   }
   const unsigned char* number = text + first;
   int a = 10;
-  for (int i = 0; i < 10; ++i) a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];
-  return char_value(number[10]) == (11 - a) % 10 ? 1 : 0;
+  std::uint64_t head;
+  std::uint64_t tail;
+  if (digit_word_values(load_word(number), head) &&
+      digit_word_values(load_word(number + 2), tail)) {
+    // Ten digits: five pairs, 0-1 to 6-7 from the first word and 8-9 from the second.
+    const std::uint64_t pairs = digit_pairs(head);
+    for (int i = 0; i < 8; i += 2)
+      a = kOibDigitPairStep[static_cast<std::size_t>(a)]
+                           [static_cast<std::size_t>(byte_at(pairs, i))];
+    a = kOibDigitPairStep[static_cast<std::size_t>(a)]
+                         [static_cast<std::size_t>(byte_at(digit_pairs(tail), 6))];
+  } else {
+    for (int i = 0; i < 10; ++i)
+      a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];
+  }
+  // a is -10 to 10, so 11 - a is positive: the unsigned remainder is the same.
+  return char_value(number[10]) == static_cast<int>(static_cast<unsigned>(11 - a) % 10) ? 1 : 0;
 }
 
 }  // namespace dlpv
