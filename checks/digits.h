@@ -254,14 +254,15 @@ inline std::uint64_t load_word4(const unsigned char* text) {
 }
 
 // True when the eight bytes of `chars` are all digits; `values` then holds
-// their digit values, byte for byte. A byte is a digit when neither it, nor it
-// less '0', nor it plus 0x46 (which passes 0x7f from ':' up) has its high bit
-// set. The lowest byte that is no digit is always caught: the bytes below it
-// are digits, which neither borrow from it nor carry into it.
+// their digit values, byte for byte. A byte less '0' has its high bit set from
+// 0xb0 up and below '0' (it wraps); a byte plus 0x46 from ':' to 0xb9: between
+// them every byte but a digit. The lowest byte that is no digit is always
+// caught, as the bytes below it are digits, which neither borrow from it nor
+// carry into it; what happens above it does not matter.
 constexpr bool digit_word_values(std::uint64_t chars, std::uint64_t& values) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   values = chars - 0x3030303030303030ULL;
-  return ((values | (chars + 0x4646464646464646ULL) | chars) & kHighBits) == 0;
+  return ((values | (chars + 0x4646464646464646ULL)) & kHighBits) == 0;
 }
 
 // n digit values (n at most 8) as one word, the first in the lowest byte and

@@ -9,7 +9,9 @@
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
+#include "checks/luhn.h"
 #include "checks/mod97.h"
+#include "checks/weighted.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace dlpv {
@@ -176,6 +178,68 @@ TEST(CollectDigits, MatchesTheByteByByteReading) {
         }
       }
     }
+  }
+}
+
+// The digit test of a word, against the byte test, for every byte at every
+// place and for every pair of bytes at every two places: a byte that is no
+// digit must be caught whatever stands above it.
+TEST(DigitWordValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
+  const auto chars_of = [](const unsigned char* bytes) {
+    std::uint64_t chars = 0;
+    for (int i = 7; i >= 0; --i) chars = chars << 8 | bytes[i];
+    return chars;
+  };
+  for (int low = 0; low < 8; ++low) {
+    for (int high = low; high < 8; ++high) {
+      for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+          if (low == high && a != b) continue;
+          unsigned char bytes[8] = {'0', '9', '5', '3', '8', '1', '7', '4'};
+          bytes[low] = static_cast<unsigned char>(a);
+          bytes[high] = static_cast<unsigned char>(b);
+          bool digits = true;
+          for (unsigned char c : bytes) digits = digits && is_digit(c);
+          std::uint64_t values = 0;
+          ASSERT_EQ(digit_word_values(chars_of(bytes), values), digits)
+              << a << " at " << low << ", " << b << " at " << high;
+          if (digits) {
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(byte_at(values, i), bytes[i] - '0');
+          }
+        }
+      }
+    }
+  }
+}
+
+// The word steps on digit values against their byte-at-a-time definitions,
+// on random words and on the largest values and weights they are made for.
+TEST(DigitWordSteps, MatchTheByteDefinitions) {
+  std::mt19937_64 random(2024);
+  for (int round = 0; round < 20000; ++round) {
+    std::uint8_t digits[8];
+    for (std::uint8_t& d : digits)
+      d = static_cast<std::uint8_t>(round < 2 ? 9 * (1 - round) : random() % 10);
+    std::array<int, 8> weights{};
+    for (int& w : weights) w = round == 0 ? 255 : static_cast<int>(random() % 256);
+    const std::uint64_t values = digit_word(digits, 8);
+    std::uint8_t stored[8] = {};
+    store_digit_word(values, stored);
+    int weighted = 0;
+    int doubled_sum = 0;
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(stored[i], digits[i]);
+      ASSERT_EQ(byte_at(values, i), digits[i]);
+      weighted += digits[i] * weights[static_cast<std::size_t>(i)];
+      ASSERT_EQ(byte_at(luhn_doubled_bytes(values), i), kLuhnDouble[digits[i]]);
+      doubled_sum += kLuhnDouble[digits[i]];
+      if (i < 7) {
+        ASSERT_EQ(byte_at(digit_pairs(values), i), digits[i] * 10 + digits[i + 1]);
+      }
+    }
+    ASSERT_EQ(lane_weighted_sum(values, lane_weights(weights)), weighted);
+    ASSERT_EQ(byte_sum(luhn_doubled_bytes(values)), doubled_sum);
+    ASSERT_EQ(digit_word(digits, 5), values & 0xffffffffffULL);
   }
 }
 
