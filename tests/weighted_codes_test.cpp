@@ -241,6 +241,44 @@ TEST(Digits11Mod11, Rejects) {
                       });
 }
 
+// The usual forms are read a word at a time: bytes just outside the digits
+// ('/', ':', 0xb0 and up) in every word, and the parting bytes, must judge as
+// a byte at a time.
+TEST(WeightedCodes, UsualFormsReadAsWordsAndTheirNearMisses) {
+  expect_answers(116, {
+                          {"1234 5678-903", 1},
+                          {"1234-5678 903", 1},
+                          {"123/5678903", 0},
+                          {"1234x5678-903", 0},
+                          {"1234-5678x903", 0},
+                          {"1234-567:-903", 0},
+                          {"1234-5678-90:", 0},
+                          {"1234567890:", 0},
+                      });
+  expect_answers(118, {
+                          {"/2345671", 0},
+                          {"123\xb0"
+                           "5671",
+                           0},
+                          {"1234567/", 0},
+                      });
+  expect_answers(119, {
+                          {"1234-5674", 1},
+                          {"1234 5674", 1},
+                          {"1234x5674", 0},
+                          {"1234/5674", 0},
+                          {"123:-5674", 0},
+                          {"1234 567:", 0},
+                      });
+  expect_answers(126, {
+                          {"00000000103", 1},  // only the ninth digit is not 0
+                          {"10000\xb0"
+                           "0004",
+                           0},
+                          {"000000000:1", 0},
+                      });
+}
+
 TEST(WeightedCodes, NullTextAndBadLengthsReject) {
   for (std::uint32_t code : {116u, 118u, 119u, 124u, 125u, 126u})
     for (std::int32_t len : {-1, 0, 7, 8, 10, 11, 13, 14, 2147483647})
