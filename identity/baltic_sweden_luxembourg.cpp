@@ -221,6 +221,22 @@ bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
 
 }  // namespace
 
+// The Verhoeff steps of an eleven-digit number two digits at a time, from the
+// right: kVerhoeffPairStep[j][c][10 * left + right] takes the running value c
+// over `right` and then `left`, the digits in places 2j + 1 and 2j + 2 from
+// the right (the fifth pair, places 9 and 10, permutes as the first).
+constexpr auto kVerhoeffPairStep = [] {
+  std::array<std::array<std::array<std::uint8_t, 100>, 10>, 4> step{};
+  for (std::size_t j = 0; j < 4; ++j)
+    for (std::size_t c = 0; c < 10; ++c)
+      for (std::size_t pair = 0; pair < 100; ++pair) {
+        const std::uint8_t after_right = kVerhoeffStep[(2 * j + 1) % 8][c][pair % 10];
+        step[j][c][pair] = kVerhoeffStep[(2 * j + 2) % 8][after_right][pair / 10];
+      }
+  return step;
+}();
+static_assert(kVerhoeffPairStep.size() == 4);
+
 // Code 368: YYYYMMDD, three serial digits, a Luhn check digit over the first
 // eleven and a Verhoeff check digit over the same eleven. Non-digits are
 // skipped and missing digits count 0.
@@ -235,12 +251,18 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   const int luhn_sum =
       byte_sum(luhn_terms(date, kEvenBytes) + luhn_terms(rest & 0xffffff, kEvenBytes));
   if (byte_at(rest, 3) != luhn_complement(luhn_sum)) return 0;
-  std::uint8_t digits[16];
-  store_digit_word(date, digits);
-  store_digit_word(rest, digits + 8);
-  int c = 0;
-  for (std::size_t i = 0; i < 11; ++i)
-    c = kVerhoeffStep[(i + 1) % 8][static_cast<std::size_t>(c)][digits[10 - i]];
+  // Verhoeff from the right, two digits a step: the pairs 9-10, 7-8, 5-6, 3-4
+  // and 1-2 as two-digit numbers, then digit 0.
+  const std::uint64_t pairs = digit_pairs(date);
+  const auto pair_step = [](int c, std::size_t phase, int pair) {
+    return kVerhoeffPairStep[phase][static_cast<std::size_t>(c)][static_cast<std::size_t>(pair)];
+  };
+  int c = pair_step(0, 0, byte_at(digit_pairs(rest), 1));
+  c = pair_step(c, 1, byte_at(date, 7) * 10 + byte_at(rest, 0));
+  c = pair_step(c, 2, byte_at(pairs, 5));
+  c = pair_step(c, 3, byte_at(pairs, 3));
+  c = pair_step(c, 0, byte_at(pairs, 1));
+  c = kVerhoeffStep[3][static_cast<std::size_t>(c)][static_cast<std::size_t>(byte_at(date, 0))];
   return byte_at(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c)] ? 1 : 0;
 }
 
