@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace dlpv {
@@ -44,10 +45,14 @@ constexpr std::uint64_t luhn_terms(std::uint64_t values, std::uint64_t doubled) 
   return (luhn_doubled_bytes(values) & doubled) | (values & ~doubled);
 }
 
-// The digit that completes a Luhn sum to a multiple of 10.
-constexpr int luhn_complement(int sum) {
-  const int remainder = sum % 10;
-  return remainder == 0 ? 0 : 10 - remainder;
-}
+// The digit that completes a Luhn sum of 0 to 255 (as byte_sum gives) to a
+// multiple of 10, by one load.
+inline constexpr auto kLuhnComplement = [] {
+  std::array<std::uint8_t, 256> complement{};
+  for (std::size_t sum = 0; sum < complement.size(); ++sum)
+    complement[sum] = static_cast<std::uint8_t>((10 - sum % 10) % 10);
+  return complement;
+}();
+constexpr int luhn_complement(int sum) { return kLuhnComplement[static_cast<std::uint8_t>(sum)]; }
 
 }  // namespace dlpv

@@ -2,6 +2,7 @@
 // code, the personal code shared by Estonia and Lithuania, the Swedish
 // personnummer and the Luxembourg national identification number. Each checks
 // its date, then its check digit (two for Luxembourg: Luhn and Verhoeff).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,10 @@ constexpr std::array<int, 10> kLatviaWeights = {1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 static_assert(kLatviaWeights.size() == 10);
 
 constexpr auto kLatviaLanes = lane_weights_by_word(kLatviaWeights);
+constexpr auto kLatviaCheck = check_digit_table<max_digit_sum(kLatviaWeights) + 1>([](int sum) {
+  const int r = (1101 - sum) % 11;
+  return r == 10 ? 0 : r;
+});
 
 // Code 309: DDMMYY, one separator anywhere after the date, five digits; the
 // check digit is (1101 - weighted sum) mod 11, a remainder of 10 giving 0.
@@ -87,8 +92,7 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
   const int sum =
       lane_weighted_sum(first, kLatviaLanes[0]) + lane_weighted_sum(last, kLatviaLanes[1]);
-  const int r = (1101 - sum) % 11;
-  return byte_at(last, 2) == (r == 10 ? 0 : r) ? 1 : 0;
+  return byte_at(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
@@ -97,6 +101,10 @@ static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10)
 
 constexpr auto kBalticFirstLanes = lane_weights_by_word(kBalticFirstStage);
 constexpr auto kBalticSecondLanes = lane_weights_by_word(kBalticSecondStage);
+constexpr int kBalticMaxSum =
+    std::max(max_digit_sum(kBalticFirstStage), max_digit_sum(kBalticSecondStage));
+constexpr auto kBalticRemainder =
+    check_digit_table<kBalticMaxSum + 1>([](int sum) { return sum % 11; });
 
 // Code 310: GYYMMDDSSSC; the check character is the last one and matches the
 // first-stage remainder, else the second-stage one, else 0. Characters outside
@@ -114,13 +122,12 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
     last >>= 48;
     const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
     if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
-    r1 = (lane_weighted_sum(first, kBalticFirstLanes[0]) +
-          lane_weighted_sum(last, kBalticFirstLanes[1])) %
-         11;
-    if (r1 == 10)
-      r2 = (lane_weighted_sum(first, kBalticSecondLanes[0]) +
-            lane_weighted_sum(last, kBalticSecondLanes[1])) %
-           11;
+    const auto remainder = [&](const auto& lanes) {
+      const int sum = lane_weighted_sum(first, lanes[0]) + lane_weighted_sum(last, lanes[1]);
+      return static_cast<int>(kBalticRemainder[static_cast<std::size_t>(sum)]);
+    };
+    r1 = remainder(kBalticFirstLanes);
+    if (r1 == 10) r2 = remainder(kBalticSecondLanes);
   } else {
     if (!date_ok_yymmdd(text + 1)) return 0;
     // Remainders keep their sign: a negative sum from untested bytes stays negative.

@@ -31,6 +31,10 @@ bool thirteen_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) 
 }  // namespace
 
 constexpr auto kRomaniaLanes = lane_weights_by_word(kRomaniaWeights);
+constexpr auto kRomaniaCheck = check_digit_table<max_digit_sum(kRomaniaWeights) + 1>([](int sum) {
+  const int r = sum % 11;
+  return r == 10 ? 1 : r;
+});
 
 // Code 311: SYYMMDDJJNNNC, county JJ 1 to 52 or 99; the check digit is the
 // weighted sum mod 11, a remainder of 10 giving 1.
@@ -43,9 +47,9 @@ int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
   const int county = byte_at(first, 7) * 10 + byte_at(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int r =
-      (lane_weighted_sum(first, kRomaniaLanes[0]) + lane_weighted_sum(last, kRomaniaLanes[1])) % 11;
-  return byte_at(last, 4) == (r == 10 ? 1 : r) ? 1 : 0;
+  const int sum =
+      lane_weighted_sum(first, kRomaniaLanes[0]) + lane_weighted_sum(last, kRomaniaLanes[1]);
+  return byte_at(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 namespace {
@@ -89,6 +93,8 @@ bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std
 constexpr std::array<int, 8> kAlternatingSigns = {1, 10, 1, 10, 1, 10, 1, 10};
 static_assert(kAlternatingSigns.size() == 8);
 constexpr LaneWeights kAlternatingLanes = lane_weights(kAlternatingSigns);
+constexpr auto kBirthNumberRemainder =
+    check_digit_table<max_digit_sum(kAlternatingSigns) + 9 + 1>([](int sum) { return sum % 11; });
 
 // Code 312: YYMMDD/NNNC with separators anywhere; months 51 to 62 stand for
 // women's 1 to 12; the ten-digit number is a multiple of 11.
@@ -100,14 +106,16 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   const std::uint64_t pairs = digit_pairs(first);
   const int month = byte_at(pairs, 2);
   if (!month_day_ok(month >= 50 ? month - 50 : month, byte_at(pairs, 4))) return 0;
-  const int remainder = (lane_weighted_sum(first, kAlternatingLanes) + byte_at(last, 0)) % 11;
-  return byte_at(last, 1) == remainder ? 1 : 0;
+  const int sum = lane_weighted_sum(first, kAlternatingLanes) + byte_at(last, 0);
+  return byte_at(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kJmbgWeights.size() == 12);
 
 constexpr auto kJmbgLanes = lane_weights_by_word(kJmbgWeights);
+constexpr auto kJmbgCheck = check_digit_table<max_digit_sum(kJmbgWeights) + 1>(
+    [](int sum) { return mod11_complement_or_zero(sum % 11); });
 
 // Codes 313 and 325 to 329: DDMMYYYRRBBBK; the check digit is 11 minus the
 // weighted sum mod 11, remainders 0 and 1 giving 0.
@@ -119,7 +127,7 @@ int validate_JMBG(Text text, std::int32_t text_len) {
   const std::uint64_t pairs = digit_pairs(first);
   if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 0))) return 0;
   const int sum = lane_weighted_sum(first, kJmbgLanes[0]) + lane_weighted_sum(last, kJmbgLanes[1]);
-  return byte_at(last, 4) == mod11_complement_or_zero(sum % 11) ? 1 : 0;
+  return byte_at(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Code 323: 11 characters, or 13 with a country prefix that is not examined;

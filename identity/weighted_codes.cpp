@@ -2,6 +2,7 @@
 // check digit: an 11-digit Luhn number, two 8-digit numbers with fixed weights,
 // a 14-digit number whose check digit may stand in one of two places, a
 // 7-character code weighted by powers of two and an 11-digit mod-11 number.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,8 @@ int validate_Digits11Luhn(Text text, std::int32_t text_len) {
 constexpr std::array<int, 7> kWeights1237 = {1, 2, 3, 7, 2, 3, 7};
 static_assert(kWeights1237.size() == 7);
 constexpr auto kLanes1237 = lane_weights_by_word(kWeights1237);
+constexpr auto kCheck1237 = check_digit_table<max_digit_sum(kWeights1237) + 1>(
+    [](int sum) { return (10 - sum % 10) % 10; });
 
 // Code 118: eight characters, blanks and hyphens skipped; the eighth digit is
 // the complement to 10 of the weighted sum of the first seven.
@@ -95,12 +98,14 @@ int validate_Digits8Weighted1237(Text text, std::int32_t text_len) {
     values = digit_word(d, 8);
   }
   const int sum = lane_weighted_sum(values, kLanes1237[0]);
-  return byte_at(values, 7) == (10 - sum % 10) % 10 ? 1 : 0;
+  return byte_at(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights7To1 = {7, 6, 5, 4, 3, 2, 1};
 static_assert(kWeights7To1.size() == 7);
 constexpr auto kLanes7To1 = lane_weights_by_word(kWeights7To1);
+constexpr auto kCheck7To1 =
+    check_digit_table<max_digit_sum(kWeights7To1) + 1>([](int sum) { return sum % 10; });
 
 // Code 119: up to ten characters, blanks and hyphens skipped; the eighth digit
 // is the weighted sum of the first seven modulo 10. Missing digits count 0, so
@@ -119,7 +124,8 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
     if (collect_with_zeros(text, text_len, d, 10) < 0) return 0;
     values = digit_word(d, 8);
   }
-  return byte_at(values, 7) == lane_weighted_sum(values, kLanes7To1[0]) % 10 ? 1 : 0;
+  const int sum = lane_weighted_sum(values, kLanes7To1[0]);
+  return byte_at(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // A zero weight marks the check digit's own place. Each is applied as the
@@ -134,14 +140,12 @@ constexpr auto kLanesAtTwelve = lane_weights_by_word(kDualCheckAtTwelve);
 constexpr auto kLanesAtThree = lane_weights_by_word(kDualCheckAtThree);
 
 // The check digit (11 - S mod 11) mod 10 for every weighted sum S the two
-// weightings can reach (14 digits of at most 9, weights of at most 9).
-constexpr auto kDualCheckDigit = [] {
-  std::array<std::uint8_t, 14 * 9 * 9 + 1> check{};
-  for (std::size_t sum = 0; sum < check.size(); ++sum)
-    check[sum] = static_cast<std::uint8_t>(mod11_complement_mod10(static_cast<int>(sum % 11)));
-  return check;
-}();
-static_assert(kDualCheckDigit.size() == 1135);
+// weightings can reach.
+constexpr int kDualMaxSum =
+    std::max(max_digit_sum(kDualCheckAtTwelve), max_digit_sum(kDualCheckAtThree));
+constexpr auto kDualCheckDigit =
+    check_digit_table<kDualMaxSum + 1>([](int sum) { return mod11_complement_mod10(sum % 11); });
+static_assert(kDualCheckDigit.size() == 622);
 
 // The 14 digit values of a code 124 candidate as two words, digits 0 to 7 and
 // 8 to 13 (zeros above), or false when the text does not hold exactly 14
@@ -222,6 +226,9 @@ constexpr auto kCode7Terms = [] {
 }();
 static_assert(kCode7Terms.size() == 3);
 
+// The check digit 9 - (sum mod 10) of every sum of six terms of at most 10.
+constexpr auto kCode7Check = check_digit_table<6 * 10 + 1>([](int sum) { return 9 - sum % 10; });
+
 // Code 125: seven characters, the first two possibly letters; six terms
 // (2^(7-i) * value) mod 11, check digit 9 - (sum mod 10). Lowercase first
 // letters are upper-cased in the caller's text before anything is judged.
@@ -238,12 +245,14 @@ int validate_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
   const auto& terms = kCode7Terms[form];
   int sum = 0;
   for (std::size_t i = 0; i < 6; ++i) sum += terms[i][text[i]];
-  return is_digit(text[6]) && text[6] - '0' == 9 - sum % 10 ? 1 : 0;
+  return is_digit(text[6]) && text[6] - '0' == kCode7Check[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kWeights11Mod11 = {4, 3, 2, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kWeights11Mod11.size() == 10);
 constexpr auto kLanes11Mod11 = lane_weights_by_word(kWeights11Mod11);
+constexpr auto kCheck11Mod11 =
+    check_digit_table<max_digit_sum(kWeights11Mod11) + 1>([](int sum) { return sum % 11 % 10; });
 
 // Code 126: 11 digits, the first ten not all 0; check digit (weighted sum
 // mod 11) mod 10.
@@ -259,7 +268,7 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   if (first == 0 && (last & 0xffff) == 0) return 0;
   const int sum =
       lane_weighted_sum(first, kLanes11Mod11[0]) + lane_weighted_sum(last, kLanes11Mod11[1]);
-  return byte_at(last, 2) == sum % 11 % 10 ? 1 : 0;
+  return byte_at(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 }  // namespace dlpv
