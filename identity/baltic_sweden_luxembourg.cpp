@@ -41,7 +41,7 @@ DLPV_DATE_STEP bool ddmmyy_leap_word_ok(std::uint64_t values) {
 DLPV_DATE_STEP bool yyyymmdd_word_ok(std::uint64_t values) {
   const std::uint64_t pairs = digit_pairs(values);
   const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
-  if (year < 1800 || year > 2100) return 0;
+  if (year < 1800 || year > 2100) return false;
   return date_ok_ymd(year, byte_at(pairs, 4), byte_at(pairs, 6)) != 0;
 }
 
@@ -274,3 +274,5 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
 }
 
 }  // namespace dlpv
+
+#undef DLPV_DATE_STEP

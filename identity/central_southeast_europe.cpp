@@ -4,6 +4,7 @@
 // OIB. All but the OIB carry the holder's date of birth.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "checks/ascii.h"

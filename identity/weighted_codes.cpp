@@ -26,10 +26,6 @@ int collect_with_zeros(Text text, std::int32_t text_len, std::uint8_t* out, int 
   return collect_leading_digits(text, text_len, kBlankOrHyphen, out, max);
 }
 
-}  // namespace
-
-namespace {
-
 // The eleven digit values of a code 116 candidate as digits 0 to 7 and 8 to
 // 10 (zeros above and for digits the text lacks), or false for a byte that is
 // neither digit, blank nor hyphen. Eleven digits and 4-4-3 groups parted by
@@ -188,10 +184,10 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   if (!fourteen_digit_words(text, text_len, first, second)) return 0;
   const auto at_twelve = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtTwelve[0]) +
                                                   lane_weighted_sum(second, kLanesAtTwelve[1]));
-  if (((second >> 24) & 0xff) == kDualCheckDigit[at_twelve]) return 1;
+  if (byte_at(second, 3) == kDualCheckDigit[at_twelve]) return 1;
   const auto at_three = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtThree[0]) +
                                                  lane_weighted_sum(second, kLanesAtThree[1]));
-  return ((first >> 16) & 0xff) == kDualCheckDigit[at_three] ? 1 : 0;
+  return byte_at(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
 constexpr std::array<int, 6> kPowersOfTwo = {64, 32, 16, 8, 4, 2};
