@@ -231,9 +231,10 @@ bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
 // The Verhoeff steps of an eleven-digit number two digits at a time, from the
 // right: kVerhoeffPairStep[j][c][10 * left + right] takes the running value c
 // over `right` and then `left`, the digits in places 2j + 1 and 2j + 2 from
-// the right (the fifth pair, places 9 and 10, permutes as the first).
+// the right (the fifth pair, places 9 and 10, permutes as the first). Rows of
+// 128 rather than 100 make a row a shift away.
 constexpr auto kVerhoeffPairStep = [] {
-  std::array<std::array<std::array<std::uint8_t, 100>, 10>, 4> step{};
+  std::array<std::array<std::array<std::uint8_t, 128>, 10>, 4> step{};
   for (std::size_t j = 0; j < 4; ++j)
     for (std::size_t c = 0; c < 10; ++c)
       for (std::size_t pair = 0; pair < 100; ++pair) {
