@@ -96,6 +96,18 @@ constexpr int lane_weighted_sum(std::uint64_t values, const LaneWeights& weights
   return static_cast<int>((even * weights.even + odd * weights.odd) >> 48);
 }
 
+// lane_weighted_sum over the two words of digits 0 to 7 and 8 to 15, with the
+// lane weights of each (lane_weights_by_word), gathered by one shift: the
+// four products still keep every lane below 2^16 (16 * 9 * 255 < 2^16).
+constexpr int lane_weighted_sum(std::uint64_t first, std::uint64_t second,
+                                const std::array<LaneWeights, 2>& weights) {
+  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
+  return static_cast<int>(
+      ((first & kEvenBytes) * weights[0].even + ((first >> 8) & kEvenBytes) * weights[0].odd +
+       (second & kEvenBytes) * weights[1].even + ((second >> 8) & kEvenBytes) * weights[1].odd) >>
+      48);
+}
+
 // The weights of N digits as the lane weights of the words that hold digits
 // 0 to 7, 8 to 15 and so on (zero weights past the last digit).
 template <std::size_t N>

@@ -90,8 +90,7 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t last;
   if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
-  const int sum =
-      lane_weighted_sum(first, kLatviaLanes[0]) + lane_weighted_sum(last, kLatviaLanes[1]);
+  const int sum = lane_weighted_sum(first, last, kLatviaLanes);
   return byte_at(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
@@ -123,7 +122,7 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
     const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
     if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
     const auto remainder = [&](const auto& lanes) {
-      const int sum = lane_weighted_sum(first, lanes[0]) + lane_weighted_sum(last, lanes[1]);
+      const int sum = lane_weighted_sum(first, last, lanes);
       return static_cast<int>(kBalticRemainder[static_cast<std::size_t>(sum)]);
     };
     r1 = remainder(kBalticFirstLanes);

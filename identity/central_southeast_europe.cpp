@@ -48,8 +48,7 @@ int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
   const int county = byte_at(first, 7) * 10 + byte_at(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int sum =
-      lane_weighted_sum(first, kRomaniaLanes[0]) + lane_weighted_sum(last, kRomaniaLanes[1]);
+  const int sum = lane_weighted_sum(first, last, kRomaniaLanes);
   return byte_at(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
@@ -127,7 +126,7 @@ int validate_JMBG(Text text, std::int32_t text_len) {
   if (!thirteen_digit_words(text, first, last)) return 0;
   const std::uint64_t pairs = digit_pairs(first);
   if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 0))) return 0;
-  const int sum = lane_weighted_sum(first, kJmbgLanes[0]) + lane_weighted_sum(last, kJmbgLanes[1]);
+  const int sum = lane_weighted_sum(first, last, kJmbgLanes);
   return byte_at(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 

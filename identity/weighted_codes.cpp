@@ -182,11 +182,9 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t second;
   if (!fourteen_digit_words(text, text_len, first, second)) return 0;
-  const auto at_twelve = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtTwelve[0]) +
-                                                  lane_weighted_sum(second, kLanesAtTwelve[1]));
+  const auto at_twelve = static_cast<std::size_t>(lane_weighted_sum(first, second, kLanesAtTwelve));
   if (byte_at(second, 3) == kDualCheckDigit[at_twelve]) return 1;
-  const auto at_three = static_cast<std::size_t>(lane_weighted_sum(first, kLanesAtThree[0]) +
-                                                 lane_weighted_sum(second, kLanesAtThree[1]));
+  const auto at_three = static_cast<std::size_t>(lane_weighted_sum(first, second, kLanesAtThree));
   return byte_at(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
@@ -262,8 +260,7 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   if (!digit_word_values(load_word(text + 3), last)) return 0;
   last >>= 40;  // digits 8, 9 and the check digit
   if (first == 0 && (last & 0xffff) == 0) return 0;
-  const int sum =
-      lane_weighted_sum(first, kLanes11Mod11[0]) + lane_weighted_sum(last, kLanes11Mod11[1]);
+  const int sum = lane_weighted_sum(first, last, kLanes11Mod11);
   return byte_at(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 

@@ -2,6 +2,8 @@
 // every byte value where the input space allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -238,6 +240,12 @@ TEST(DigitWordSteps, MatchTheByteDefinitions) {
       }
     }
     ASSERT_EQ(lane_weighted_sum(values, lane_weights(weights)), weighted);
+    const std::uint64_t reversed = byte_reversed(values);
+    std::array<int, 8> reversed_weights = weights;
+    std::reverse(reversed_weights.begin(), reversed_weights.end());
+    ASSERT_EQ(lane_weighted_sum(values, reversed,
+                                {lane_weights(weights), lane_weights(reversed_weights)}),
+              2 * weighted);
     ASSERT_EQ(byte_sum(luhn_doubled_bytes(values)), doubled_sum);
     ASSERT_EQ(digit_word(digits, 5), values & 0xffffffffffULL);
   }
