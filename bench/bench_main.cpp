@@ -3,11 +3,14 @@
 // \\ and \xHH escapes in the candidate), and over the generated mix of
 // bench/corpus.h: per code (mix/CODE), all codes interleaved (mix/all; without
 // the codes that write diagnostic lines, mix/quiet), and the same through the
-// exported entry of libdlpvalidate.so loaded with dlopen (shared/...). Every corpus answer is
-// checked once before timing, so a benchmark never measures a wrong validator.
+// exported entry of libdlpvalidate.so loaded with dlopen (shared/...). The codes that write
+// diagnostic lines are also run with the debug channel hooked to a no-op (.../debug_hook) and,
+// on Linux, with a log daemon listening (.../log_daemon). Every corpus answer is checked once
+// before timing, so a benchmark never measures a wrong validator.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,16 @@
 #include "bench/shared_library.h"
 #include "dlpvalidate.h"
 #include "interface/platform.h"
+
+#if defined(__linux__)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#endif
 
 namespace {
 
@@ -90,6 +103,63 @@ void bench_mix(benchmark::State& state, Validate validate, bool debug_hook,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+#if defined(__linux__)
+// A log daemon's end of the debug channel: a datagram socket in a temporary
+// directory, read by a thread of its own as fast as lines come.
+class LogDaemon {
+ public:
+  LogDaemon() {
+    char dir[] = "/tmp/dlpv-log-XXXXXX";
+    if (mkdtemp(dir) != nullptr) path_ = std::string(dir) + "/log";
+    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+      std::fprintf(stderr, "log daemon: cannot bind %s\n", path_.c_str());
+    timeval timeout{0, 100'000};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    reader_ = std::thread([this] {
+      char line[1024];
+      while (!stop_.load())
+        if (recv(fd_, line, sizeof line, 0) > 0) received_.fetch_add(1);
+    });
+  }
+  ~LogDaemon() {
+    stop_.store(true);
+    reader_.join();
+    close(fd_);
+    std::filesystem::remove_all(std::filesystem::path(path_).parent_path());
+  }
+  LogDaemon(const LogDaemon&) = delete;
+  LogDaemon& operator=(const LogDaemon&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::size_t received() const { return received_.load(); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::size_t> received_{0};
+  std::thread reader_;
+};
+
+// The mix of a code that writes diagnostic lines, with a daemon reading them;
+// "lines_read" is the daemon's lines per candidate (a code may write no line
+// for some candidates, and a line that finds the queue full is dropped).
+void bench_mix_with_log_daemon(benchmark::State& state, const std::vector<Candidate>* candidates) {
+  LogDaemon daemon;
+  dlpv::set_system_log_for_test(daemon.path().c_str(), std::chrono::seconds(1));
+  bench_mix(state, &validate_external_entity_value_impl, false, candidates);
+  dlpv::set_system_log_for_test(nullptr, std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  state.counters["lines_read"] =
+      static_cast<double>(daemon.received()) /
+      (static_cast<double>(state.iterations()) * static_cast<double>(candidates->size()));
+}
+#endif
+
 std::size_t debug_lines = 0;
 void count_debug_line(const char*) { ++debug_lines; }
 
@@ -141,6 +211,10 @@ int main(int argc, char** argv) {
       debug_codes.push_back(code);
       benchmark::RegisterBenchmark((name + "/debug_hook").c_str(), bench_mix, linked, true,
                                    &candidates);
+#if defined(__linux__)
+      benchmark::RegisterBenchmark((name + "/log_daemon").c_str(), bench_mix_with_log_daemon,
+                                   &candidates);
+#endif
     }
     benchmark::RegisterBenchmark(("shared/" + name).c_str(), bench_mix, shared.validate, false,
                                  &candidates);

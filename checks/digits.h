@@ -2,7 +2,10 @@
 // separators between the digits of its number.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +22,15 @@
 #else
 #define DLPV_WORD_TEST_PAYS(text_len) true
 #define DLPV_COLLECTOR inline
+#endif
+
+// A step of a validator kept out of line (its general path behind a fast one,
+// or one form's long check), so that the paths which do not take it need not
+// save the registers that it uses.
+#if defined(__GNUC__)
+#define DLPV_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define DLPV_OUT_OF_LINE
 #endif
 
 namespace dlpv {
@@ -235,17 +247,135 @@ inline int digit_run_length(const unsigned char* text, std::int32_t text_len, in
   return run;
 }
 
-// The eight bytes of text[0, 8) as one word, the first in the lowest byte
-// whatever the machine's byte order, for the word-at-a-time steps below.
-inline std::uint64_t load_word(const unsigned char* text) {
+// Word-at-a-time digit arithmetic. A word holds eight bytes of text, the
+// first in the lowest byte (lane 0) on every platform; the caller loads it
+// only where all eight bytes lie inside its text.
+
+inline std::uint64_t load_lanes(const unsigned char* text) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
   if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
   return word;
 }
 
-// The four bytes of text[0, 4) in the low half of a word, the first lowest.
-inline std::uint64_t load_word4(const unsigned char* text) {
+inline constexpr std::uint64_t kZeroLanes = 0x3030303030303030ULL;
+
+// The lanes of a word less '0': the digit values where the bytes are digits.
+// (A byte's high nibble 3 cleared: for a digit, the same as subtracting '0'.)
+constexpr std::uint64_t lane_values(std::uint64_t word) { return word ^ kZeroLanes; }
+
+// The mask of lanes 0 to n - 1 (0 <= n <= 8).
+constexpr std::uint64_t first_lanes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
+
+// The high bit of every lane that holds no digit, judged as lanes_are_digits
+// below judges them: exactly for a lane whose lower neighbours all hold
+// digits.
+constexpr std::uint64_t non_digit_marks(std::uint64_t word) {
+  const std::uint64_t values = lane_values(word);
+  return (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+}
+
+// True when every lane that `lanes` selects holds a digit. A byte is a digit
+// when its value less '0' (with the high nibble 3 cleared) is below 10: then
+// neither it nor adding 0x76 to it sets its high bit. The addition carries
+// out of a lane only from a lane that already fails, so a lane whose lower
+// neighbours are all selected is judged exactly; a lane above one that is not
+// selected may be judged a non-digit wrongly, never a digit wrongly (callers
+// that select such lanes take a slower path on failure).
+constexpr bool lanes_are_digits(std::uint64_t word, std::uint64_t lanes) {
+  return (non_digit_marks(word) & lanes) == 0;
+}
+
+// The sum of the lanes of `values` times the weights (lane 0 meets
+// weights[0]), where each lane times its weight stays below 2^13 (a digit
+// value under any weight up to 255, any byte under a weight up to 32); lanes
+// of weight 0 take no part, whatever they hold. The even and the odd lanes
+// are spread over 16-bit fields, and one multiplication each gathers their
+// weighted sum in the top field: no field of the two products' sum reaches
+// 2^16, so none carries into the next.
+template <std::array<int, 8> kWeights>
+constexpr int lane_weighted_sum(std::uint64_t values) {
+  constexpr auto multiplier = [](int first) {
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k)
+      m |= static_cast<std::uint64_t>(kWeights[static_cast<std::size_t>(first + 2 * k)])
+           << (16 * (3 - k));
+    return m;
+  };
+  constexpr auto weighed = [](int first) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k)
+      if (kWeights[static_cast<std::size_t>(first + 2 * k)] != 0) mask |= 0xffULL << (16 * k);
+    return mask;
+  };
+  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0 && w <= 255; }));
+  constexpr std::uint64_t kEvenMask = weighed(0);
+  constexpr std::uint64_t kOddMask = weighed(1);
+  std::uint64_t gathered = 0;
+  if constexpr (kEvenMask != 0) gathered += (values & kEvenMask) * multiplier(0);
+  if constexpr (kOddMask != 0) gathered += ((values >> 8) & kOddMask) * multiplier(1);
+  return static_cast<int>(gathered >> 48);
+}
+
+// As lane_weighted_sum, for lanes that hold digit values (0 to 9) under
+// weights that sum to at most 28: every partial sum (at most 9 * 28 = 252)
+// fits a byte field, so one multiplication gathers the sum in the top byte.
+template <std::array<int, 8> kWeights>
+constexpr int small_lane_weighted_sum(std::uint64_t values) {
+  static_assert(std::ranges::all_of(kWeights, [](int w) { return w >= 0; }));
+  static_assert(9 * (kWeights[0] + kWeights[1] + kWeights[2] + kWeights[3] + kWeights[4] +
+                     kWeights[5] + kWeights[6] + kWeights[7]) <=
+                255);
+  constexpr std::uint64_t kMask = [] {
+    std::uint64_t mask = 0;
+    for (int l = 0; l < 8; ++l)
+      if (kWeights[static_cast<std::size_t>(l)] != 0) mask |= 0xffULL << (8 * l);
+    return mask;
+  }();
+  constexpr std::uint64_t kMultiplier = [] {
+    std::uint64_t m = 0;
+    for (int l = 0; l < 8; ++l)
+      m |= static_cast<std::uint64_t>(kWeights[static_cast<std::size_t>(l)]) << (8 * (7 - l));
+    return m;
+  }();
+  return static_cast<int>(((values & kMask) * kMultiplier) >> 56);
+}
+
+// The weights of the eight lanes of a word loaded from text + offset, where
+// character i of the text meets weights[i]: the lanes of characters before
+// `first` (which another word holds) or past the weights weigh 0.
+template <std::size_t N>
+constexpr std::array<int, 8> lane_weights(const std::array<int, N>& weights, int offset,
+                                          int first = 0) {
+  std::array<int, 8> lanes{};
+  for (int l = 0; l < 8; ++l) {
+    const int i = offset + l;
+    if (i >= first && i < static_cast<int>(N))
+      lanes[static_cast<std::size_t>(l)] = weights[static_cast<std::size_t>(i)];
+  }
+  return lanes;
+}
+
+// The sum of the lanes of a word whose lanes add up to less than 256.
+constexpr int lane_sum(std::uint64_t lanes) {
+  return static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
+}
+
+// The value of lane i.
+constexpr int lane(std::uint64_t values, int i) {
+  return static_cast<int>((values >> (8 * i)) & 0xff);
+}
+
+// The two-digit number in lanes i and i + 1, where lanes 0 to i + 1 hold digit
+// values: all lanes' pairs come from one multiplication, in which no lane
+// below i + 2 carries into the next.
+constexpr int lane_pair(std::uint64_t values, int i) {
+  return lane(values * 10 + (values >> 8), i);
+}
+
+// The four bytes of text[0, 4) in the low half of a word, the first lowest,
+// for a caller that builds a word from the pieces of a grouped number.
+inline std::uint64_t load_lanes4(const unsigned char* text) {
   std::uint32_t word;
   std::memcpy(&word, text, 4);
   if constexpr (std::endian::native == std::endian::big)
@@ -253,48 +383,28 @@ inline std::uint64_t load_word4(const unsigned char* text) {
   return word;
 }
 
-// True when the eight bytes of `chars` are all digits; `values` then holds
-// their digit values, byte for byte. A byte less '0' has its high bit set from
-// 0xb0 up and below '0' (it wraps); a byte plus 0x46 from ':' to 0xb9: between
-// them every byte but a digit. The lowest byte that is no digit is always
-// caught, as the bytes below it are digits, which neither borrow from it nor
-// carry into it; what happens above it does not matter.
-constexpr bool digit_word_values(std::uint64_t chars, std::uint64_t& values) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  values = chars - 0x3030303030303030ULL;
-  return ((values | (chars + 0x4646464646464646ULL)) & kHighBits) == 0;
+// True when all eight lanes of `word` hold digits; `values` then holds their
+// digit values.
+constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
+  values = lane_values(word);
+  return lanes_are_digits(word, ~0ULL);
 }
 
-// n digit values (n at most 8) as one word, the first in the lowest byte and
-// zeros above the last.
-inline std::uint64_t digit_word(const std::uint8_t* digits, int n) {
+// n digit values (n at most 8) as the lanes of a word, zeros above the last.
+inline std::uint64_t digit_lanes(const std::uint8_t* digits, int n) {
   std::uint64_t word = 0;
   std::memcpy(&word, digits, static_cast<std::size_t>(n));
   if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
   return word;
 }
 
-// The eight bytes of a word of digit values into out[0, 8), the lowest first:
-// the inverse of digit_word.
-inline void store_digit_word(std::uint64_t word, std::uint8_t* out) {
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  std::memcpy(out, &word, 8);
-}
-
-// The two-digit numbers of a word of digit values: byte i becomes
-// 10 * digit i + digit i+1 (at most 99, so no byte carries), which the even
-// bytes hold for the pairs 0-1, 2-3, 4-5 and 6-7.
-constexpr std::uint64_t digit_pairs(std::uint64_t values) { return values * 10 + (values >> 8); }
-
-// Byte i of a word.
-constexpr int byte_at(std::uint64_t word, int i) {
-  return static_cast<int>((word >> (8 * i)) & 0xff);
-}
-
-// The sum of the bytes of a word whose bytes add up to at most 255: one
-// multiplication gathers them into the top byte.
-constexpr int byte_sum(std::uint64_t word) {
-  return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+// The weighted sum of up to sixteen digit values in two words, digits 0 to 7
+// in the lanes of `first` and digits 8 on in those of `second`, digit i
+// meeting weights[i].
+template <auto kWeights>
+constexpr int two_word_weighted_sum(std::uint64_t first, std::uint64_t second) {
+  return lane_weighted_sum<lane_weights(kWeights, 0)>(first) +
+         lane_weighted_sum<lane_weights(kWeights, 8)>(second);
 }
 
 }  // namespace dlpv

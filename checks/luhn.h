@@ -30,22 +30,19 @@ inline int luhn_check_digit(const std::uint8_t* digits, int n) {
   return (10 - sum % 10) % 10;
 }
 
-// Every byte of a word of digit values (0 to 9) as it counts in a doubled
-// position, 2d less 9 above 9 (kLuhnDouble), eight at a time: d + 0x7b has its
-// high bit set exactly for d of 5 and above, and no byte carries or borrows.
-constexpr std::uint64_t luhn_doubled_bytes(std::uint64_t values) {
-  const std::uint64_t five_and_above =
-      ((values + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
-  return values * 2 - five_and_above * 9;
+// The Luhn contributions of the digit values in the lanes of a word (see
+// checks/digits.h; lanes that take no part hold 0): a lane that `doubled`
+// selects counts 2d, less 9 from a digit of 5 on, the others d. Every lane
+// stays below 10 and carries into no other, so the lanes of two such words
+// added together still sum to less than 256.
+constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
+  const std::uint64_t twice = values & doubled;
+  // Adding 0x7b to a digit sets its high bit from 5 on.
+  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  return values + twice - 9 * five_or_more;
 }
 
-// A word of digit values as their Luhn terms: the bytes that `doubled` marks
-// (0xff) doubled as above, the others as they are.
-constexpr std::uint64_t luhn_terms(std::uint64_t values, std::uint64_t doubled) {
-  return (luhn_doubled_bytes(values) & doubled) | (values & ~doubled);
-}
-
-// The digit that completes a Luhn sum of 0 to 255 (as byte_sum gives) to a
+// The digit that completes a Luhn sum of 0 to 255 (as lane_sum gives) to a
 // multiple of 10, by one load.
 inline constexpr auto kLuhnComplement = [] {
   std::array<std::uint8_t, 256> complement{};

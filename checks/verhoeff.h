@@ -21,11 +21,36 @@ inline constexpr std::uint8_t kVerhoeffPermute[8][10] = {
 
 inline constexpr std::array<std::uint8_t, 10> kVerhoeffInverse = {0, 4, 3, 2, 1, 5, 6, 7, 8, 9};
 
+// The multiplication and the position's permutation in one table, the running
+// value kept ten times over so that a digit adds straight to it as an index:
+// kVerhoeffStep[p][10 * c + d] is 10 * kVerhoeffMultiply[c][kVerhoeffPermute[p][d]].
+inline constexpr auto kVerhoeffStep = [] {
+  std::array<std::array<std::uint8_t, 100>, 8> steps{};
+  for (std::size_t p = 0; p < 8; ++p)
+    for (std::size_t c = 0; c < 10; ++c)
+      for (std::size_t d = 0; d < 10; ++d)
+        steps[p][10 * c + d] =
+            static_cast<std::uint8_t>(10 * kVerhoeffMultiply[c][kVerhoeffPermute[p][d]]);
+  return steps;
+}();
+static_assert(kVerhoeffStep.size() == 8 && kVerhoeffStep[0].size() == 100);
+
 // True when n digit values, the last being the check digit, pass Verhoeff.
 inline bool verhoeff_ok(const std::uint8_t* digits, int n) {
-  int c = 0;
-  for (int i = 0; i < n; ++i) c = kVerhoeffMultiply[c][kVerhoeffPermute[i % 8][digits[n - 1 - i]]];
-  return c == 0;
+  int c10 = 0;
+  for (int i = 0; i < n; ++i)
+    c10 = kVerhoeffStep[static_cast<std::size_t>(i % 8)]
+                       [static_cast<std::size_t>(c10 + digits[n - 1 - i])];
+  return c10 == 0;
+}
+
+// As verhoeff_ok, for n digit characters (the caller has tested them).
+inline bool verhoeff_chars_ok(const unsigned char* text, int n) {
+  int c10 = 0;
+  for (int i = 0; i < n; ++i)
+    c10 = kVerhoeffStep[static_cast<std::size_t>(i % 8)]
+                       [static_cast<std::size_t>(c10 + text[n - 1 - i] - '0')];
+  return c10 == 0;
 }
 
 // The Verhoeff check digit for n digit values (the check digit not among them).
@@ -35,17 +60,5 @@ inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
     c = kVerhoeffMultiply[c][kVerhoeffPermute[(i + 1) % 8][digits[n - 1 - i]]];
   return kVerhoeffInverse[static_cast<std::size_t>(c)];
 }
-
-// kVerhoeffMultiply[c][kVerhoeffPermute[k][d]] as one table, so that a digit
-// costs one load: kVerhoeffStep[k][c][d].
-inline constexpr auto kVerhoeffStep = [] {
-  std::array<std::array<std::array<std::uint8_t, 10>, 10>, 8> step{};
-  for (std::size_t k = 0; k < 8; ++k)
-    for (std::size_t c = 0; c < 10; ++c)
-      for (std::size_t d = 0; d < 10; ++d)
-        step[k][c][d] = kVerhoeffMultiply[c][kVerhoeffPermute[k][d]];
-  return step;
-}();
-static_assert(kVerhoeffStep.size() == 8);
 
 }  // namespace dlpv

@@ -69,59 +69,6 @@ constexpr int mod11_complement_mod10(int r) { return (11 - r) % 10; }
 // Check digit 11 - r, with remainders 0 and 1 giving 0.
 constexpr int mod11_complement_or_zero(int r) { return r < 2 ? 0 : 11 - r; }
 
-// The weights of eight byte lanes as the two multipliers that lane_weighted_sum
-// applies, one to the even lanes and one to the odd; weights 0 to 255.
-struct LaneWeights {
-  std::uint64_t even = 0;
-  std::uint64_t odd = 0;
-};
-constexpr LaneWeights lane_weights(const std::array<int, 8>& weights) {
-  LaneWeights lanes;
-  for (std::size_t i = 0; i < 4; ++i) {
-    lanes.even |= static_cast<std::uint64_t>(weights[2 * i]) << (16 * (3 - i));
-    lanes.odd |= static_cast<std::uint64_t>(weights[2 * i + 1]) << (16 * (3 - i));
-  }
-  return lanes;
-}
-
-// Sum of byte i of `values` times weight i over the eight bytes, for digit
-// values (0 to 9) and the weights of lane_weights. The values of the even
-// bytes spread over four 16-bit lanes, and one multiplication gathers the
-// four products into the top lane; the odd bytes likewise. No lane passes
-// 2^16 (8 * 9 * 255 < 2^16), so none carries into the next.
-constexpr int lane_weighted_sum(std::uint64_t values, const LaneWeights& weights) {
-  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
-  const std::uint64_t even = values & kEvenBytes;
-  const std::uint64_t odd = (values >> 8) & kEvenBytes;
-  return static_cast<int>((even * weights.even + odd * weights.odd) >> 48);
-}
-
-// lane_weighted_sum over the two words of digits 0 to 7 and 8 to 15, with the
-// lane weights of each (lane_weights_by_word), gathered by one shift: the
-// four products still keep every lane below 2^16 (16 * 9 * 255 < 2^16).
-constexpr int lane_weighted_sum(std::uint64_t first, std::uint64_t second,
-                                const std::array<LaneWeights, 2>& weights) {
-  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
-  return static_cast<int>(
-      ((first & kEvenBytes) * weights[0].even + ((first >> 8) & kEvenBytes) * weights[0].odd +
-       (second & kEvenBytes) * weights[1].even + ((second >> 8) & kEvenBytes) * weights[1].odd) >>
-      48);
-}
-
-// The weights of N digits as the lane weights of the words that hold digits
-// 0 to 7, 8 to 15 and so on (zero weights past the last digit).
-template <std::size_t N>
-constexpr std::array<LaneWeights, (N + 7) / 8> lane_weights_by_word(
-    const std::array<int, N>& weights) {
-  std::array<LaneWeights, (N + 7) / 8> lanes{};
-  for (std::size_t word = 0; word < lanes.size(); ++word) {
-    std::array<int, 8> part{};
-    for (std::size_t i = 0; i < 8 && 8 * word + i < N; ++i) part[i] = weights[8 * word + i];
-    lanes[word] = lane_weights(part);
-  }
-  return lanes;
-}
-
 // The largest weighted sum of digit values (0 to 9) under these weights.
 template <std::size_t N>
 constexpr int max_digit_sum(const std::array<int, N>& weights) {

@@ -16,13 +16,26 @@ namespace dlpv {
 
 // South African identity number YYMMDD SSSS C A Z: a date of birth, a
 // citizenship digit 0 or 1, and Luhn over all thirteen digits.
+// The thirteen digits lie in the words at characters 0 and 5; the second adds
+// characters 8 to 12. Luhn doubles the characters at odd places.
+constexpr std::uint64_t kSouthAfricaHeadDoubled = 0xff00ff00ff00ff00ULL;
+constexpr std::uint64_t kSouthAfricaTailLanes = 0xffffffffff000000ULL;
+constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
+
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_yymmdd(text)) return 0;
-  if (text[10] != '0' && text[10] != '1') return 0;
-  std::uint8_t digits[13];
-  if (collect_digits(text, 13, kNoSeparators, digits, 13) != 13) return 0;
-  return luhn_ok(digits, 13);
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 5);
+  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  const std::uint64_t head_values = lane_values(head);
+  const std::uint64_t tail_values = lane_values(tail);
+  // YYMMDD, then the citizenship digit (character 10).
+  if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
+  if (lane(tail_values, 5) > 1) return 0;
+  const std::uint64_t contributions =
+      luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
+      luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
+  return lane_sum(contributions) % 10 == 0;
 }
 
 // Singapore NRIC and FIN: S, T, F or G, seven digits weighted 2, 7, 6, 5, 4,
@@ -37,9 +50,10 @@ static_assert(kSingaporeForeignerLetters.size() == 11);
 
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
-  std::uint8_t digits[7];
-  if (collect_digits(text + 1, 7, kNoSeparators, digits, 7) != 7) return 0;
-  const int s = weighted_sum(digits, kSingaporeWeights);
+  // The seven digits in the first lanes of the word at character 1.
+  const std::uint64_t word = load_lanes(text + 1);
+  if (!lanes_are_digits(word, first_lanes(7))) return 0;
+  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
   const unsigned char prefix = text[0];
   if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;
@@ -52,9 +66,10 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Indian Aadhaar number: twelve digits passing Verhoeff.
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  std::uint8_t digits[12];
-  if (collect_digits(text, 12, kNoSeparators, digits, 12) != 12) return 0;
-  return verhoeff_ok(digits, 12);
+  // The words at characters 0 and 4 hold the twelve digits.
+  if (!lanes_are_digits(load_lanes(text), ~0ULL) || !lanes_are_digits(load_lanes(text + 4), ~0ULL))
+    return 0;
+  return verhoeff_chars_ok(text, 12);
 }
 
 // Thai national identity number: thirteen digits, the first twelve weighted 13
@@ -64,9 +79,14 @@ static_assert(kThailandWeights.size() == 12);
 
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  std::uint8_t digits[13];
-  if (collect_digits(text, 13, kNoSeparators, digits, 13) != 13) return 0;
-  return digits[12] == mod11_complement_mod10(weighted_sum(digits, kThailandWeights) % 11);
+  // The words at characters 0 and 5 hold the thirteen digits.
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 5);
+  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  const std::uint64_t tail_values = lane_values(tail);
+  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
+                small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
+  return lane(tail_values, 7) == mod11_complement_mod10(s % 11);
 }
 
 }  // namespace dlpv

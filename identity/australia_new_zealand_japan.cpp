@@ -21,10 +21,16 @@ static_assert(kTfnWeights.size() == 9);
 
 int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t digits[9];
-  if (collect_digits(text, text_len, kNoSeparators, digits, 9) != text_len) return 0;
+  // The first eight digits in one word, a ninth in the top lane of a second.
+  const std::uint64_t head = load_lanes(text);
+  if (!lanes_are_digits(head, ~0ULL)) return 0;
   // No separate check digit: the last digit is weighted like the others.
-  return weighted_sum_first(digits, kTfnWeights, text_len) % 11 == 0;
+  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
+  if (text_len == 9) {
+    if (!is_digit(text[8])) return 0;
+    s += (text[8] - '0') * kTfnWeights[8];
+  }
+  return s % 11 == 0;
 }
 
 // New Zealand National Health Index number AAANNNC: three letters without I
@@ -38,15 +44,25 @@ static_assert(kNhiLetterValue.size() == 26);
 constexpr std::array kNhiWeights{7, 6, 5, 4, 3, 2};
 static_assert(kNhiWeights.size() == 6);
 
+// By byte: a letter's value, 0 for every other byte (I and O included).
+constexpr std::array<std::uint8_t, 256> kNhiValueOfByte = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) values[c] = kNhiLetterValue[c - 'A'];
+  return values;
+}();
+static_assert(kNhiValueOfByte.size() == 256);
+
 int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 7) return 0;
   std::uint8_t values[7];
   for (int i = 0; i < 3; ++i) {
-    if (!is_upper(text[i])) return 0;
-    values[i] = kNhiLetterValue[static_cast<std::size_t>(text[i] - 'A')];
+    values[i] = kNhiValueOfByte[text[i]];
     if (values[i] == 0) return 0;
   }
-  if (collect_digits(text + 3, 4, kNoSeparators, values + 3, 4) != 4) return 0;
+  for (int i = 3; i < 7; ++i) {
+    if (!is_digit(text[i])) return 0;
+    values[i] = static_cast<std::uint8_t>(text[i] - '0');
+  }
   const int r = weighted_sum(values, kNhiWeights) % 11;
   if (r == 0) return 0;
   return values[6] == mod11_complement_mod10(r);
@@ -62,19 +78,37 @@ static_assert(kIrdPrimaryWeights.size() == 8);
 constexpr std::array kIrdSecondaryWeights{7, 4, 3, 2, 5, 2, 7, 6};
 static_assert(kIrdSecondaryWeights.size() == 8);
 
-int validate_NewZealandIRD(Text text, std::int32_t text_len) {
-  if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t digits[9] = {};
-  if (collect_digits(text, text_len, kNoSeparators, digits + (9 - text_len), text_len) != text_len)
-    return 0;
-  const std::uint32_t value = number_of(digits, 9);
+namespace {
+
+// The IRD check over the digits of a number of kLength digits: its first
+// eight in one word, the check digit last.
+template <int kLength>
+int ird_check(Text text) {
+  // An 8-digit number meets the weights from the second on (its leading 0
+  // weighs nothing).
+  constexpr int kOffset = 9 - kLength;
+  std::uint32_t last_eight = 0;
+  if (!eight_digits_number(text + kLength - 8, last_eight)) return 0;
+  std::uint32_t value = last_eight;
+  if (kLength == 9) {
+    if (!is_digit(text[0])) return 0;
+    value += static_cast<std::uint32_t>(text[0] - '0') * 100000000U;
+  }
   if (value < kIrdLowest || value > kIrdHighest) return 0;
-  int r = weighted_sum(digits, kIrdPrimaryWeights) % 11;
+  const std::uint64_t values = lane_values(load_lanes(text));
+  int r = lane_weighted_sum<lane_weights(kIrdPrimaryWeights, kOffset)>(values) % 11;
   if (r == 1) {
-    r = weighted_sum(digits, kIrdSecondaryWeights) % 11;
+    r = lane_weighted_sum<lane_weights(kIrdSecondaryWeights, kOffset)>(values) % 11;
     if (r == 1) return 0;
   }
-  return digits[8] == mod11_complement_or_zero(r);
+  return text[kLength - 1] - '0' == mod11_complement_or_zero(r);
+}
+
+}  // namespace
+
+int validate_NewZealandIRD(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
+  return text_len == 9 ? ird_check<9>(text) : ird_check<8>(text);
 }
 
 // Japanese individual number (My Number): twelve digits, the last a check
@@ -87,6 +121,21 @@ static_assert(kMyNumberWeights.size() == 11);
 
 int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
+  // Most candidates open with their twelve digits: two words, the second
+  // overlapping the first, hold them all.
+  if (text_len >= 12) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + 4);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const std::uint64_t tail_values = lane_values(tail);
+      if ((head_values | tail_values) == 0) return 0;
+      const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
+                     small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
+                    11;
+      return lane(tail_values, 7) == mod11_complement_or_zero(r);
+    }
+  }
   std::uint8_t digits[12];
   const int count = collect_first_digits(text, text_len, digits, 12);
   if (std::none_of(digits, digits + count, [](std::uint8_t d) { return d != 0; })) return 0;
@@ -102,6 +151,20 @@ static_assert(kCorporateWeights.size() == 12);
 
 int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
+  // Most candidates open with their thirteen digits: two words, the second
+  // overlapping the first, hold them all. The weights start at the second
+  // character: character i meets kCorporateWeights[i - 1].
+  if (text_len >= 13) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + 5);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const int s =
+          small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
+          small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
+      return lane(head_values, 0) == 9 - s % 9;
+    }
+  }
   std::uint8_t digits[13] = {};
   collect_first_digits(text, text_len, digits, 13);
   const int s = weighted_sum(digits + 1, kCorporateWeights);

@@ -30,19 +30,17 @@ namespace {
 // date_ok_ddmmyy_leap for the digit values of DDMMYY in the low six bytes of
 // a word.
 DLPV_DATE_STEP bool ddmmyy_leap_word_ok(std::uint64_t values) {
-  const std::uint64_t pairs = digit_pairs(values);
-  const int day = byte_at(pairs, 0);
-  const int month = byte_at(pairs, 2);
-  if (month == 2) return day >= 1 && day <= (byte_at(pairs, 4) % 2 == 0 ? 29 : 28);
+  const int day = lane_pair(values, 0);
+  const int month = lane_pair(values, 2);
+  if (month == 2) return day >= 1 && day <= (lane_pair(values, 4) % 2 == 0 ? 29 : 28);
   return month_day_ok(month, day) != 0;
 }
 
 // date_ok_yyyymmdd for the digit values of YYYYMMDD in one word.
 DLPV_DATE_STEP bool yyyymmdd_word_ok(std::uint64_t values) {
-  const std::uint64_t pairs = digit_pairs(values);
-  const int year = byte_at(pairs, 0) * 100 + byte_at(pairs, 2);
+  const int year = lane_pair(values, 0) * 100 + lane_pair(values, 2);
   if (year < 1800 || year > 2100) return false;
-  return date_ok_ymd(year, byte_at(pairs, 4), byte_at(pairs, 6)) != 0;
+  return date_ok_ymd(year, lane_pair(values, 4), lane_pair(values, 6)) != 0;
 }
 
 // The eleven digit values of a Latvian code of twelve characters as digits 0
@@ -55,9 +53,9 @@ bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
     constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
     constexpr std::uint64_t kPartAt2 = std::uint64_t{0xff} << 16;
     std::uint64_t tail;
-    if (digit_word_values((load_word(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+    if (digit_lane_values((load_lanes(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
                           first) &&
-        digit_word_values((load_word(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
+        digit_lane_values((load_lanes(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
                           tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 24) << 48;
       last = tail >> 40;
@@ -67,8 +65,8 @@ bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
   if (!all_digits(text, 6)) return false;
   std::uint8_t d[11];
   if (collect_digits_any_separator(text, 12, d, 11) != 11) return false;
-  first = digit_word(d, 8);
-  last = digit_word(d + 8, 3);
+  first = digit_lanes(d, 8);
+  last = digit_lanes(d + 8, 3);
   return true;
 }
 
@@ -77,7 +75,6 @@ bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
 constexpr std::array<int, 10> kLatviaWeights = {1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
 static_assert(kLatviaWeights.size() == 10);
 
-constexpr auto kLatviaLanes = lane_weights_by_word(kLatviaWeights);
 constexpr auto kLatviaCheck = check_digit_table<max_digit_sum(kLatviaWeights) + 1>([](int sum) {
   const int r = (1101 - sum) % 11;
   return r == 10 ? 0 : r;
@@ -90,16 +87,14 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t last;
   if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
-  const int sum = lane_weighted_sum(first, last, kLatviaLanes);
-  return byte_at(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = two_word_weighted_sum<kLatviaWeights>(first, last);
+  return lane(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
 constexpr std::array<int, 10> kBalticSecondStage = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
 static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10);
 
-constexpr auto kBalticFirstLanes = lane_weights_by_word(kBalticFirstStage);
-constexpr auto kBalticSecondLanes = lane_weights_by_word(kBalticSecondStage);
 constexpr int kBalticMaxSum =
     std::max(max_digit_sum(kBalticFirstStage), max_digit_sum(kBalticSecondStage));
 constexpr auto kBalticRemainder =
@@ -116,17 +111,16 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   int r2 = 0;
   std::uint64_t first;
   std::uint64_t last;
-  if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 2), last)) {
+  if (digit_lane_values(load_lanes(text), first) && digit_lane_values(load_lanes(text + 2), last)) {
     // Ten digits, the usual case: read as two words and weighed by lanes.
     last >>= 48;
-    const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
-    if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
-    const auto remainder = [&](const auto& lanes) {
-      const int sum = lane_weighted_sum(first, last, lanes);
-      return static_cast<int>(kBalticRemainder[static_cast<std::size_t>(sum)]);
-    };
-    r1 = remainder(kBalticFirstLanes);
-    if (r1 == 10) r2 = remainder(kBalticSecondLanes);
+    if (!month_day_ok(lane_pair(first, 3), lane_pair(first, 5))) return 0;
+    const int first_stage = two_word_weighted_sum<kBalticFirstStage>(first, last);
+    r1 = kBalticRemainder[static_cast<std::size_t>(first_stage)];
+    if (r1 == 10) {
+      const int second_stage = two_word_weighted_sum<kBalticSecondStage>(first, last);
+      r2 = kBalticRemainder[static_cast<std::size_t>(second_stage)];
+    }
   } else {
     if (!date_ok_yymmdd(text + 1)) return 0;
     // Remainders keep their sign: a negative sum from untested bytes stays negative.
@@ -151,9 +145,9 @@ bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) 
     constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
     constexpr std::uint64_t kPartAt3 = std::uint64_t{0xff} << 24;
     std::uint64_t tail;
-    if (digit_word_values((load_word(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+    if (digit_lane_values((load_lanes(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
                           first) &&
-        digit_word_values((load_word(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
+        digit_lane_values((load_lanes(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
                           tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
       last = tail >> 48;
@@ -163,7 +157,7 @@ bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) 
   if (!all_digits(number, 6) || !is_digit(number[10])) return false;
   std::uint8_t d[9];
   if (collect_digits_any_separator(number, 10, d, 9) != 9) return false;
-  first = digit_word(d, 8);
+  first = digit_lanes(d, 8);
   last = std::uint64_t{d[8]} | static_cast<std::uint64_t>(number[10] - '0') << 8;
   return true;
 }
@@ -177,7 +171,7 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   Text number = text;
   if (text_len == 13) {
     std::uint64_t date;
-    if (!digit_word_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
+    if (!digit_lane_values(load_lanes(text), date) || !yyyymmdd_word_ok(date)) return 0;
     number = text + 2;
   } else if (text_len != 11) {
     return 0;
@@ -186,13 +180,12 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   std::uint64_t last;
   if (!sweden_digit_words(number, first, last)) return 0;
   if (text_len == 11) {
-    const std::uint64_t pairs = digit_pairs(first);
-    if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 4))) return 0;
+    if (!month_day_ok(lane_pair(first, 2), lane_pair(first, 4))) return 0;
   }
   // From the right of the nine: digits 8, 6, ..., 0 are doubled.
   constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
-  const int sum = byte_sum(luhn_terms(first, kEvenBytes) + luhn_terms(last & 0xff, kEvenBytes));
-  return byte_at(last, 1) == luhn_complement(sum) ? 1 : 0;
+  const int sum = lane_sum(luhn_lanes(first, kEvenBytes) + luhn_lanes(last & 0xff, kEvenBytes));
+  return lane(last, 1) == luhn_complement(sum) ? 1 : 0;
 }
 
 namespace {
@@ -204,7 +197,7 @@ namespace {
 bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
   std::uint64_t values;
   if (text_len == 13) {
-    if (digit_word_values(load_word(text + 5), values)) {
+    if (digit_lane_values(load_lanes(text + 5), values)) {
       rest = values >> 24;
       return true;
     }
@@ -213,7 +206,7 @@ bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
     // and two digits; the parting bytes replaced by '0'.
     constexpr std::uint64_t kParts = std::uint64_t{0xff} << 8 | std::uint64_t{0xff} << 40;
     constexpr std::uint64_t kZeros = std::uint64_t{'0'} << 8 | std::uint64_t{'0'} << 40;
-    if (digit_word_values((load_word(text + 7) & ~kParts) | kZeros, values)) {
+    if (digit_lane_values((load_lanes(text + 7) & ~kParts) | kZeros, values)) {
       rest = ((values >> 16) & 0xffffff) | (values >> 48) << 24;
       return true;
     }
@@ -221,7 +214,7 @@ bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
   std::uint8_t x[5] = {};
   // More than thirteen digits is no such number: rejected.
   if (collect_digits_any_separator(text + 8, text_len - 8, x, 5) < 0) return false;
-  rest = digit_word(x, 5);
+  rest = digit_lanes(x, 5);
   return true;
 }
 
@@ -237,8 +230,10 @@ constexpr auto kVerhoeffPairStep = [] {
   for (std::size_t j = 0; j < 4; ++j)
     for (std::size_t c = 0; c < 10; ++c)
       for (std::size_t pair = 0; pair < 100; ++pair) {
-        const std::uint8_t after_right = kVerhoeffStep[(2 * j + 1) % 8][c][pair % 10];
-        step[j][c][pair] = kVerhoeffStep[(2 * j + 2) % 8][after_right][pair / 10];
+        // kVerhoeffStep keeps the running value ten times over.
+        const std::size_t after_right = kVerhoeffStep[(2 * j + 1) % 8][10 * c + pair % 10];
+        step[j][c][pair] =
+            static_cast<std::uint8_t>(kVerhoeffStep[(2 * j + 2) % 8][after_right + pair / 10] / 10);
       }
   return step;
 }();
@@ -250,27 +245,26 @@ static_assert(kVerhoeffPairStep.size() == 4);
 int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 8) return 0;
   std::uint64_t date;
-  if (!digit_word_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
+  if (!digit_lane_values(load_lanes(text), date) || !yyyymmdd_word_ok(date)) return 0;
   std::uint64_t rest;
   if (!digits_after_date(text, text_len, rest)) return 0;
   // Luhn from the right of eleven digits: digits 10, 8, ..., 0 are doubled.
   constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
   const int luhn_sum =
-      byte_sum(luhn_terms(date, kEvenBytes) + luhn_terms(rest & 0xffffff, kEvenBytes));
-  if (byte_at(rest, 3) != luhn_complement(luhn_sum)) return 0;
+      lane_sum(luhn_lanes(date, kEvenBytes) + luhn_lanes(rest & 0xffffff, kEvenBytes));
+  if (lane(rest, 3) != luhn_complement(luhn_sum)) return 0;
   // Verhoeff from the right, two digits a step: the pairs 9-10, 7-8, 5-6, 3-4
   // and 1-2 as two-digit numbers, then digit 0.
-  const std::uint64_t pairs = digit_pairs(date);
   const auto pair_step = [](int c, std::size_t phase, int pair) {
     return kVerhoeffPairStep[phase][static_cast<std::size_t>(c)][static_cast<std::size_t>(pair)];
   };
-  int c = pair_step(0, 0, byte_at(digit_pairs(rest), 1));
-  c = pair_step(c, 1, byte_at(date, 7) * 10 + byte_at(rest, 0));
-  c = pair_step(c, 2, byte_at(pairs, 5));
-  c = pair_step(c, 3, byte_at(pairs, 3));
-  c = pair_step(c, 0, byte_at(pairs, 1));
-  c = kVerhoeffStep[3][static_cast<std::size_t>(c)][static_cast<std::size_t>(byte_at(date, 0))];
-  return byte_at(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c)] ? 1 : 0;
+  int c = pair_step(0, 0, lane_pair(rest, 1));
+  c = pair_step(c, 1, lane(date, 7) * 10 + lane(rest, 0));
+  c = pair_step(c, 2, lane_pair(date, 5));
+  c = pair_step(c, 3, lane_pair(date, 3));
+  c = pair_step(c, 0, lane_pair(date, 1));
+  const int c10 = kVerhoeffStep[3][static_cast<std::size_t>(10 * c + lane(date, 0))];
+  return lane(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c10 / 10)] ? 1 : 0;
 }
 
 }  // namespace dlpv

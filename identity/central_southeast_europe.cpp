@@ -23,15 +23,14 @@ namespace {
 // The thirteen digit values of text[0, 13) as digits 0 to 7 and 8 to 12, from
 // two overlapping words, or false unless all are digits.
 bool thirteen_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
-  if (!digit_word_values(load_word(text), first)) return false;
-  if (!digit_word_values(load_word(text + 5), last)) return false;
+  if (!digit_lane_values(load_lanes(text), first)) return false;
+  if (!digit_lane_values(load_lanes(text + 5), last)) return false;
   last >>= 24;
   return true;
 }
 
 }  // namespace
 
-constexpr auto kRomaniaLanes = lane_weights_by_word(kRomaniaWeights);
 constexpr auto kRomaniaCheck = check_digit_table<max_digit_sum(kRomaniaWeights) + 1>([](int sum) {
   const int r = sum % 11;
   return r == 10 ? 1 : r;
@@ -44,12 +43,11 @@ int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t last;
   if (!thirteen_digit_words(text, first, last)) return 0;
-  const std::uint64_t pairs = digit_pairs(first);  // byte i: digits i and i + 1
-  if (!month_day_ok(byte_at(pairs, 3), byte_at(pairs, 5))) return 0;
-  const int county = byte_at(first, 7) * 10 + byte_at(last, 0);
+  if (!month_day_ok(lane_pair(first, 3), lane_pair(first, 5))) return 0;
+  const int county = lane(first, 7) * 10 + lane(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int sum = lane_weighted_sum(first, last, kRomaniaLanes);
-  return byte_at(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = two_word_weighted_sum<kRomaniaWeights>(first, last);
+  return lane(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 namespace {
@@ -65,15 +63,16 @@ bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std
     constexpr std::uint64_t kZeroAt3 = std::uint64_t{'0'} << 24;
     std::uint64_t head;
     std::uint64_t tail;
-    if (digit_word_values((load_word(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
-        digit_word_values((load_word(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
+    if (digit_lane_values((load_lanes(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
+        digit_lane_values((load_lanes(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
       first = (head & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
       last = tail >> 48;
       return true;
     }
   } else if (text_len == 10) {
     std::uint64_t tail;
-    if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 2), tail)) {
+    if (digit_lane_values(load_lanes(text), first) &&
+        digit_lane_values(load_lanes(text + 2), tail)) {
       last = tail >> 48;
       return true;
     }
@@ -81,8 +80,8 @@ bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std
   std::uint8_t d[10];
   // An eleventh digit rejects, and the walk stops there.
   if (collect_digits_any_separator(text, text_len, d, 10) != 10) return false;
-  first = digit_word(d, 8);
-  last = digit_word(d + 8, 2);
+  first = digit_lanes(d, 8);
+  last = digit_lanes(d + 8, 2);
   return true;
 }
 
@@ -92,7 +91,6 @@ bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std
 // (10^k is (-1)^k modulo 11) from digits 0 to 7; digit 8 adds itself.
 constexpr std::array<int, 8> kAlternatingSigns = {1, 10, 1, 10, 1, 10, 1, 10};
 static_assert(kAlternatingSigns.size() == 8);
-constexpr LaneWeights kAlternatingLanes = lane_weights(kAlternatingSigns);
 constexpr auto kBirthNumberRemainder =
     check_digit_table<max_digit_sum(kAlternatingSigns) + 9 + 1>([](int sum) { return sum % 11; });
 
@@ -103,17 +101,15 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t last;
   if (!ten_digit_words(text, text_len, first, last)) return 0;
-  const std::uint64_t pairs = digit_pairs(first);
-  const int month = byte_at(pairs, 2);
-  if (!month_day_ok(month >= 50 ? month - 50 : month, byte_at(pairs, 4))) return 0;
-  const int sum = lane_weighted_sum(first, kAlternatingLanes) + byte_at(last, 0);
-  return byte_at(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int month = lane_pair(first, 2);
+  if (!month_day_ok(month >= 50 ? month - 50 : month, lane_pair(first, 4))) return 0;
+  const int sum = lane_weighted_sum<kAlternatingSigns>(first) + lane(last, 0);
+  return lane(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kJmbgWeights.size() == 12);
 
-constexpr auto kJmbgLanes = lane_weights_by_word(kJmbgWeights);
 constexpr auto kJmbgCheck = check_digit_table<max_digit_sum(kJmbgWeights) + 1>(
     [](int sum) { return mod11_complement_or_zero(sum % 11); });
 
@@ -124,10 +120,9 @@ int validate_JMBG(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t last;
   if (!thirteen_digit_words(text, first, last)) return 0;
-  const std::uint64_t pairs = digit_pairs(first);
-  if (!month_day_ok(byte_at(pairs, 2), byte_at(pairs, 0))) return 0;
-  const int sum = lane_weighted_sum(first, last, kJmbgLanes);
-  return byte_at(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  if (!month_day_ok(lane_pair(first, 2), lane_pair(first, 0))) return 0;
+  const int sum = two_word_weighted_sum<kJmbgWeights>(first, last);
+  return lane(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Code 323: 11 characters, or 13 with a country prefix that is not examined;
@@ -190,15 +185,14 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   int a = 10;
   std::uint64_t head;
   std::uint64_t tail;
-  if (digit_word_values(load_word(number), head) &&
-      digit_word_values(load_word(number + 2), tail)) {
+  if (digit_lane_values(load_lanes(number), head) &&
+      digit_lane_values(load_lanes(number + 2), tail)) {
     // Ten digits: five pairs, 0-1 to 6-7 from the first word and 8-9 from the second.
-    const std::uint64_t pairs = digit_pairs(head);
     for (int i = 0; i < 8; i += 2)
       a = kOibDigitPairStep[static_cast<std::size_t>(a)]
-                           [static_cast<std::size_t>(byte_at(pairs, i))];
+                           [static_cast<std::size_t>(lane_pair(head, i))];
     a = kOibDigitPairStep[static_cast<std::size_t>(a)]
-                         [static_cast<std::size_t>(byte_at(digit_pairs(tail), 6))];
+                         [static_cast<std::size_t>(lane_pair(tail, 6))];
   } else {
     for (int i = 0; i < 10; ++i)
       a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
@@ -17,16 +18,30 @@ namespace dlpv {
 namespace {
 
 // Ten or eleven digits anywhere in the candidate, the last a check digit that
-// completes the units of the weighted products to a multiple of 10.
-template <std::size_t N>
-int units_mod10_check(Text text, std::int32_t text_len, const std::array<int, N>& weights) {
+// completes the units of the weighted products to a multiple of 10. The units
+// of the products sum to the products' sum modulo 10, so the sum is taken
+// whole: eight digits at a time where the candidate is its digits alone.
+template <auto kWeights>
+int units_mod10_check(Text text, std::int32_t text_len) {
+  constexpr int kDigits = static_cast<int>(kWeights.size()) + 1;
   if (text == nullptr) return 0;
-  std::uint8_t digits[N + 1];
-  // The rule is only defined for exactly N + 1 digits: fewer or more reject.
-  if (collect_digits_any_separator(text, text_len, digits, N + 1) != static_cast<int>(N + 1))
-    return 0;
-  const int s = weighted_units_sum(digits, weights) % 10;
-  return digits[N] == (10 - s) % 10;
+  if (text_len == kDigits) {
+    const std::uint64_t head = load_lanes(text);
+    const std::uint64_t tail = load_lanes(text + kDigits - 8);
+    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+      const std::uint64_t head_values = lane_values(head);
+      const std::uint64_t tail_values = lane_values(tail);
+      const int s = (lane_weighted_sum<lane_weights(kWeights, 0)>(head_values) +
+                     small_lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values)) %
+                    10;
+      return lane(tail_values, 7) == (10 - s) % 10;
+    }
+  }
+  std::uint8_t digits[kWeights.size() + 1];
+  // The rule is only defined for exactly kDigits digits: fewer or more reject.
+  if (collect_digits_any_separator(text, text_len, digits, kDigits) != kDigits) return 0;
+  const int s = weighted_sum(digits, kWeights) % 10;
+  return digits[kWeights.size()] == (10 - s) % 10;
 }
 
 // The remainder of signed division by 11 of S = sum over i < n - 1 of
@@ -70,23 +85,43 @@ static_assert(kAlnumLetterValue.size() == 26);
 constexpr std::array kAlnum9Weights{9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kAlnum9Weights.size() == 8);
 
+// The value of each byte that has one, else kNoValue: a single lookup both
+// tests and values a character.
+constexpr std::uint8_t kNoValue = 0x80;
+constexpr std::array<std::uint8_t, 256> kAlnum9Value = [] {
+  std::array<std::uint8_t, 256> values{};
+  values.fill(kNoValue);
+  for (unsigned char c = '0'; c <= '9'; ++c) values[c] = static_cast<std::uint8_t>(c - '0');
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) values[c] = kAlnumLetterValue[c - 'A'];
+  return values;
+}();
+static_assert(kAlnum9Value.size() == 256);
+
+namespace {
+
+template <int kLength>
+int alnum9_check(Text text) {
+  // An 8-character code meets the weights from the second on.
+  constexpr int kFirst = 9 - kLength;
+  int s = 0;
+  unsigned seen = 0;
+  for (int i = 0; i + 1 < kLength; ++i) {
+    const unsigned value = kAlnum9Value[text[i]];
+    seen |= value;
+    s += static_cast<int>(value) * kAlnum9Weights[static_cast<std::size_t>(kFirst + i)];
+  }
+  // A byte that is neither a digit nor a capital has no value: reject.
+  if ((seen & kNoValue) != 0) return 0;
+  const unsigned char check = text[kLength - 1];
+  const int check_value = check == 'A' ? 10 : char_value(check);  // without a digit test
+  return (s + check_value) % 11 == 0;
+}
+
+}  // namespace
+
 int validate_Alnum9Mod11(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  std::uint8_t values[8] = {};
-  const int first = 9 - text_len;
-  for (int i = 0; i + 1 < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (is_digit(c)) {
-      values[first + i] = static_cast<std::uint8_t>(c - '0');
-    } else if (is_upper(c)) {
-      values[first + i] = kAlnumLetterValue[static_cast<std::size_t>(c - 'A')];
-    } else {
-      return 0;  // a byte that is neither a digit nor a capital has no value: reject
-    }
-  }
-  const unsigned char check = text[text_len - 1];
-  const int check_value = check == 'A' ? 10 : char_value(check);  // without a digit test
-  return (weighted_sum(values, kAlnum9Weights) + check_value) % 11 == 0;
+  return text_len == 9 ? alnum9_check<9>(text) : alnum9_check<8>(text);
 }
 
 // Ten digits, separators skipped: the units of d1..d9 times 4, 3, 2, 7, 6, 5,
@@ -95,7 +130,7 @@ constexpr std::array kDigits10UnitsWeights{4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits10UnitsWeights.size() == 9);
 
 int validate_Digits10UnitsMod10(Text text, std::int32_t text_len) {
-  return units_mod10_check(text, text_len, kDigits10UnitsWeights);
+  return units_mod10_check<kDigits10UnitsWeights>(text, text_len);
 }
 
 // Eleven digits, separators skipped: the units of d1..d10 times 5, 4, 3, 2, 7,
@@ -104,7 +139,7 @@ constexpr std::array kDigits11UnitsWeights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits11UnitsWeights.size() == 10);
 
 int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
-  return units_mod10_check(text, text_len, kDigits11UnitsWeights);
+  return units_mod10_check<kDigits11UnitsWeights>(text, text_len);
 }
 
 // Twelve characters, a non-digit counting 0: the first ten weighted 5, 4, 3, 2,
@@ -113,8 +148,9 @@ int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
 constexpr std::array kDigits12Weights{5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kDigits12Weights.size() == 10);
 
-int validate_Digits12Mod11(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 12) return 0;
+namespace {
+
+DLPV_OUT_OF_LINE int digits12_general(Text text) {
   std::uint8_t values[11];
   std::transform(text, text + 11, values,
                  [](unsigned char c) { return static_cast<std::uint8_t>(digit_or_zero(c)); });
@@ -122,12 +158,54 @@ int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   return values[10] == mod11_complement_mod10(r);
 }
 
+}  // namespace
+
+int validate_Digits12Mod11(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 12) return 0;
+  // Most candidates are digits throughout: the first eleven in the words at
+  // characters 0 and 3.
+  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t tail = load_lanes(text + 3);
+  if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    const std::uint64_t tail_values = lane_values(tail);
+    const int r = (lane_weighted_sum<lane_weights(kDigits12Weights, 0)>(lane_values(head)) +
+                   small_lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
+                  11;
+    return lane(tail_values, 7) == mod11_complement_mod10(r);
+  }
+  return digits12_general(text);
+}
+
+// The lane weights that sum a word's bytes, and that weigh each by its place.
+constexpr std::array kOnes{1, 1, 1, 1, 1, 1, 1, 1};
+static_assert(kOnes.size() == 8);
+constexpr std::array kPlaces{0, 1, 2, 3, 4, 5, 6, 7};
+static_assert(kPlaces.size() == 8);
+
 // Characters weighted from the length down to 2, each its code less '0'
 // without a digit test; the remainder of the signed sum divided by 11 must
 // equal the value of the last character (so ':' stands for 10).
 int validate_DescendingWeightsMod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;  // no last character: reject
-  return descending_weights_remainder(text, text_len) == char_value(text[text_len - 1]);
+  const int last = char_value(text[text_len - 1]);
+  if (text_len < 8 || text_len > 17) return descending_weights_remainder(text, text_len) == last;
+  // Eight to seventeen characters, the weighted ones in one word or two: with
+  // B = sum of text[i] and C = sum of i * text[i] over those, S is
+  // n * B - C less '0' times the sum of the weights 2 to n.
+  const int n = text_len;
+  const std::uint64_t head = load_lanes(text) & first_lanes(n - 1);
+  int bytes = lane_weighted_sum<kOnes>(head);
+  int places = lane_weighted_sum<kPlaces>(head);
+  if (n > 9) {
+    // The characters from 8 on, in the top lanes of the word that ends at n - 2.
+    const int offset = n - 9;
+    const std::uint64_t tail = load_lanes(text + offset) & ~first_lanes(8 - offset);
+    const int tail_bytes = lane_weighted_sum<kOnes>(tail);
+    bytes += tail_bytes;
+    places += offset * tail_bytes + lane_weighted_sum<kPlaces>(tail);
+  }
+  const int s = n * bytes - places - '0' * (n * (n + 1) / 2 - 1);
+  return s % 11 == last;
 }
 
 // A number whose first digit, or else its first two digits, name one of a
@@ -137,14 +215,30 @@ constexpr std::array kLeadingDigitCategories{1, 2, 3, 5, 6};
 static_assert(kLeadingDigitCategories.size() == 5);
 constexpr std::array kLeadingTwoDigitCategories{45, 70, 71, 72, 90, 91, 98, 99};
 static_assert(kLeadingTwoDigitCategories.size() == 8);
+// The lists as bit sets: bit d of the first, and bit v - 45 of the second.
+constexpr int kLowestTwoDigitCategory = 45;
+constexpr std::uint64_t bits_of(std::span<const int> members, int lowest) {
+  std::uint64_t bits = 0;
+  for (int m : members) bits |= std::uint64_t{1} << (m - lowest);
+  return bits;
+}
+constexpr std::uint64_t kLeadingDigitBits = bits_of(kLeadingDigitCategories, 0);
+constexpr std::uint64_t kLeadingTwoDigitBits =
+    bits_of(kLeadingTwoDigitCategories, kLowestTwoDigitCategory);
+static_assert(std::ranges::max(kLeadingDigitCategories) < 64 &&
+              std::ranges::max(kLeadingTwoDigitCategories) - kLowestTwoDigitCategory < 64 &&
+              std::ranges::min(kLeadingTwoDigitCategories) == kLowestTwoDigitCategory);
 
 int validate_LeadingDigitCategory(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 1) return 0;
   const int d = char_value(text[0]);
-  if (std::ranges::find(kLeadingDigitCategories, d) != kLeadingDigitCategories.end()) return 1;
+  const auto in = [](std::uint64_t bits, int place) {
+    return static_cast<unsigned>(place) < 64 && ((bits >> place) & 1) != 0;
+  };
+  if (in(kLeadingDigitBits, d)) return 1;
   if (text_len < 2) return 0;  // a second character is needed and there is none: reject
   const int v = 10 * d + char_value(text[1]);
-  return std::ranges::find(kLeadingTwoDigitCategories, v) != kLeadingTwoDigitCategories.end();
+  return in(kLeadingTwoDigitBits, v - kLowestTwoDigitCategory);
 }
 
 }  // namespace dlpv

@@ -34,7 +34,8 @@ int collect_with_zeros(Text text, std::int32_t text_len, std::uint8_t* out, int 
 bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
                         std::uint64_t& last) {
   if (text_len == 11) {
-    if (digit_word_values(load_word(text), first) && digit_word_values(load_word(text + 3), last)) {
+    if (digit_lane_values(load_lanes(text), first) &&
+        digit_lane_values(load_lanes(text + 3), last)) {
       last >>= 40;
       return true;
     }
@@ -45,8 +46,8 @@ bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
     constexpr std::uint64_t kPart = std::uint64_t{0xff} << 32;
     constexpr std::uint64_t kZero = std::uint64_t{'0'} << 32;
     std::uint64_t tail;
-    if (digit_word_values(load_word4(text) | kFourZeros, first) &&
-        digit_word_values((load_word(text + 5) & ~kPart) | kZero, tail)) {
+    if (digit_lane_values(load_lanes4(text) | kFourZeros, first) &&
+        digit_lane_values((load_lanes(text + 5) & ~kPart) | kZero, tail)) {
       first = (first & 0xffffffffULL) | tail << 32;
       last = tail >> 40;
       return true;
@@ -54,8 +55,8 @@ bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
   }
   std::uint8_t d[11];
   if (collect_with_zeros(text, text_len, d, 11) < 0) return false;
-  first = digit_word(d, 8);
-  last = digit_word(d + 8, 3);
+  first = digit_lanes(d, 8);
+  last = digit_lanes(d + 8, 3);
   return true;
 }
 
@@ -71,13 +72,12 @@ int validate_Digits11Luhn(Text text, std::int32_t text_len) {
   if (!eleven_digit_words(text, text_len, first, last)) return 0;
   // From the right of the first ten: digits 9, 7, ..., 1 are doubled.
   constexpr std::uint64_t kOddBytes = 0xff00ff00ff00ff00ULL;
-  const int sum = byte_sum(luhn_terms(first, kOddBytes) + luhn_terms(last & 0xffff, kOddBytes));
-  return byte_at(last, 2) == luhn_complement(sum) ? 1 : 0;
+  const int sum = lane_sum(luhn_lanes(first, kOddBytes) + luhn_lanes(last & 0xffff, kOddBytes));
+  return lane(last, 2) == luhn_complement(sum) ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights1237 = {1, 2, 3, 7, 2, 3, 7};
 static_assert(kWeights1237.size() == 7);
-constexpr auto kLanes1237 = lane_weights_by_word(kWeights1237);
 constexpr auto kCheck1237 = check_digit_table<max_digit_sum(kWeights1237) + 1>(
     [](int sum) { return (10 - sum % 10) % 10; });
 
@@ -88,18 +88,17 @@ int validate_Digits8Weighted1237(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::uint64_t values;
   // Eight digits, the usual case, as one word; any other form is collected.
-  if (!digit_word_values(load_word(text), values)) {
+  if (!digit_lane_values(load_lanes(text), values)) {
     std::uint8_t d[8];
     if (collect_with_zeros(text, text_len, d, 8) < 0) return 0;
-    values = digit_word(d, 8);
+    values = digit_lanes(d, 8);
   }
-  const int sum = lane_weighted_sum(values, kLanes1237[0]);
-  return byte_at(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = lane_weighted_sum<lane_weights(kWeights1237, 0)>(values);
+  return lane(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights7To1 = {7, 6, 5, 4, 3, 2, 1};
 static_assert(kWeights7To1.size() == 7);
-constexpr auto kLanes7To1 = lane_weights_by_word(kWeights7To1);
 constexpr auto kCheck7To1 =
     check_digit_table<max_digit_sum(kWeights7To1) + 1>([](int sum) { return sum % 10; });
 
@@ -112,28 +111,24 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   std::uint64_t values;
   // Eight digits and 4-4 groups parted by a blank or hyphen, the usual forms,
   // as one word; any other form is collected.
-  const bool word = (text_len == 8 && digit_word_values(load_word(text), values)) ||
+  const bool word = (text_len == 8 && digit_lane_values(load_lanes(text), values)) ||
                     (text_len == 9 && kBlankOrHyphen.contains(text[4]) &&
-                     digit_word_values(load_word4(text) | load_word4(text + 5) << 32, values));
+                     digit_lane_values(load_lanes4(text) | load_lanes4(text + 5) << 32, values));
   if (!word) {
     std::uint8_t d[10];
     if (collect_with_zeros(text, text_len, d, 10) < 0) return 0;
-    values = digit_word(d, 8);
+    values = digit_lanes(d, 8);
   }
-  const int sum = lane_weighted_sum(values, kLanes7To1[0]);
-  return byte_at(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = lane_weighted_sum<lane_weights(kWeights7To1, 0)>(values);
+  return lane(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
-// A zero weight marks the check digit's own place. Each is applied as the
-// weights of digits 0 to 7 and those of digits 8 to 13.
+// A zero weight marks the check digit's own place.
 constexpr std::array<int, 14> kDualCheckAtTwelve = {7, 5, 3, 1, 7, 5, 3, 1, 7, 5, 3, 0, 1, 9};
 constexpr std::array<int, 14> kDualCheckAtThree = {9, 7, 0, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9};
 static_assert(kDualCheckAtTwelve.size() == 14 && kDualCheckAtThree.size() == 14);
 
 namespace {
-
-constexpr auto kLanesAtTwelve = lane_weights_by_word(kDualCheckAtTwelve);
-constexpr auto kLanesAtThree = lane_weights_by_word(kDualCheckAtThree);
 
 // The check digit (11 - S mod 11) mod 10 for every weighted sum S the two
 // weightings can reach.
@@ -150,8 +145,8 @@ static_assert(kDualCheckDigit.size() == 622);
 bool fourteen_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
                           std::uint64_t& second) {
   if (text_len == 14) {
-    if (digit_word_values(load_word(text), first) &&
-        digit_word_values(load_word(text + 6), second)) {
+    if (digit_lane_values(load_lanes(text), first) &&
+        digit_lane_values(load_lanes(text + 6), second)) {
       second >>= 16;
       return true;
     }
@@ -159,8 +154,8 @@ bool fourteen_digit_words(Text text, std::int32_t text_len, std::uint64_t& first
     // The last two digits with '0' above them, so that the word test passes them.
     const std::uint64_t tail =
         std::uint64_t{text[15]} | std::uint64_t{text[16]} << 8 | 0x3030U << 16;
-    if (digit_word_values(load_word4(text) | load_word4(text + 5) << 32, first) &&
-        digit_word_values(load_word4(text + 10) | tail << 32, second)) {
+    if (digit_lane_values(load_lanes4(text) | load_lanes4(text + 5) << 32, first) &&
+        digit_lane_values(load_lanes4(text + 10) | tail << 32, second)) {
       second &= 0x0000ffffffffffffULL;
       return true;
     }
@@ -168,8 +163,8 @@ bool fourteen_digit_words(Text text, std::int32_t text_len, std::uint64_t& first
   std::uint8_t d[14];
   // Fewer than 14 digits leave places with no digit to weigh: rejected.
   if (collect_digits_any_separator(text, text_len, d, 14) != 14) return false;
-  first = digit_word(d, 8);
-  second = digit_word(d + 8, 6);
+  first = digit_lanes(d, 8);
+  second = digit_lanes(d + 8, 6);
   return true;
 }
 
@@ -182,10 +177,12 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   std::uint64_t first;
   std::uint64_t second;
   if (!fourteen_digit_words(text, text_len, first, second)) return 0;
-  const auto at_twelve = static_cast<std::size_t>(lane_weighted_sum(first, second, kLanesAtTwelve));
-  if (byte_at(second, 3) == kDualCheckDigit[at_twelve]) return 1;
-  const auto at_three = static_cast<std::size_t>(lane_weighted_sum(first, second, kLanesAtThree));
-  return byte_at(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
+  const auto at_twelve =
+      static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtTwelve>(first, second));
+  if (lane(second, 3) == kDualCheckDigit[at_twelve]) return 1;
+  const auto at_three =
+      static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtThree>(first, second));
+  return lane(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
 constexpr std::array<int, 6> kPowersOfTwo = {64, 32, 16, 8, 4, 2};
@@ -244,7 +241,6 @@ int validate_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
 
 constexpr std::array<int, 10> kWeights11Mod11 = {4, 3, 2, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kWeights11Mod11.size() == 10);
-constexpr auto kLanes11Mod11 = lane_weights_by_word(kWeights11Mod11);
 constexpr auto kCheck11Mod11 =
     check_digit_table<max_digit_sum(kWeights11Mod11) + 1>([](int sum) { return sum % 11 % 10; });
 
@@ -256,12 +252,12 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   // All eleven must be digits: two overlapping words, text[0, 8) and text[3, 11).
   std::uint64_t first;
   std::uint64_t last;
-  if (!digit_word_values(load_word(text), first)) return 0;
-  if (!digit_word_values(load_word(text + 3), last)) return 0;
+  if (!digit_lane_values(load_lanes(text), first)) return 0;
+  if (!digit_lane_values(load_lanes(text + 3), last)) return 0;
   last >>= 40;  // digits 8, 9 and the check digit
   if (first == 0 && (last & 0xffff) == 0) return 0;
-  const int sum = lane_weighted_sum(first, last, kLanes11Mod11);
-  return byte_at(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = two_word_weighted_sum<kWeights11Mod11>(first, last);
+  return lane(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 }  // namespace dlpv

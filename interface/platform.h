@@ -3,15 +3,24 @@
 // line the name loader writes, and what kind of file the name file is.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
 namespace dlpv {
 
 // Writes one fixed diagnostic line to the platform's debug channel
-// (OutputDebugStringA on Windows, syslog at debug priority elsewhere). Never
-// pass candidate characters.
+// (OutputDebugStringA on Windows, the system log at debug priority
+// elsewhere). Never pass candidate characters.
 void debug_output(const char* line);
+
+#if defined(__linux__)
+// Points the system log channel at the datagram socket at `path` (nullptr:
+// the system's, /dev/log) and sets how long it waits between attempts to
+// connect while nothing listens there (the system's: one second); for tests.
+// Not exported by the shared library.
+void set_system_log_for_test(const char* path, std::chrono::nanoseconds retry);
+#endif
 
 // Receives the lines instead of the platform channel while set; for tests.
 // Not exported by the shared library.

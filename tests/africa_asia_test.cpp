@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
+#include "tests/support/variants.h"
 
 namespace dlpv {
 namespace {
 
 using testing::answer;
 using testing::expect_answers;
+using testing::for_each_non_digit_in_a_digit_place;
+using testing::printable;
 using namespace std::literals;
 
 TEST(SouthAfricaID, AcceptsDateCitizenshipAndLuhn) {
@@ -85,6 +90,19 @@ TEST(ThailandID, AcceptsTheModulo11CheckDigit) {
                           {"123456789012", 0},
                           {"123456789012A", 0},
                       });
+}
+
+// Each number's digits are tested word by word: a non-digit in any of their
+// places rejects.
+TEST(AfricaAsia, ANonDigitInADigitPlaceRejects) {
+  const std::pair<std::uint32_t, std::string_view> numbers[] = {
+      {122, "8001015009087"}, {300, "S1234567D"}, {320, "234123412346"}, {337, "1234567890121"}};
+  for (const auto& [code, number] : numbers) {
+    ASSERT_EQ(answer(code, number), 1) << number;
+    for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
+      EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
+    });
+  }
 }
 
 TEST(AfricaAsia, NullTextAndNegativeLengthsReject) {

@@ -4,10 +4,12 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/variants.h"
 
 namespace dlpv {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 using testing::answer;
 using testing::DebugCapture;
 using testing::expect_answers;
+using testing::for_each_non_digit_in_a_digit_place;
+using testing::printable;
 using namespace std::literals;
 
 TEST(USNPI, AppliesLuhnBehindThePrefix) {
@@ -34,6 +38,18 @@ TEST(USNPI, AppliesLuhnBehindThePrefix) {
                           {"01234567893", 0},
                           {"1234567893 0", 0},
                       });
+}
+
+// Ten digits alone are read two words at a time; any other byte among them
+// is skipped as it is anywhere else.
+TEST(USNPI, ANonDigitAmongTenIsSkipped) {
+  for (std::string_view npi : {"1234567893"sv, "1234567890"sv}) {
+    for_each_non_digit_in_a_digit_place(npi, [&](std::string_view v, std::size_t place) {
+      const std::string without =
+          std::string(npi.substr(0, place)) + std::string(npi.substr(place + 1));
+      EXPECT_EQ(answer(103, v), answer(103, without)) << printable(v);
+    });
+  }
 }
 
 TEST(USMedicareHICN, AcceptsTheClaimNumberForms) {
@@ -75,6 +91,20 @@ TEST(USMedicareHICN, Rejects) {
                           {"123456789", 0},
                           {"123-45-6789-BAZZZ", 0},  // more than 16 characters
                       });
+}
+
+TEST(USMedicareHICN, ANonDigitInTheNumberRejects) {
+  // Each claim number with the length of its social security number part.
+  const std::pair<std::string_view, std::size_t> claims[] = {
+      {"123-45-6789-A", 11}, {"123456789A", 9}, {"123456789C7", 9}, {"123-45-6789-BAZZ", 11}};
+  for (const auto& [claim, number_len] : claims) {
+    ASSERT_EQ(answer(104, claim), 1) << claim;
+    for_each_non_digit_in_a_digit_place(claim, [&](std::string_view v, std::size_t place) {
+      if (place < number_len) {
+        EXPECT_EQ(answer(104, v), 0) << printable(v);
+      }
+    });
+  }
 }
 
 TEST(USMedicareHICN, EveryBeneficiaryLetterTakesExactlyItsList) {
@@ -171,6 +201,20 @@ TEST(MexicoRFCCURP, Rejects) {
                       });
 }
 
+// The rule's copy ends at a NUL: whichever place it takes, the code rejects.
+TEST(MexicoRFCCURP, ANulInAnyPlaceRejects) {
+  for (std::string code :
+       {"GODE561231"s, "GOM750315AB9"s, "GOMA750315AB8"s, "GOMA750315HDFRRNE8"s}) {
+    ASSERT_EQ(answer(121, code), 1) << code;
+    for (char& c : code) {
+      const char original = c;
+      c = '\0';
+      EXPECT_EQ(answer(121, code), 0) << printable(code);
+      c = original;
+    }
+  }
+}
+
 TEST(MexicoRFCCURP, AnnouncesEveryCandidateOfAnAcceptedLength) {
   DebugCapture capture;
   const std::string candidates[] = {"GODE561231", "GOM750315AB9", "GOMA750315AB7",
@@ -215,6 +259,22 @@ TEST(BrazilCPF, AcceptsTwoCheckDigits) {
                       });
 }
 
+// The common layout is read from two words; its two separators may be any
+// byte that is not a digit, and a non-digit in a digit's place leaves eight.
+TEST(BrazilCPF, TheSeparatorsAreAnyNonDigitAndTheDigitsDigits) {
+  for (int b = 0; b < 256; ++b) {
+    if (b >= '0' && b <= '9') continue;
+    for (std::size_t place : {3u, 7u}) {
+      std::string cpf = "111.444.777-35";
+      cpf[place] = static_cast<char>(b);
+      EXPECT_EQ(answer(301, cpf), 1) << printable(cpf);
+    }
+  }
+  for_each_non_digit_in_a_digit_place("111.444.777-35", [](std::string_view v, std::size_t) {
+    EXPECT_EQ(answer(301, v), 0) << printable(v);
+  });
+}
+
 TEST(BrazilCNPJ, AcceptsTheWrittenLayoutOnly) {
   expect_answers(334, {
                           {"11.222.333/0001-81", 1},
@@ -235,6 +295,12 @@ TEST(BrazilCNPJ, AcceptsTheWrittenLayoutOnly) {
                           {"61882613000194", 0},
                           {"11.222.333/0001-810", 0},
                       });
+}
+
+TEST(BrazilCNPJ, ANonDigitInADigitPlaceRejects) {
+  for_each_non_digit_in_a_digit_place("11.222.333/0001-81", [](std::string_view v, std::size_t) {
+    EXPECT_EQ(answer(334, v), 0) << printable(v);
+  });
 }
 
 TEST(Americas, NullTextAndNegativeLengthsReject) {

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
+#include "tests/support/variants.h"
 
 namespace dlpv {
 namespace {
 
 using testing::answer;
 using testing::expect_answers;
+using testing::for_each_non_digit_in_a_digit_place;
+using testing::printable;
 using namespace std::literals;
 
 TEST(AustraliaTFN, AcceptsWeightedSumsDivisibleBy11) {
@@ -151,6 +156,35 @@ TEST(JapanCorporateNumber, Rejects) {
                           {"", 0},
                           {"no digits", 0},
                       });
+}
+
+// Digits are tested word by word. Where the rule requires digits throughout,
+// a non-digit in any place rejects; where it skips other bytes, a non-digit
+// among the leading digits is skipped (the candidate is judged as if it were
+// not there).
+TEST(AustraliaNewZealandJapan, ANonDigitInADigitPlace) {
+  const std::pair<std::uint32_t, std::string_view> strict[] = {{315, "876543210"},
+                                                               {315, "12345679"},
+                                                               {316, "ABC1235"},
+                                                               {317, "23456702"},
+                                                               {317, "136410132"}};
+  for (const auto& [code, number] : strict) {
+    ASSERT_EQ(answer(code, number), 1) << number;
+    for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
+      EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
+    });
+  }
+  const std::pair<std::uint32_t, std::string_view> skipping[] = {{335, "123456789018"},
+                                                                 {335, "1234567890189"},
+                                                                 {336, "7123456789012"},
+                                                                 {336, "71234567890129"}};
+  for (const auto& [code, number] : skipping) {
+    for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t place) {
+      const std::string without =
+          std::string(number.substr(0, place)) + std::string(number.substr(place + 1));
+      EXPECT_EQ(answer(code, v), answer(code, without)) << code << " " << printable(v);
+    });
+  }
 }
 
 TEST(AustraliaNewZealandJapan, NullTextAndNegativeLengthsReject) {

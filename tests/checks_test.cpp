@@ -2,8 +2,8 @@
 // every byte value where the input space allows.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -13,7 +13,7 @@
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/mod97.h"
-#include "checks/weighted.h"
+#include "checks/verhoeff.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace dlpv {
@@ -183,10 +183,171 @@ TEST(CollectDigits, MatchesTheByteByByteReading) {
   }
 }
 
+// Word-at-a-time digit tests and sums, against a byte at a time.
+
+std::uint64_t word_of(const unsigned char (&bytes)[8]) { return load_lanes(bytes); }
+
+TEST(LanesAreDigits, JudgesEveryByteInEveryLeadingLane) {
+  for (int lanes = 1; lanes <= 8; ++lanes) {
+    for (int place = 0; place < 8; ++place) {
+      for (int b = 0; b < 256; ++b) {
+        unsigned char bytes[8] = {'0', '9', '5', '1', '8', '2', '7', '3'};
+        bytes[place] = static_cast<unsigned char>(b);
+        const bool digits = place >= lanes || is_digit(bytes[place]);
+        ASSERT_EQ(lanes_are_digits(word_of(bytes), first_lanes(lanes)), digits)
+            << "byte " << b << " at " << place << ", " << lanes << " lanes";
+      }
+    }
+  }
+}
+
+// Above a lane that is not tested, a lane may be judged a non-digit wrongly
+// (a carry out of the untested byte), never a digit wrongly.
+TEST(LanesAreDigits, NeverPassesANonDigitAboveAnUntestedLane) {
+  for (int place = 1; place < 8; ++place) {
+    const std::uint64_t lane_mask = 0xffULL << (8 * place);
+    for (int below = 0; below < 256; ++below) {
+      for (int b = 0; b < 256; ++b) {
+        unsigned char bytes[8] = {'1', '1', '1', '1', '1', '1', '1', '1'};
+        bytes[place - 1] = static_cast<unsigned char>(below);
+        bytes[place] = static_cast<unsigned char>(b);
+        if (lanes_are_digits(word_of(bytes), lane_mask)) {
+          ASSERT_TRUE(is_digit(bytes[place])) << "byte " << b << " above " << below;
+        }
+      }
+    }
+  }
+}
+
+TEST(LaneValues, AreTheDigitValuesInTextOrder) {
+  const unsigned char bytes[8] = {'9', '0', '8', '1', '7', '2', '6', '3'};
+  const std::uint64_t values = lane_values(word_of(bytes));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(lane(values, i), bytes[i] - '0') << i;
+  EXPECT_EQ(lane_pair(values, 2), 81);
+  EXPECT_EQ(lane_sum(values), 36);
+}
+
+template <std::array<int, 8> kWeights>
+void expect_weighted_sums(std::mt19937& rng, int top) {
+  std::uniform_int_distribution<int> value(0, top);
+  for (int round = 0; round < 2000; ++round) {
+    std::uint64_t word = 0;
+    int expected = 0;
+    for (int l = 0; l < 8; ++l) {
+      // Lanes of weight 0 may hold any byte.
+      const int v = kWeights[static_cast<std::size_t>(l)] == 0 ? value(rng) | 0x80 : value(rng);
+      word |= static_cast<std::uint64_t>(v) << (8 * l);
+      expected += v * kWeights[static_cast<std::size_t>(l)];
+    }
+    if (round == 0) {
+      word = 0;
+      expected = 0;
+      for (int l = 0; l < 8; ++l) {
+        const int v = kWeights[static_cast<std::size_t>(l)] == 0 ? 0xff : top;
+        word |= static_cast<std::uint64_t>(v) << (8 * l);
+        expected += v * kWeights[static_cast<std::size_t>(l)];
+      }
+    }
+    ASSERT_EQ(lane_weighted_sum<kWeights>(word), expected) << std::hex << word;
+  }
+}
+
+TEST(LaneWeightedSum, MatchesTheSumLaneByLane) {
+  std::mt19937 rng(7);
+  expect_weighted_sums<std::array{255, 255, 255, 255, 255, 255, 255, 255}>(rng, 9);
+  expect_weighted_sums<std::array{10, 9, 8, 0, 7, 6, 5, 0}>(rng, 9);
+  expect_weighted_sums<std::array{0, 0, 0, 0, 0, 0, 2, 0}>(rng, 9);
+  expect_weighted_sums<std::array{1, 1, 1, 1, 1, 1, 1, 1}>(rng, 255);
+  expect_weighted_sums<std::array{0, 1, 2, 3, 4, 5, 6, 7}>(rng, 255);
+  expect_weighted_sums<std::array{32, 32, 32, 32, 32, 32, 32, 32}>(rng, 255);
+}
+
+template <std::array<int, 8> kWeights>
+void expect_small_weighted_sums(std::mt19937& rng) {
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int round = 0; round < 2000; ++round) {
+    std::uint64_t word = 0;
+    int expected = 0;
+    for (int l = 0; l < 8; ++l) {
+      const int v = round == 0 ? 9 : digit(rng);
+      // A lane of weight 0 may hold any byte.
+      const int held = kWeights[static_cast<std::size_t>(l)] == 0 ? 0xff : v;
+      word |= static_cast<std::uint64_t>(held) << (8 * l);
+      expected += v * kWeights[static_cast<std::size_t>(l)];
+    }
+    ASSERT_EQ(small_lane_weighted_sum<kWeights>(word), expected) << std::hex << word;
+  }
+}
+
+TEST(SmallLaneWeightedSum, MatchesTheSumLaneByLaneForDigits) {
+  std::mt19937 rng(9);
+  expect_small_weighted_sums<std::array{0, 2, 1, 2, 1, 3, 3, 1}>(rng);
+  // Weights that sum to 28, the most a byte field holds for nine in every lane.
+  expect_small_weighted_sums<std::array{0, 9, 0, 8, 4, 3, 2, 2}>(rng);
+  expect_small_weighted_sums<std::array{28, 0, 0, 0, 0, 0, 0, 0}>(rng);
+  expect_small_weighted_sums<std::array{0, 0, 0, 0, 0, 0, 0, 28}>(rng);
+}
+
+TEST(LaneWeights, PlaceEachCharactersWeightInItsLane) {
+  constexpr std::array weights{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(lane_weights(weights, 0), (std::array{1, 2, 3, 4, 5, 6, 7, 8}));
+  // The word at character 4 adds characters 8 to 10 only.
+  EXPECT_EQ(lane_weights(weights, 4, 8), (std::array{0, 0, 0, 0, 9, 10, 11, 0}));
+  EXPECT_EQ(lane_weights(weights, -1), (std::array{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(LuhnLanes, CountEachDigitAsLuhnDoes) {
+  for (int place = 0; place < 8; ++place) {
+    for (int d = 0; d <= 9; ++d) {
+      const std::uint64_t values = static_cast<std::uint64_t>(d) << (8 * place) |
+                                   (place == 0 ? 0 : 0x09) |  // a neighbour of 9
+                                   (place == 7 ? 0 : 0x0900000000000000ULL);
+      const std::uint64_t mine = 0xffULL << (8 * place);
+      EXPECT_EQ(lane(luhn_lanes(values, mine), place), kLuhnDouble[static_cast<std::size_t>(d)]);
+      EXPECT_EQ(lane(luhn_lanes(values, ~mine), place), d);
+    }
+  }
+}
+
+// Verhoeff from the published tables, a digit at a time.
+bool reference_verhoeff(std::string_view digits) {
+  int c = 0;
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    c = kVerhoeffMultiply[c][kVerhoeffPermute[i % 8][digits[digits.size() - 1 - i] - '0']];
+  return c == 0;
+}
+
+TEST(Verhoeff, StepTableMatchesThePublishedTables) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int n = 1; n <= 20; ++n) {
+    for (int round = 0; round < 500; ++round) {
+      std::string text;
+      std::uint8_t values[20];
+      for (int i = 0; i < n; ++i) {
+        values[i] = static_cast<std::uint8_t>(digit(rng));
+        text += static_cast<char>('0' + values[i]);
+      }
+      // Half of the rounds end in the digit that passes.
+      if (round % 2 == 0) {
+        values[n - 1] = static_cast<std::uint8_t>(verhoeff_check_digit(values, n - 1));
+        text[static_cast<std::size_t>(n - 1)] = static_cast<char>('0' + values[n - 1]);
+      }
+      const bool expected = reference_verhoeff(text);
+      ASSERT_EQ(verhoeff_ok(values, n), expected) << text;
+      ASSERT_EQ(verhoeff_chars_ok(reinterpret_cast<const unsigned char*>(text.data()), n), expected)
+          << text;
+      if (round % 2 == 0) {
+        ASSERT_TRUE(expected) << text;
+      }
+    }
+  }
+}
+
 // The digit test of a word, against the byte test, for every byte at every
 // place and for every pair of bytes at every two places: a byte that is no
 // digit must be caught whatever stands above it.
-TEST(DigitWordValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
+TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
   const auto chars_of = [](const unsigned char* bytes) {
     std::uint64_t chars = 0;
     for (int i = 7; i >= 0; --i) chars = chars << 8 | bytes[i];
@@ -203,51 +364,14 @@ TEST(DigitWordValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
           bool digits = true;
           for (unsigned char c : bytes) digits = digits && is_digit(c);
           std::uint64_t values = 0;
-          ASSERT_EQ(digit_word_values(chars_of(bytes), values), digits)
+          ASSERT_EQ(digit_lane_values(chars_of(bytes), values), digits)
               << a << " at " << low << ", " << b << " at " << high;
           if (digits) {
-            for (int i = 0; i < 8; ++i) ASSERT_EQ(byte_at(values, i), bytes[i] - '0');
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(lane(values, i), bytes[i] - '0');
           }
         }
       }
     }
-  }
-}
-
-// The word steps on digit values against their byte-at-a-time definitions,
-// on random words and on the largest values and weights they are made for.
-TEST(DigitWordSteps, MatchTheByteDefinitions) {
-  std::mt19937_64 random(2024);
-  for (int round = 0; round < 20000; ++round) {
-    std::uint8_t digits[8];
-    for (std::uint8_t& d : digits)
-      d = static_cast<std::uint8_t>(round < 2 ? 9 * (1 - round) : random() % 10);
-    std::array<int, 8> weights{};
-    for (int& w : weights) w = round == 0 ? 255 : static_cast<int>(random() % 256);
-    const std::uint64_t values = digit_word(digits, 8);
-    std::uint8_t stored[8] = {};
-    store_digit_word(values, stored);
-    int weighted = 0;
-    int doubled_sum = 0;
-    for (int i = 0; i < 8; ++i) {
-      ASSERT_EQ(stored[i], digits[i]);
-      ASSERT_EQ(byte_at(values, i), digits[i]);
-      weighted += digits[i] * weights[static_cast<std::size_t>(i)];
-      ASSERT_EQ(byte_at(luhn_doubled_bytes(values), i), kLuhnDouble[digits[i]]);
-      doubled_sum += kLuhnDouble[digits[i]];
-      if (i < 7) {
-        ASSERT_EQ(byte_at(digit_pairs(values), i), digits[i] * 10 + digits[i + 1]);
-      }
-    }
-    ASSERT_EQ(lane_weighted_sum(values, lane_weights(weights)), weighted);
-    const std::uint64_t reversed = byte_reversed(values);
-    std::array<int, 8> reversed_weights = weights;
-    std::reverse(reversed_weights.begin(), reversed_weights.end());
-    ASSERT_EQ(lane_weighted_sum(values, reversed,
-                                {lane_weights(weights), lane_weights(reversed_weights)}),
-              2 * weighted);
-    ASSERT_EQ(byte_sum(luhn_doubled_bytes(values)), doubled_sum);
-    ASSERT_EQ(digit_word(digits, 5), values & 0xffffffffffULL);
   }
 }
 

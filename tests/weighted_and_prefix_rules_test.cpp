@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <random>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
+#include "tests/support/guarded_buffer.h"
+#include "tests/support/variants.h"
 
 namespace dlpv {
 namespace {
 
 using testing::answer;
 using testing::expect_answers;
+using testing::for_each_non_digit_in_a_digit_place;
+using testing::printable;
 using namespace std::literals;
 
 TEST(Alnum9Mod11, AcceptsWeightedSumsWithTheirCheckCharacter) {
@@ -151,6 +158,65 @@ TEST(LeadingDigitCategory, AcceptsTheListedCategories) {
                           {"9", 0},
                           {"", 0},
                       });
+}
+
+// A candidate of digits alone is read two words at a time. A non-digit among
+// them leaves one digit too few for codes 338 and 339 and counts 0 for 341.
+TEST(WeightedAndPrefixRules, ANonDigitInADigitPlace) {
+  for (const auto& [code, number] : {std::pair{338u, "1234567896"sv}, {339u, "12345678905"sv}}) {
+    for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
+      EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
+    });
+  }
+  for (std::string_view number : {"201234567860"sv, "109876543210"sv, "201234567865"sv}) {
+    for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t place) {
+      std::string zero(v);
+      zero[place] = '0';
+      EXPECT_EQ(answer(341, v), answer(341, zero)) << printable(v);
+    });
+  }
+}
+
+// Against the sum written out, for every length around the ones read by
+// words (8 to 17 characters) and bytes of every kind.
+TEST(DescendingWeightsMod11, MatchesTheSumCharacterByCharacter) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int n = 1; n <= 24; ++n) {
+    for (int round = 0; round < 300; ++round) {
+      std::string text;
+      for (int i = 0; i < n; ++i) {
+        const int b = round % 3 == 0 ? byte(rng) : '0' + byte(rng) % 10;
+        text += static_cast<char>(b);
+      }
+      long long s = 0;
+      for (int i = 0; i + 1 < n; ++i)
+        s += (static_cast<unsigned char>(text[static_cast<std::size_t>(i)]) - '0') * (n - i);
+      const int remainder = static_cast<int>(s % 11);
+      // Half of the rounds end in the character that matches.
+      if (round % 2 == 0) text.back() = static_cast<char>('0' + remainder);
+      const int expected = remainder == static_cast<unsigned char>(text.back()) - '0' ? 1 : 0;
+      ASSERT_EQ(answer(369, text), expected) << printable(text);
+    }
+  }
+}
+
+TEST(LeadingDigitCategory, EveryPairOfLeadingBytes) {
+  const std::set<int> one = {1, 2, 3, 5, 6};
+  const std::set<int> two = {45, 70, 71, 72, 90, 91, 98, 99};
+  testing::GuardedPage page;
+  for (int a = 0; a < 256; ++a) {
+    const int leading = one.count(a - '0') != 0 ? 1 : 0;
+    const std::string first(1, static_cast<char>(a));
+    EXPECT_EQ(validate_external_entity_value_impl(370, page.place(first), 1), leading) << a;
+    for (int b = 0; b < 256; ++b) {
+      const int expected = leading | (two.count(10 * (a - '0') + (b - '0')) != 0 ? 1 : 0);
+      ASSERT_EQ(
+          validate_external_entity_value_impl(370, page.place(first + static_cast<char>(b)), 2),
+          expected)
+          << a << " " << b;
+    }
+  }
 }
 
 TEST(WeightedAndPrefixRules, NullTextAndNegativeLengthsReject) {
