@@ -417,4 +417,38 @@ constexpr int lane_pair(std::uint64_t values, int i) {
   return lane(values * 10 + (values >> 8), i);
 }
 
+// The four bytes of text[0, 4) in the low half of a word, the first lowest,
+// for a caller that builds a word from the pieces of a grouped number.
+inline std::uint64_t load_lanes4(const unsigned char* text) {
+  std::uint32_t word;
+  std::memcpy(&word, text, 4);
+  if constexpr (std::endian::native == std::endian::big)
+    word = static_cast<std::uint32_t>(byte_reversed(word) >> 32);
+  return word;
+}
+
+// True when all eight lanes of `word` hold digits; `values` then holds their
+// digit values.
+constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
+  values = lane_values(word);
+  return lanes_are_digits(word, ~0ULL);
+}
+
+// n digit values (n at most 8) as the lanes of a word, zeros above the last.
+inline std::uint64_t digit_lanes(const std::uint8_t* digits, int n) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, digits, static_cast<std::size_t>(n));
+  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  return word;
+}
+
+// The weighted sum of up to sixteen digit values in two words, digits 0 to 7
+// in the lanes of `first` and digits 8 on in those of `second`, digit i
+// meeting weights[i].
+template <auto kWeights>
+constexpr int two_word_weighted_sum(std::uint64_t first, std::uint64_t second) {
+  return lane_weighted_sum<lane_weights(kWeights, 0)>(first) +
+         lane_weighted_sum<lane_weights(kWeights, 8)>(second);
+}
+
 }  // namespace dlpv

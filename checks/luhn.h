@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -68,5 +69,15 @@ constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) 
   const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
   return values + twice - 9 * five_or_more;
 }
+
+// The digit that completes a Luhn sum of 0 to 255 (as lane_sum gives) to a
+// multiple of 10, by one load.
+inline constexpr auto kLuhnComplement = [] {
+  std::array<std::uint8_t, 256> complement{};
+  for (std::size_t sum = 0; sum < complement.size(); ++sum)
+    complement[sum] = static_cast<std::uint8_t>((10 - sum % 10) % 10);
+  return complement;
+}();
+constexpr int luhn_complement(int sum) { return kLuhnComplement[static_cast<std::uint8_t>(sum)]; }
 
 }  // namespace dlpv

@@ -111,4 +111,22 @@ constexpr int mod11_complement_mod10(int r) { return (11 - r) % 10; }
 // Check digit 11 - r, with remainders 0 and 1 giving 0.
 constexpr int mod11_complement_or_zero(int r) { return r < 2 ? 0 : 11 - r; }
 
+// The largest weighted sum of digit values (0 to 9) under these weights.
+template <std::size_t N>
+constexpr int max_digit_sum(const std::array<int, N>& weights) {
+  int sum = 0;
+  for (int weight : weights) sum += 9 * weight;
+  return sum;
+}
+
+// The check digit that `rule` gives each weighted sum from 0 to N - 1, as a
+// table: one load in place of the divisions of the rule.
+template <std::size_t N, typename Rule>
+constexpr std::array<std::uint8_t, N> check_digit_table(Rule rule) {
+  std::array<std::uint8_t, N> check{};
+  for (std::size_t sum = 0; sum < N; ++sum)
+    check[sum] = static_cast<std::uint8_t>(rule(static_cast<int>(sum)));
+  return check;
+}
+
 }  // namespace dlpv

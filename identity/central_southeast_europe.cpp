@@ -4,6 +4,7 @@
 // OIB. All but the OIB carry the holder's date of birth.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "checks/ascii.h"
@@ -17,45 +18,111 @@ namespace dlpv {
 constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
 static_assert(kRomaniaWeights.size() == 12);
 
+namespace {
+
+// The thirteen digit values of text[0, 13) as digits 0 to 7 and 8 to 12, from
+// two overlapping words, or false unless all are digits.
+bool thirteen_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
+  if (!digit_lane_values(load_lanes(text), first)) return false;
+  if (!digit_lane_values(load_lanes(text + 5), last)) return false;
+  last >>= 24;
+  return true;
+}
+
+}  // namespace
+
+constexpr auto kRomaniaCheck = check_digit_table<max_digit_sum(kRomaniaWeights) + 1>([](int sum) {
+  const int r = sum % 11;
+  return r == 10 ? 1 : r;
+});
+
 // Code 311: SYYMMDDJJNNNC, county JJ 1 to 52 or 99; the check digit is the
 // weighted sum mod 11, a remainder of 10 giving 1.
 int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_yymmdd(text + 1)) return 0;
-  if (!all_digits(text, 13)) return 0;
-  const std::uint32_t county = number_of_chars(text + 7, 2);
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!thirteen_digit_words(text, first, last)) return 0;
+  if (!month_day_ok(lane_pair(first, 3), lane_pair(first, 5))) return 0;
+  const int county = lane(first, 7) * 10 + lane(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int r = weighted_char_sum(text, kRomaniaWeights) % 11;
-  return text[12] - '0' == (r == 10 ? 1 : r) ? 1 : 0;
+  const int sum = two_word_weighted_sum<kRomaniaWeights>(first, last);
+  return lane(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
+
+namespace {
+
+// The ten digit values of a birth number as digits 0 to 7 and digits 8 and 9
+// (zeros above), or false when the text does not hold exactly ten digits. The
+// usual forms, YYMMDD/NNNC with any byte parting the halves and ten digits
+// together, are read a word at a time; any other goes through the collector.
+bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std::uint64_t& last) {
+  if (text_len == 11 && !is_digit(text[6])) {
+    // Two overlapping words, the parting byte replaced by '0' in each.
+    constexpr std::uint64_t kZeroAt6 = std::uint64_t{'0'} << 48;
+    constexpr std::uint64_t kZeroAt3 = std::uint64_t{'0'} << 24;
+    std::uint64_t head;
+    std::uint64_t tail;
+    if (digit_lane_values((load_lanes(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
+        digit_lane_values((load_lanes(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
+      first = (head & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
+      last = tail >> 48;
+      return true;
+    }
+  } else if (text_len == 10) {
+    std::uint64_t tail;
+    if (digit_lane_values(load_lanes(text), first) &&
+        digit_lane_values(load_lanes(text + 2), tail)) {
+      last = tail >> 48;
+      return true;
+    }
+  }
+  std::uint8_t d[10];
+  // An eleventh digit rejects, and the walk stops there.
+  if (collect_digits_any_separator(text, text_len, d, 10) != 10) return false;
+  first = digit_lanes(d, 8);
+  last = digit_lanes(d + 8, 2);
+  return true;
+}
+
+}  // namespace
+
+// 10 is -1 modulo 11, so these weights give the nine-digit number modulo 11
+// (10^k is (-1)^k modulo 11) from digits 0 to 7; digit 8 adds itself.
+constexpr std::array<int, 8> kAlternatingSigns = {1, 10, 1, 10, 1, 10, 1, 10};
+static_assert(kAlternatingSigns.size() == 8);
+constexpr auto kBirthNumberRemainder =
+    check_digit_table<max_digit_sum(kAlternatingSigns) + 9 + 1>([](int sum) { return sum % 11; });
 
 // Code 312: YYMMDD/NNNC with separators anywhere; months 51 to 62 stand for
 // women's 1 to 12; the ten-digit number is a multiple of 11.
 int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  std::uint8_t d[10] = {};
-  // An eleventh digit rejects, and the walk stops there.
-  const int count = collect_digits_any_separator(text, text_len, d, 10);
-  if (count < 6) return 0;
-  unsigned char date[6];
-  for (int i = 0; i < 6; ++i) date[i] = static_cast<unsigned char>('0' + d[i]);
-  if (d[2] >= 5) date[2] = static_cast<unsigned char>(date[2] - 5);
-  if (!date_ok_yymmdd(date)) return 0;
-  if (count != 10) return 0;
-  return d[9] == number_of(d, 9) % 11 ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!ten_digit_words(text, text_len, first, last)) return 0;
+  const int month = lane_pair(first, 2);
+  if (!month_day_ok(month >= 50 ? month - 50 : month, lane_pair(first, 4))) return 0;
+  const int sum = lane_weighted_sum<kAlternatingSigns>(first) + lane(last, 0);
+  return lane(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kJmbgWeights.size() == 12);
 
+constexpr auto kJmbgCheck = check_digit_table<max_digit_sum(kJmbgWeights) + 1>(
+    [](int sum) { return mod11_complement_or_zero(sum % 11); });
+
 // Codes 313 and 325 to 329: DDMMYYYRRBBBK; the check digit is 11 minus the
 // weighted sum mod 11, remainders 0 and 1 giving 0.
 int validate_JMBG(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  if (!date_ok_ddmm(text)) return 0;
-  if (!all_digits(text, 13)) return 0;
-  const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
-  return text[12] - '0' == check ? 1 : 0;
+  std::uint64_t first;
+  std::uint64_t last;
+  if (!thirteen_digit_words(text, first, last)) return 0;
+  if (!month_day_ok(lane_pair(first, 2), lane_pair(first, 0))) return 0;
+  const int sum = two_word_weighted_sum<kJmbgWeights>(first, last);
+  return lane(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Code 323: 11 characters, or 13 with a country prefix that is not examined;
@@ -87,6 +154,25 @@ static_assert(std::ranges::all_of(kOibStep,
                                   }),
               "every step lands on a row of the table");
 
+// Two digit steps at once for the usual number of ten digits: by the carried
+// value (1 to 10 from 10 on digits) and the pair's two-digit number. Rows of
+// 128 rather than 100 make the row a shift away.
+constexpr auto kOibDigitPairStep = [] {
+  std::array<std::array<std::uint8_t, 128>, 11> step{};
+  for (int a = 0; a <= 10; ++a)
+    for (int pair = 0; pair < 100; ++pair)
+      step[static_cast<std::size_t>(a)][static_cast<std::size_t>(pair)] = static_cast<std::uint8_t>(
+          oib_step(oib_step(a, static_cast<unsigned char>('0' + pair / 10)),
+                   static_cast<unsigned char>('0' + pair % 10)));
+  return step;
+}();
+static_assert(kOibDigitPairStep.size() == 11);
+static_assert(std::ranges::all_of(kOibDigitPairStep,
+                                  [](const auto& row) {
+                                    return std::ranges::all_of(row, [](int a) { return a <= 10; });
+                                  }),
+              "every pair step lands on a row of the table");
+
 int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::int32_t first = 0;
@@ -97,8 +183,22 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   }
   const unsigned char* number = text + first;
   int a = 10;
-  for (int i = 0; i < 10; ++i) a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];
-  return char_value(number[10]) == (11 - a) % 10 ? 1 : 0;
+  std::uint64_t head;
+  std::uint64_t tail;
+  if (digit_lane_values(load_lanes(number), head) &&
+      digit_lane_values(load_lanes(number + 2), tail)) {
+    // Ten digits: five pairs, 0-1 to 6-7 from the first word and 8-9 from the second.
+    for (int i = 0; i < 8; i += 2)
+      a = kOibDigitPairStep[static_cast<std::size_t>(a)]
+                           [static_cast<std::size_t>(lane_pair(head, i))];
+    a = kOibDigitPairStep[static_cast<std::size_t>(a)]
+                         [static_cast<std::size_t>(lane_pair(tail, 6))];
+  } else {
+    for (int i = 0; i < 10; ++i)
+      a = kOibStep[static_cast<std::size_t>(a - kOibCarryMin)][number[i]];
+  }
+  // a is -10 to 10, so 11 - a is positive: the unsigned remainder is the same.
+  return char_value(number[10]) == static_cast<int>(static_cast<unsigned>(11 - a) % 10) ? 1 : 0;
 }
 
 }  // namespace dlpv

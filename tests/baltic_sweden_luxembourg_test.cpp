@@ -147,6 +147,50 @@ TEST(LuxembourgNationalID, Rejects) {
                       });
 }
 
+// The usual forms are read a word at a time: bytes just outside the digits
+// ('/', ':', 0xb0 and up) in every word, and the parting bytes, must judge as
+// a byte at a time.
+TEST(BalticSwedenLuxembourg, UsualFormsReadAsWordsAndTheirNearMisses) {
+  expect_answers(309, {
+                          {"010190:12349", 1},
+                          {"01019/-12349", 0},
+                          {"010190-:2349", 0},
+                          {"010190-12\xb0"
+                           "49",
+                           0},
+                          {"010190-12\xba"
+                           "49",
+                           0},
+                          {"010190-1234:", 0},
+                      });
+  expect_answers(310, {
+                          {"/9001010238", 0},
+                          {"39001010:38", 0},
+                          {"3900101\xb0"
+                           "238",
+                           0},
+                          {"390010102:8", 0},
+                      });
+  expect_answers(314, {
+                          {"900115:0060", 1},
+                          {"900115-/060", 0},
+                          {"900115-006:", 0},
+                          {"1990011:-0060", 0},
+                          {"19900115-006\xb0", 0},
+                      });
+  expect_answers(368, {
+                          {"19900115\xb0"
+                           "001\xb9"
+                           "01",
+                           1},
+                          {"19900115 001:01", 1},  // the groups need not be where they usually are
+                          {"19900115 0010 1", 1},
+                          {"1990011/ 001 01", 0},
+                          {"199001150010:", 0},
+                          {"19900115 001 0:", 0},
+                      });
+}
+
 TEST(BalticSwedenLuxembourg, NullTextAndNegativeLengthsReject) {
   char text[] = "1990011500101";
   for (std::uint32_t code : {309u, 310u, 314u, 368u}) {

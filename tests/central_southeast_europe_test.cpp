@@ -138,6 +138,50 @@ TEST(CroatiaOIB, Rejects) {
                       });
 }
 
+// The usual forms are read a word at a time: bytes just outside the digits
+// ('/', ':', 0xb0 and up) in every word, and the parting bytes, must judge as
+// a byte at a time.
+TEST(CentralSoutheastEurope, UsualFormsReadAsWordsAndTheirNearMisses) {
+  expect_answers(311, {
+                          {"/900101401233", 0},
+                          {"19001/1401233", 0},
+                          {"1900101\xb9"
+                           "1233",
+                           0},
+                          {"190010140123:", 0},
+                      });
+  expect_answers(312, {
+                          {"900115\xb0"
+                           "1236",
+                           1},
+                          {"9001151236x", 1},
+                          {"90011/1236", 0},
+                          {"900/15/1236", 0},
+                          {"900115/1/36", 0},
+                          {"900115/123:", 0},
+                          {"900115123:", 0},
+                      });
+  for (std::uint32_t code : kJmbgCodes) {
+    SCOPED_TRACE(code);
+    expect_answers(code, {
+                             {"/101990500127", 0},
+                             {"01019/0500127", 0},
+                             {"0101990\xb9"
+                              "00127",
+                              0},
+                             {"010199050012:", 0},
+                         });
+  }
+  expect_answers(323, {
+                          {"HR123456789:3", 1},  // a non-digit among the ten: weighed by its value
+                          {"HR1234567/903", 0},
+                          {"12345678\xb9"
+                           "03",
+                           0},
+                          {"1234567890:", 0},
+                      });
+}
+
 TEST(CentralSoutheastEurope, NullTextAndNegativeLengthsReject) {
   char text[] = "0101990500127";
   for (std::uint32_t code : {311u, 312u, 313u, 323u, 325u, 326u, 327u, 328u, 329u}) {

@@ -505,5 +505,36 @@ TEST(AllDigitsByWords, AnyNonDigitAtAnyPlaceOfAnyLength) {
   }
 }
 
+// The digit test of a word, against the byte test, for every byte at every
+// place and for every pair of bytes at every two places: a byte that is no
+// digit must be caught whatever stands above it.
+TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
+  const auto chars_of = [](const unsigned char* bytes) {
+    std::uint64_t chars = 0;
+    for (int i = 7; i >= 0; --i) chars = chars << 8 | bytes[i];
+    return chars;
+  };
+  for (int low = 0; low < 8; ++low) {
+    for (int high = low; high < 8; ++high) {
+      for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+          if (low == high && a != b) continue;
+          unsigned char bytes[8] = {'0', '9', '5', '3', '8', '1', '7', '4'};
+          bytes[low] = static_cast<unsigned char>(a);
+          bytes[high] = static_cast<unsigned char>(b);
+          bool digits = true;
+          for (unsigned char c : bytes) digits = digits && is_digit(c);
+          std::uint64_t values = 0;
+          ASSERT_EQ(digit_lane_values(chars_of(bytes), values), digits)
+              << a << " at " << low << ", " << b << " at " << high;
+          if (digits) {
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(lane(values, i), bytes[i] - '0');
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dlpv

@@ -141,6 +141,22 @@ TEST(Digits14DualMod11, SkipsEveryNonDigit) {
   EXPECT_EQ(answer(124, spread), 0);
 }
 
+// The plain and the 4-4-4-2 forms are read a word at a time; bytes just
+// outside the digits and digits where the groups part must still count.
+TEST(Digits14DualMod11, WordFormsAndTheirNearMisses) {
+  expect_answers(124, {
+                          {"12245678901223", 1},     // check at 3, from the first word
+                          {"1224-5678-9012-23", 1},  // the same in groups
+                          {"1234 5678/9011.23", 1},  // any byte parts the groups
+                          {"123-45678-9011-23", 1},  // groups of other sizes
+                          {"1234567:901123", 0},     // just above '9', first word
+                          {"1234567890112/", 0},     // just below '0', second word
+                          {"12340567809011023", 0},  // digits where the groups part
+                          {"1234-5678-9011-2x", 0},
+                          {"1234-56:8-9011-23", 0},
+                      });
+}
+
 TEST(Digits14DualMod11, Rejects) {
   expect_answers(124, {
                           {"12345678901124", 0},
@@ -222,6 +238,44 @@ TEST(Digits11Mod11, Rejects) {
                           {"123456789O4", 0},
                           {"1234567890", 0},
                           {"123456789040", 0},
+                      });
+}
+
+// The usual forms are read a word at a time: bytes just outside the digits
+// ('/', ':', 0xb0 and up) in every word, and the parting bytes, must judge as
+// a byte at a time.
+TEST(WeightedCodes, UsualFormsReadAsWordsAndTheirNearMisses) {
+  expect_answers(116, {
+                          {"1234 5678-903", 1},
+                          {"1234-5678 903", 1},
+                          {"123/5678903", 0},
+                          {"1234x5678-903", 0},
+                          {"1234-5678x903", 0},
+                          {"1234-567:-903", 0},
+                          {"1234-5678-90:", 0},
+                          {"1234567890:", 0},
+                      });
+  expect_answers(118, {
+                          {"/2345671", 0},
+                          {"123\xb0"
+                           "5671",
+                           0},
+                          {"1234567/", 0},
+                      });
+  expect_answers(119, {
+                          {"1234-5674", 1},
+                          {"1234 5674", 1},
+                          {"1234x5674", 0},
+                          {"1234/5674", 0},
+                          {"123:-5674", 0},
+                          {"1234 567:", 0},
+                      });
+  expect_answers(126, {
+                          {"00000000103", 1},  // only the ninth digit is not 0
+                          {"10000\xb0"
+                           "0004",
+                           0},
+                          {"000000000:1", 0},
                       });
 }
 
