@@ -291,16 +291,9 @@ inline int digit_run_length(const unsigned char* text, std::int32_t text_len, in
   return run;
 }
 
-// Word-at-a-time digit arithmetic. A word holds eight bytes of text, the
-// first in the lowest byte (lane 0) on every platform; the caller loads it
-// only where all eight bytes lie inside its text.
-
-inline std::uint64_t load_lanes(const unsigned char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  return word;
-}
+// Word-at-a-time digit arithmetic on words as load_word reads them: lane i is
+// byte i, text[i]. The caller loads a word only where all eight bytes lie
+// inside its text.
 
 inline constexpr std::uint64_t kZeroLanes = 0x3030303030303030ULL;
 
@@ -405,16 +398,11 @@ constexpr int lane_sum(std::uint64_t lanes) {
   return static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
 }
 
-// The value of lane i.
-constexpr int lane(std::uint64_t values, int i) {
-  return static_cast<int>((values >> (8 * i)) & 0xff);
-}
-
 // The two-digit number in lanes i and i + 1, where lanes 0 to i + 1 hold digit
 // values: all lanes' pairs come from one multiplication, in which no lane
 // below i + 2 carries into the next.
 constexpr int lane_pair(std::uint64_t values, int i) {
-  return lane(values * 10 + (values >> 8), i);
+  return byte_of(values * 10 + (values >> 8), i);
 }
 
 // The four bytes of text[0, 4) in the low half of a word, the first lowest,

@@ -56,38 +56,6 @@ constexpr int weighted_char_sum(const unsigned char* text, const std::array<int,
   return sum;
 }
 
-// The weights of eight digit values held in a word (one a byte, the first
-// lowest) for weighted_word_sum: the even and the odd bytes each meet four
-// weights in 16-bit lanes, set in reverse so that one multiplication gathers
-// the four products in the top lane. No lane of the product may reach 65536:
-// weights run 0 to 1000, and values are digit values or not much more.
-struct WordWeights {
-  std::uint64_t even_bytes;
-  std::uint64_t odd_bytes;
-};
-
-// The WordWeights of weights[first, first + 8).
-template <std::size_t N>
-consteval WordWeights word_weights(const std::array<int, N>& weights, std::size_t first = 0) {
-  WordWeights lanes{0, 0};
-  for (std::size_t lane = 0; lane < 4; ++lane) {
-    const int even = weights[first + 2 * lane];
-    const int odd = weights[first + 2 * lane + 1];
-    if (even < 0 || even > 1000 || odd < 0 || odd > 1000) throw "weight out of range";
-    lanes.even_bytes |= static_cast<std::uint64_t>(even) << (16 * (3 - lane));
-    lanes.odd_bytes |= static_cast<std::uint64_t>(odd) << (16 * (3 - lane));
-  }
-  return lanes;
-}
-
-// Sum of the eight digit values of a word times their weights: the same as
-// weighted_sum over the values, by two multiplications.
-constexpr int weighted_word_sum(std::uint64_t values, WordWeights weights) {
-  constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
-  return static_cast<int>(((values & kEvenBytes) * weights.even_bytes >> 48) +
-                          (((values >> 8) & kEvenBytes) * weights.odd_bytes >> 48));
-}
-
 // Weights under which a weighted sum of N digits is congruent mod m to the
 // number they spell: the powers of ten mod m, the last digit weighing 1.
 template <std::size_t N>

@@ -24,14 +24,14 @@ constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  const std::uint64_t head = load_lanes(text);
-  const std::uint64_t tail = load_lanes(text + 5);
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 5);
   if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
   const std::uint64_t head_values = lane_values(head);
   const std::uint64_t tail_values = lane_values(tail);
   // YYMMDD, then the citizenship digit (character 10).
   if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
-  if (lane(tail_values, 5) > 1) return 0;
+  if (byte_of(tail_values, 5) > 1) return 0;
   const std::uint64_t contributions =
       luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
       luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
@@ -51,7 +51,7 @@ static_assert(kSingaporeForeignerLetters.size() == 11);
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
   // The seven digits in the first lanes of the word at character 1.
-  const std::uint64_t word = load_lanes(text + 1);
+  const std::uint64_t word = load_word(text + 1);
   if (!lanes_are_digits(word, first_lanes(7))) return 0;
   const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
@@ -67,7 +67,7 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
   // The words at characters 0 and 4 hold the twelve digits.
-  if (!lanes_are_digits(load_lanes(text), ~0ULL) || !lanes_are_digits(load_lanes(text + 4), ~0ULL))
+  if (!lanes_are_digits(load_word(text), ~0ULL) || !lanes_are_digits(load_word(text + 4), ~0ULL))
     return 0;
   return verhoeff_chars_ok(text, 12);
 }
@@ -80,13 +80,13 @@ static_assert(kThailandWeights.size() == 12);
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   // The words at characters 0 and 5 hold the thirteen digits.
-  const std::uint64_t head = load_lanes(text);
-  const std::uint64_t tail = load_lanes(text + 5);
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 5);
   if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
   const std::uint64_t tail_values = lane_values(tail);
   const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
                 small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
-  return lane(tail_values, 7) == mod11_complement_mod10(s % 11);
+  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11);
 }
 
 }  // namespace dlpv

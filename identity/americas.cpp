@@ -70,8 +70,8 @@ int validate_USNPI(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   // Most candidates are ten digits alone.
   if (text_len == 10) {
-    const std::uint64_t head = load_lanes(text);
-    const std::uint64_t tail = load_lanes(text + 2);
+    const std::uint64_t head = load_word(text);
+    const std::uint64_t tail = load_word(text + 2);
     if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
       const std::uint64_t contributions =
           luhn_lanes(lane_values(head), kNpiHeadDoubled) +
@@ -142,15 +142,14 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   std::int32_t code_len = 0;
   if (text_len <= 11) {
     // Written without separators: nine digits, then the code.
-    if (!lanes_are_digits(load_lanes(text), ~0ULL) ||
-        !lanes_are_digits(load_lanes(text + 1), ~0ULL))
+    if (!lanes_are_digits(load_word(text), ~0ULL) || !lanes_are_digits(load_word(text + 1), ~0ULL))
       return 0;
     code = text + 9;
     code_len = text_len - 9;
   } else {
     if (text[3] != '-' || text[6] != '-' || text[11] != '-') return 0;
-    if (!lanes_are_digits(load_lanes(text), kHicnHeadDigitLanes) ||
-        !lanes_are_digits(load_lanes(text + 3), kHicnTailDigitLanes))
+    if (!lanes_are_digits(load_word(text), kHicnHeadDigitLanes) ||
+        !lanes_are_digits(load_word(text + 3), kHicnTailDigitLanes))
       return 0;
     if (text_len < 13) return 0;  // no beneficiary letter
     code = text + 12;
@@ -230,7 +229,7 @@ DLPV_OUT_OF_LINE int rfc_curp_check(Text text, int check_value) {
           kRfcWeights[static_cast<std::size_t>(kFirstWeight + kDate + l)];
     return lanes;
   }();
-  const std::uint64_t date = load_lanes(text + kDate);
+  const std::uint64_t date = load_word(text + kDate);
   if (!lanes_are_digits(date, first_lanes(6))) return 0;
   const std::uint64_t date_values = lane_values(date);
   if (!month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4))) return 0;
@@ -272,7 +271,7 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
       if (!is_upper(c) && c != '&') return 0;
     }
     // The date: the top six lanes of the word that ends the text.
-    const std::uint64_t date = load_lanes(text + 2) >> 16;
+    const std::uint64_t date = load_word(text + 2) >> 16;
     if (!lanes_are_digits(date, first_lanes(6))) return 0;
     const std::uint64_t date_values = lane_values(date);
     return month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4));
@@ -323,8 +322,8 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
   // Most candidates are laid out NNN?NNN?NNN-NN, the two ? not digits: their
   // digits and sums come from two words (a word that fails here, perhaps
   // wrongly after a byte that is not tested, takes the general path).
-  const std::uint64_t head = load_lanes(text);
-  const std::uint64_t tail = load_lanes(text + 6);
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 6);
   // The two ? are judged exactly: the lanes below each hold digits.
   if ((non_digit_marks(head) & (kCpfHeadDigitLanes | kCpfSeparatorLanes)) ==
           (kCpfSeparatorLanes & 0x8080808080808080ULL) &&
@@ -337,7 +336,7 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
         lane_sum((head_values & kCpfHeadDigitLanes) + (tail_values & kCpfTailDigitLanes));
     const int first = mod11_complement_or_zero(s % 11);
     const int second = mod11_complement_or_zero((s + digit_sum + 2 * first) % 11);
-    return lane(tail_values, 6) == first && lane(tail_values, 7) == second;
+    return byte_of(tail_values, 6) == first && byte_of(tail_values, 7) == second;
   }
   return cpf_general(text);
 }
@@ -361,9 +360,9 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   // separators are tested first, as they reject most other texts at once.
   if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
   // No separator carries into the lane above it in the digit test.
-  const std::uint64_t head = load_lanes(text);
-  const std::uint64_t middle = load_lanes(text + 8);
-  const std::uint64_t tail = load_lanes(text + 10);
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t middle = load_word(text + 8);
+  const std::uint64_t tail = load_word(text + 10);
   if (!lanes_are_digits(head, kCnpjHeadDigitLanes) ||
       !lanes_are_digits(middle, kCnpjMiddleDigitLanes) || !lanes_are_digits(tail, kCnpjCheckLanes))
     return 0;
@@ -374,12 +373,12 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
       (lane_weighted_sum<lane_weights(kCnpjFirstWeights, 0)>(head_values) +
        small_lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
       11);
-  if (lane(tail_values, 6) != first) return 0;
+  if (byte_of(tail_values, 6) != first) return 0;
   const int second = mod11_complement_or_zero(
       (lane_weighted_sum<lane_weights(kCnpjSecondWeights, 0)>(head_values) +
        lane_weighted_sum<lane_weights(kCnpjSecondWeights, 8)>(middle_values) + 2 * first) %
       11);
-  return lane(tail_values, 7) == second;
+  return byte_of(tail_values, 7) == second;
 }
 
 }  // namespace dlpv

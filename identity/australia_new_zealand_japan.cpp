@@ -22,7 +22,7 @@ static_assert(kTfnWeights.size() == 9);
 int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
   // The first eight digits in one word, a ninth in the top lane of a second.
-  const std::uint64_t head = load_lanes(text);
+  const std::uint64_t head = load_word(text);
   if (!lanes_are_digits(head, ~0ULL)) return 0;
   // No separate check digit: the last digit is weighted like the others.
   int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
@@ -95,7 +95,7 @@ int ird_check(Text text) {
     value += static_cast<std::uint32_t>(text[0] - '0') * 100000000U;
   }
   if (value < kIrdLowest || value > kIrdHighest) return 0;
-  const std::uint64_t values = lane_values(load_lanes(text));
+  const std::uint64_t values = lane_values(load_word(text));
   int r = lane_weighted_sum<lane_weights(kIrdPrimaryWeights, kOffset)>(values) % 11;
   if (r == 1) {
     r = lane_weighted_sum<lane_weights(kIrdSecondaryWeights, kOffset)>(values) % 11;
@@ -124,8 +124,8 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   // Most candidates open with their twelve digits: two words, the second
   // overlapping the first, hold them all.
   if (text_len >= 12) {
-    const std::uint64_t head = load_lanes(text);
-    const std::uint64_t tail = load_lanes(text + 4);
+    const std::uint64_t head = load_word(text);
+    const std::uint64_t tail = load_word(text + 4);
     if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
       const std::uint64_t head_values = lane_values(head);
       const std::uint64_t tail_values = lane_values(tail);
@@ -133,7 +133,7 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
       const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
                      small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
                     11;
-      return lane(tail_values, 7) == mod11_complement_or_zero(r);
+      return byte_of(tail_values, 7) == mod11_complement_or_zero(r);
     }
   }
   std::uint8_t digits[12];
@@ -155,14 +155,14 @@ int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   // overlapping the first, hold them all. The weights start at the second
   // character: character i meets kCorporateWeights[i - 1].
   if (text_len >= 13) {
-    const std::uint64_t head = load_lanes(text);
-    const std::uint64_t tail = load_lanes(text + 5);
+    const std::uint64_t head = load_word(text);
+    const std::uint64_t tail = load_word(text + 5);
     if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
       const std::uint64_t head_values = lane_values(head);
       const int s =
           small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
           small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
-      return lane(head_values, 0) == 9 - s % 9;
+      return byte_of(head_values, 0) == 9 - s % 9;
     }
   }
   std::uint8_t digits[13] = {};

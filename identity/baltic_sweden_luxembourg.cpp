@@ -53,9 +53,9 @@ bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
     constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
     constexpr std::uint64_t kPartAt2 = std::uint64_t{0xff} << 16;
     std::uint64_t tail;
-    if (digit_lane_values((load_lanes(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+    if (digit_lane_values((load_word(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
                           first) &&
-        digit_lane_values((load_lanes(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
+        digit_lane_values((load_word(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
                           tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 24) << 48;
       last = tail >> 40;
@@ -88,7 +88,7 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   std::uint64_t last;
   if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
   const int sum = two_word_weighted_sum<kLatviaWeights>(first, last);
-  return lane(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
@@ -111,7 +111,7 @@ int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   int r2 = 0;
   std::uint64_t first;
   std::uint64_t last;
-  if (digit_lane_values(load_lanes(text), first) && digit_lane_values(load_lanes(text + 2), last)) {
+  if (digit_lane_values(load_word(text), first) && digit_lane_values(load_word(text + 2), last)) {
     // Ten digits, the usual case: read as two words and weighed by lanes.
     last >>= 48;
     if (!month_day_ok(lane_pair(first, 3), lane_pair(first, 5))) return 0;
@@ -145,9 +145,9 @@ bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) 
     constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
     constexpr std::uint64_t kPartAt3 = std::uint64_t{0xff} << 24;
     std::uint64_t tail;
-    if (digit_lane_values((load_lanes(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
+    if (digit_lane_values((load_word(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
                           first) &&
-        digit_lane_values((load_lanes(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
+        digit_lane_values((load_word(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
                           tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
       last = tail >> 48;
@@ -171,7 +171,7 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   Text number = text;
   if (text_len == 13) {
     std::uint64_t date;
-    if (!digit_lane_values(load_lanes(text), date) || !yyyymmdd_word_ok(date)) return 0;
+    if (!digit_lane_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
     number = text + 2;
   } else if (text_len != 11) {
     return 0;
@@ -185,7 +185,7 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   // From the right of the nine: digits 8, 6, ..., 0 are doubled.
   constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
   const int sum = lane_sum(luhn_lanes(first, kEvenBytes) + luhn_lanes(last & 0xff, kEvenBytes));
-  return lane(last, 1) == luhn_complement(sum) ? 1 : 0;
+  return byte_of(last, 1) == luhn_complement(sum) ? 1 : 0;
 }
 
 namespace {
@@ -197,7 +197,7 @@ namespace {
 bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
   std::uint64_t values;
   if (text_len == 13) {
-    if (digit_lane_values(load_lanes(text + 5), values)) {
+    if (digit_lane_values(load_word(text + 5), values)) {
       rest = values >> 24;
       return true;
     }
@@ -206,7 +206,7 @@ bool digits_after_date(Text text, std::int32_t text_len, std::uint64_t& rest) {
     // and two digits; the parting bytes replaced by '0'.
     constexpr std::uint64_t kParts = std::uint64_t{0xff} << 8 | std::uint64_t{0xff} << 40;
     constexpr std::uint64_t kZeros = std::uint64_t{'0'} << 8 | std::uint64_t{'0'} << 40;
-    if (digit_lane_values((load_lanes(text + 7) & ~kParts) | kZeros, values)) {
+    if (digit_lane_values((load_word(text + 7) & ~kParts) | kZeros, values)) {
       rest = ((values >> 16) & 0xffffff) | (values >> 48) << 24;
       return true;
     }
@@ -245,26 +245,26 @@ static_assert(kVerhoeffPairStep.size() == 4);
 int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 8) return 0;
   std::uint64_t date;
-  if (!digit_lane_values(load_lanes(text), date) || !yyyymmdd_word_ok(date)) return 0;
+  if (!digit_lane_values(load_word(text), date) || !yyyymmdd_word_ok(date)) return 0;
   std::uint64_t rest;
   if (!digits_after_date(text, text_len, rest)) return 0;
   // Luhn from the right of eleven digits: digits 10, 8, ..., 0 are doubled.
   constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffULL;
   const int luhn_sum =
       lane_sum(luhn_lanes(date, kEvenBytes) + luhn_lanes(rest & 0xffffff, kEvenBytes));
-  if (lane(rest, 3) != luhn_complement(luhn_sum)) return 0;
+  if (byte_of(rest, 3) != luhn_complement(luhn_sum)) return 0;
   // Verhoeff from the right, two digits a step: the pairs 9-10, 7-8, 5-6, 3-4
   // and 1-2 as two-digit numbers, then digit 0.
   const auto pair_step = [](int c, std::size_t phase, int pair) {
     return kVerhoeffPairStep[phase][static_cast<std::size_t>(c)][static_cast<std::size_t>(pair)];
   };
   int c = pair_step(0, 0, lane_pair(rest, 1));
-  c = pair_step(c, 1, lane(date, 7) * 10 + lane(rest, 0));
+  c = pair_step(c, 1, byte_of(date, 7) * 10 + byte_of(rest, 0));
   c = pair_step(c, 2, lane_pair(date, 5));
   c = pair_step(c, 3, lane_pair(date, 3));
   c = pair_step(c, 0, lane_pair(date, 1));
-  const int c10 = kVerhoeffStep[3][static_cast<std::size_t>(10 * c + lane(date, 0))];
-  return lane(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c10 / 10)] ? 1 : 0;
+  const int c10 = kVerhoeffStep[3][static_cast<std::size_t>(10 * c + byte_of(date, 0))];
+  return byte_of(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c10 / 10)] ? 1 : 0;
 }
 
 }  // namespace dlpv

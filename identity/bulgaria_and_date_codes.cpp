@@ -21,7 +21,7 @@ namespace dlpv {
 constexpr std::array<int, 9> kEgnWeights = {2, 4, 8, 5, 10, 9, 7, 3, 6};
 static_assert(kEgnWeights.size() == 9);
 
-constexpr WordWeights kEgnWordWeights = word_weights(kEgnWeights);
+constexpr std::array<int, 8> kEgnLaneWeights = lane_weights(kEgnWeights, 0);
 
 // The month as written, less the 20 or 40 of its century, by its two-digit
 // field.
@@ -41,7 +41,7 @@ int validate_BulgariaEGN(Text text, std::int32_t text_len) {
   if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 2))) return 0;
   const int month = kEgnMonth[number_of_chars(text + 2, 2)];
   if (!month_day_fields_ok(month, static_cast<int>(number_of_chars(text + 4, 2)))) return 0;
-  const int sum = weighted_word_sum(head - 0x3030303030303030ULL, kEgnWordWeights) +
+  const int sum = lane_weighted_sum<kEgnLaneWeights>(head - 0x3030303030303030ULL) +
                   (text[8] - '0') * kEgnWeights[8];
   return text[9] - '0' == sum % 11 % 10 ? 1 : 0;
 }

@@ -23,8 +23,8 @@ namespace {
 // The thirteen digit values of text[0, 13) as digits 0 to 7 and 8 to 12, from
 // two overlapping words, or false unless all are digits.
 bool thirteen_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
-  if (!digit_lane_values(load_lanes(text), first)) return false;
-  if (!digit_lane_values(load_lanes(text + 5), last)) return false;
+  if (!digit_lane_values(load_word(text), first)) return false;
+  if (!digit_lane_values(load_word(text + 5), last)) return false;
   last >>= 24;
   return true;
 }
@@ -44,10 +44,10 @@ int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   std::uint64_t last;
   if (!thirteen_digit_words(text, first, last)) return 0;
   if (!month_day_ok(lane_pair(first, 3), lane_pair(first, 5))) return 0;
-  const int county = lane(first, 7) * 10 + lane(last, 0);
+  const int county = byte_of(first, 7) * 10 + byte_of(last, 0);
   if (county < 1 || (county > 52 && county != 99)) return 0;
   const int sum = two_word_weighted_sum<kRomaniaWeights>(first, last);
-  return lane(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(last, 4) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 namespace {
@@ -63,16 +63,15 @@ bool ten_digit_words(Text text, std::int32_t text_len, std::uint64_t& first, std
     constexpr std::uint64_t kZeroAt3 = std::uint64_t{'0'} << 24;
     std::uint64_t head;
     std::uint64_t tail;
-    if (digit_lane_values((load_lanes(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
-        digit_lane_values((load_lanes(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
+    if (digit_lane_values((load_word(text) & ~(std::uint64_t{0xff} << 48)) | kZeroAt6, head) &&
+        digit_lane_values((load_word(text + 3) & ~(std::uint64_t{0xff} << 24)) | kZeroAt3, tail)) {
       first = (head & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
       last = tail >> 48;
       return true;
     }
   } else if (text_len == 10) {
     std::uint64_t tail;
-    if (digit_lane_values(load_lanes(text), first) &&
-        digit_lane_values(load_lanes(text + 2), tail)) {
+    if (digit_lane_values(load_word(text), first) && digit_lane_values(load_word(text + 2), tail)) {
       last = tail >> 48;
       return true;
     }
@@ -103,8 +102,8 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   if (!ten_digit_words(text, text_len, first, last)) return 0;
   const int month = lane_pair(first, 2);
   if (!month_day_ok(month >= 50 ? month - 50 : month, lane_pair(first, 4))) return 0;
-  const int sum = lane_weighted_sum<kAlternatingSigns>(first) + lane(last, 0);
-  return lane(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = lane_weighted_sum<kAlternatingSigns>(first) + byte_of(last, 0);
+  return byte_of(last, 1) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
@@ -122,7 +121,7 @@ int validate_JMBG(Text text, std::int32_t text_len) {
   if (!thirteen_digit_words(text, first, last)) return 0;
   if (!month_day_ok(lane_pair(first, 2), lane_pair(first, 0))) return 0;
   const int sum = two_word_weighted_sum<kJmbgWeights>(first, last);
-  return lane(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Code 323: 11 characters, or 13 with a country prefix that is not examined;
@@ -185,8 +184,8 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   int a = 10;
   std::uint64_t head;
   std::uint64_t tail;
-  if (digit_lane_values(load_lanes(number), head) &&
-      digit_lane_values(load_lanes(number + 2), tail)) {
+  if (digit_lane_values(load_word(number), head) &&
+      digit_lane_values(load_word(number + 2), tail)) {
     // Ten digits: five pairs, 0-1 to 6-7 from the first word and 8-9 from the second.
     for (int i = 0; i < 8; i += 2)
       a = kOibDigitPairStep[static_cast<std::size_t>(a)]

@@ -24,7 +24,7 @@ static_assert(kPeselWeights.size() == 11);
 constexpr int kPeselCenturies[] = {1900, 2000, 2100, 2200, 1800};
 static_assert(std::size(kPeselCenturies) == 5);
 
-constexpr WordWeights kPeselWordWeights = word_weights(kPeselWeights);
+constexpr std::array<int, 8> kPeselLaneWeights = lane_weights(kPeselWeights, 0);
 
 // The month that each two-digit month field gives, its century taken out.
 constexpr std::array<std::uint8_t, 100> kPeselMonth = [] {
@@ -49,7 +49,7 @@ int validate_PolandPESEL(Text text, std::int32_t text_len) {
         kPeselCenturies[month_code / 20] + byte_of(values, 0) * 10 + byte_of(values, 1);
     if (!feb_day_ok(day, year)) return 0;
   }
-  const int sum = weighted_word_sum(values, kPeselWordWeights) +
+  const int sum = lane_weighted_sum<kPeselLaneWeights>(values) +
                   (text[8] - '0') * kPeselWeights[8] + (text[9] - '0') * kPeselWeights[9] +
                   (text[10] - '0') * kPeselWeights[10];
   return sum % 10 == 0 ? 1 : 0;
@@ -61,7 +61,7 @@ constexpr std::array<int, 9> kIdCardWeights = {7, 3, 1, 0, 7, 3, 1, 7, 3};
 static_assert(kIdCardWeights.size() == 9);
 
 // The weights of text[1, 9), as one word.
-constexpr WordWeights kIdCardWordWeights = word_weights(kIdCardWeights, 1);
+constexpr std::array<int, 8> kIdCardLaneWeights = lane_weights(kIdCardWeights, 1);
 
 int validate_PolandIDCard(Text text, std::int32_t text_len) {
   if (text_len != 9) return 0;
@@ -76,7 +76,7 @@ int validate_PolandIDCard(Text text, std::int32_t text_len) {
   // no byte borrows.
   const std::uint64_t values = word - 0x3030303030303737ULL;
   const int sum =
-      (text[0] - 'A' + 10) * kIdCardWeights[0] + weighted_word_sum(values, kIdCardWordWeights);
+      (text[0] - 'A' + 10) * kIdCardWeights[0] + lane_weighted_sum<kIdCardLaneWeights>(values);
   return byte_of(values, 2) == sum % 10 ? 1 : 0;
 }
 
@@ -102,8 +102,8 @@ constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9
 constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
 static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
 
-constexpr WordWeights kEstonianFirstWordWeights = word_weights(kEstonianFirstWeights);
-constexpr WordWeights kEstonianSecondWordWeights = word_weights(kEstonianSecondWeights);
+constexpr std::array<int, 8> kEstonianFirstLaneWeights = lane_weights(kEstonianFirstWeights, 0);
+constexpr std::array<int, 8> kEstonianSecondLaneWeights = lane_weights(kEstonianSecondWeights, 0);
 
 int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 11) return 0;
@@ -115,11 +115,11 @@ int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
   if (!month_day_fields_ok(month, byte_of(values, 5) * 10 + byte_of(values, 6))) return 0;
   const int d8 = text[8] - '0';
   const int d9 = text[9] - '0';
-  int remainder = (weighted_word_sum(values, kEstonianFirstWordWeights) +
+  int remainder = (lane_weighted_sum<kEstonianFirstLaneWeights>(values) +
                    d8 * kEstonianFirstWeights[8] + d9 * kEstonianFirstWeights[9]) %
                   11;
   if (remainder == 10) {
-    remainder = (weighted_word_sum(values, kEstonianSecondWordWeights) +
+    remainder = (lane_weighted_sum<kEstonianSecondLaneWeights>(values) +
                  d8 * kEstonianSecondWeights[8] + d9 * kEstonianSecondWeights[9]) %
                 11;
   }

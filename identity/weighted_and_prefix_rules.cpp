@@ -26,15 +26,15 @@ int units_mod10_check(Text text, std::int32_t text_len) {
   constexpr int kDigits = static_cast<int>(kWeights.size()) + 1;
   if (text == nullptr) return 0;
   if (text_len == kDigits) {
-    const std::uint64_t head = load_lanes(text);
-    const std::uint64_t tail = load_lanes(text + kDigits - 8);
+    const std::uint64_t head = load_word(text);
+    const std::uint64_t tail = load_word(text + kDigits - 8);
     if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
       const std::uint64_t head_values = lane_values(head);
       const std::uint64_t tail_values = lane_values(tail);
       const int s = (lane_weighted_sum<lane_weights(kWeights, 0)>(head_values) +
                      small_lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values)) %
                     10;
-      return lane(tail_values, 7) == (10 - s) % 10;
+      return byte_of(tail_values, 7) == (10 - s) % 10;
     }
   }
   std::uint8_t digits[kWeights.size() + 1];
@@ -164,14 +164,14 @@ int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
   // Most candidates are digits throughout: the first eleven in the words at
   // characters 0 and 3.
-  const std::uint64_t head = load_lanes(text);
-  const std::uint64_t tail = load_lanes(text + 3);
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 3);
   if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
     const std::uint64_t tail_values = lane_values(tail);
     const int r = (lane_weighted_sum<lane_weights(kDigits12Weights, 0)>(lane_values(head)) +
                    small_lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
                   11;
-    return lane(tail_values, 7) == mod11_complement_mod10(r);
+    return byte_of(tail_values, 7) == mod11_complement_mod10(r);
   }
   return digits12_general(text);
 }
@@ -193,13 +193,13 @@ int validate_DescendingWeightsMod11(Text text, std::int32_t text_len) {
   // B = sum of text[i] and C = sum of i * text[i] over those, S is
   // n * B - C less '0' times the sum of the weights 2 to n.
   const int n = text_len;
-  const std::uint64_t head = load_lanes(text) & first_lanes(n - 1);
+  const std::uint64_t head = load_word(text) & first_lanes(n - 1);
   int bytes = lane_weighted_sum<kOnes>(head);
   int places = lane_weighted_sum<kPlaces>(head);
   if (n > 9) {
     // The characters from 8 on, in the top lanes of the word that ends at n - 2.
     const int offset = n - 9;
-    const std::uint64_t tail = load_lanes(text + offset) & ~first_lanes(8 - offset);
+    const std::uint64_t tail = load_word(text + offset) & ~first_lanes(8 - offset);
     const int tail_bytes = lane_weighted_sum<kOnes>(tail);
     bytes += tail_bytes;
     places += offset * tail_bytes + lane_weighted_sum<kPlaces>(tail);

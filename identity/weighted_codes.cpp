@@ -34,8 +34,7 @@ int collect_with_zeros(Text text, std::int32_t text_len, std::uint8_t* out, int 
 bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
                         std::uint64_t& last) {
   if (text_len == 11) {
-    if (digit_lane_values(load_lanes(text), first) &&
-        digit_lane_values(load_lanes(text + 3), last)) {
+    if (digit_lane_values(load_word(text), first) && digit_lane_values(load_word(text + 3), last)) {
       last >>= 40;
       return true;
     }
@@ -47,7 +46,7 @@ bool eleven_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
     constexpr std::uint64_t kZero = std::uint64_t{'0'} << 32;
     std::uint64_t tail;
     if (digit_lane_values(load_lanes4(text) | kFourZeros, first) &&
-        digit_lane_values((load_lanes(text + 5) & ~kPart) | kZero, tail)) {
+        digit_lane_values((load_word(text + 5) & ~kPart) | kZero, tail)) {
       first = (first & 0xffffffffULL) | tail << 32;
       last = tail >> 40;
       return true;
@@ -73,7 +72,7 @@ int validate_Digits11Luhn(Text text, std::int32_t text_len) {
   // From the right of the first ten: digits 9, 7, ..., 1 are doubled.
   constexpr std::uint64_t kOddBytes = 0xff00ff00ff00ff00ULL;
   const int sum = lane_sum(luhn_lanes(first, kOddBytes) + luhn_lanes(last & 0xffff, kOddBytes));
-  return lane(last, 2) == luhn_complement(sum) ? 1 : 0;
+  return byte_of(last, 2) == luhn_complement(sum) ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights1237 = {1, 2, 3, 7, 2, 3, 7};
@@ -88,13 +87,13 @@ int validate_Digits8Weighted1237(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::uint64_t values;
   // Eight digits, the usual case, as one word; any other form is collected.
-  if (!digit_lane_values(load_lanes(text), values)) {
+  if (!digit_lane_values(load_word(text), values)) {
     std::uint8_t d[8];
     if (collect_with_zeros(text, text_len, d, 8) < 0) return 0;
     values = digit_lanes(d, 8);
   }
   const int sum = lane_weighted_sum<lane_weights(kWeights1237, 0)>(values);
-  return lane(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 constexpr std::array<int, 7> kWeights7To1 = {7, 6, 5, 4, 3, 2, 1};
@@ -111,7 +110,7 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   std::uint64_t values;
   // Eight digits and 4-4 groups parted by a blank or hyphen, the usual forms,
   // as one word; any other form is collected.
-  const bool word = (text_len == 8 && digit_lane_values(load_lanes(text), values)) ||
+  const bool word = (text_len == 8 && digit_lane_values(load_word(text), values)) ||
                     (text_len == 9 && kBlankOrHyphen.contains(text[4]) &&
                      digit_lane_values(load_lanes4(text) | load_lanes4(text + 5) << 32, values));
   if (!word) {
@@ -120,7 +119,7 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
     values = digit_lanes(d, 8);
   }
   const int sum = lane_weighted_sum<lane_weights(kWeights7To1, 0)>(values);
-  return lane(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // A zero weight marks the check digit's own place.
@@ -145,8 +144,8 @@ static_assert(kDualCheckDigit.size() == 622);
 bool fourteen_digit_words(Text text, std::int32_t text_len, std::uint64_t& first,
                           std::uint64_t& second) {
   if (text_len == 14) {
-    if (digit_lane_values(load_lanes(text), first) &&
-        digit_lane_values(load_lanes(text + 6), second)) {
+    if (digit_lane_values(load_word(text), first) &&
+        digit_lane_values(load_word(text + 6), second)) {
       second >>= 16;
       return true;
     }
@@ -179,10 +178,10 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   if (!fourteen_digit_words(text, text_len, first, second)) return 0;
   const auto at_twelve =
       static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtTwelve>(first, second));
-  if (lane(second, 3) == kDualCheckDigit[at_twelve]) return 1;
+  if (byte_of(second, 3) == kDualCheckDigit[at_twelve]) return 1;
   const auto at_three =
       static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtThree>(first, second));
-  return lane(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
+  return byte_of(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
 constexpr std::array<int, 6> kPowersOfTwo = {64, 32, 16, 8, 4, 2};
@@ -252,12 +251,12 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   // All eleven must be digits: two overlapping words, text[0, 8) and text[3, 11).
   std::uint64_t first;
   std::uint64_t last;
-  if (!digit_lane_values(load_lanes(text), first)) return 0;
-  if (!digit_lane_values(load_lanes(text + 3), last)) return 0;
+  if (!digit_lane_values(load_word(text), first)) return 0;
+  if (!digit_lane_values(load_word(text + 3), last)) return 0;
   last >>= 40;  // digits 8, 9 and the check digit
   if (first == 0 && (last & 0xffff) == 0) return 0;
   const int sum = two_word_weighted_sum<kWeights11Mod11>(first, last);
-  return lane(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
+  return byte_of(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 }  // namespace dlpv

@@ -62,9 +62,9 @@ int validate_SpainDNI(Text text) {
 constexpr std::array<int, 13> kNirWeights = decimal_weights_mod<13>(97);
 static_assert(kNirWeights[0] == 50 && kNirWeights[12] == 1);
 // The weights of text[0, 8), and of text[5, 13) for its last five.
-constexpr WordWeights kNirHeadWeights = word_weights(kNirWeights);
-constexpr WordWeights kNirTailWeights = word_weights(std::array<int, 8>{
-    0, 0, 0, kNirWeights[8], kNirWeights[9], kNirWeights[10], kNirWeights[11], kNirWeights[12]});
+constexpr std::array<int, 8> kNirHeadWeights = lane_weights(kNirWeights, 0);
+constexpr std::array<int, 8> kNirTailWeights = {
+    0, 0, 0, kNirWeights[8], kNirWeights[9], kNirWeights[10], kNirWeights[11], kNirWeights[12]};
 
 int validate_FranceNIR(Text text, std::int32_t text_len) {
   if (text_len < 15) return 0;
@@ -79,8 +79,8 @@ int validate_FranceNIR(Text text, std::int32_t text_len) {
   }
   // The sum from the words of the first eight digits and the last eight.
   constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-  const int sum = weighted_word_sum(load_word(text) - kZeros, kNirHeadWeights) +
-                  weighted_word_sum(load_word(text + 5) - kZeros, kNirTailWeights);
+  const int sum = lane_weighted_sum<kNirHeadWeights>(load_word(text) - kZeros) +
+                  lane_weighted_sum<kNirTailWeights>(load_word(text + 5) - kZeros);
   const int key = (text[text_len - 2] - '0') * 10 + (text[text_len - 1] - '0');
   return key + sum % 97 == 97 ? 1 : 0;
 }
@@ -219,7 +219,7 @@ int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
 // character, when the text has exactly nine, must be 'W'.
 constexpr std::array<int, 8> kPpsnWeights = {8, 7, 6, 5, 4, 3, 2, 0};  // the letter weighs 0
 static_assert(kPpsnWeights.size() == 8);
-constexpr WordWeights kPpsnWordWeights = word_weights(kPpsnWeights);
+constexpr std::array<int, 8> kPpsnLaneWeights = lane_weights(kPpsnWeights, 0);
 
 int validate_IrelandPPSN(Text text, std::int32_t text_len) {
   if (text_len < 8) return 0;
@@ -229,7 +229,7 @@ int validate_IrelandPPSN(Text text, std::int32_t text_len) {
   if ((non_digit_bytes(word) & kDigits) != 0) return 0;
   if (text_len == 9 && text[8] != 'W') return 0;
   const int remainder =
-      weighted_word_sum((word - 0x3030303030303030ULL) & kDigits, kPpsnWordWeights) % 23;
+      lane_weighted_sum<kPpsnLaneWeights>((word - 0x3030303030303030ULL) & kDigits) % 23;
   if (remainder == 0) return 0;
   return text[7] == 'A' + remainder - 1 ? 1 : 0;
 }
@@ -243,7 +243,7 @@ constexpr CharSet kBelgianSeparators{" \t\r\n\f:.-"};
 
 // The first nine kept digits weighted so that they sum to their number mod 97.
 constexpr std::array<int, 9> kBelgianWeights = decimal_weights_mod<9>(97);
-constexpr WordWeights kBelgianWordWeights = word_weights(kBelgianWeights);
+constexpr std::array<int, 8> kBelgianLaneWeights = lane_weights(kBelgianWeights, 0);
 
 namespace {
 
@@ -257,7 +257,7 @@ int belgian_digits_ok(Text text, int first, int second) {
   const int month = byte_of(low, 2) * 10 + byte_of(low, 3);
   if (!month_day_fields_ok(month, byte_of(low, 4) * 10 + byte_of(low, 5))) return 0;
   const int remainder =
-      (weighted_word_sum(low, kBelgianWordWeights) + byte_of(high, 5) * kBelgianWeights[8]) % 97;
+      (lane_weighted_sum<kBelgianLaneWeights>(low) + byte_of(high, 5) * kBelgianWeights[8]) % 97;
   const int key = byte_of(high, 6) * 10 + byte_of(high, 7);
   if (key == 97 - remainder) return 1;
   constexpr int kSeries2000 = 2'000'000'000 % 97;  // the 2 in front, as a tenth digit

@@ -224,7 +224,7 @@ TEST(CollectDigits, MatchesTheByteByByteReading) {
 
 // Word-at-a-time digit tests and sums, against a byte at a time.
 
-std::uint64_t word_of(const unsigned char (&bytes)[8]) { return load_lanes(bytes); }
+std::uint64_t word_of(const unsigned char (&bytes)[8]) { return load_word(bytes); }
 
 TEST(LanesAreDigits, JudgesEveryByteInEveryLeadingLane) {
   for (int lanes = 1; lanes <= 8; ++lanes) {
@@ -261,7 +261,7 @@ TEST(LanesAreDigits, NeverPassesANonDigitAboveAnUntestedLane) {
 TEST(LaneValues, AreTheDigitValuesInTextOrder) {
   const unsigned char bytes[8] = {'9', '0', '8', '1', '7', '2', '6', '3'};
   const std::uint64_t values = lane_values(word_of(bytes));
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(lane(values, i), bytes[i] - '0') << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(byte_of(values, i), bytes[i] - '0') << i;
   EXPECT_EQ(lane_pair(values, 2), 81);
   EXPECT_EQ(lane_sum(values), 36);
 }
@@ -342,8 +342,8 @@ TEST(LuhnLanes, CountEachDigitAsLuhnDoes) {
                                    (place == 0 ? 0 : 0x09) |  // a neighbour of 9
                                    (place == 7 ? 0 : 0x0900000000000000ULL);
       const std::uint64_t mine = 0xffULL << (8 * place);
-      EXPECT_EQ(lane(luhn_lanes(values, mine), place), kLuhnDouble[static_cast<std::size_t>(d)]);
-      EXPECT_EQ(lane(luhn_lanes(values, ~mine), place), d);
+      EXPECT_EQ(byte_of(luhn_lanes(values, mine), place), kLuhnDouble[static_cast<std::size_t>(d)]);
+      EXPECT_EQ(byte_of(luhn_lanes(values, ~mine), place), d);
     }
   }
 }
@@ -452,26 +452,6 @@ TEST(WordWithout, ClosesUpOverTheDroppedBytes) {
   }
 }
 
-TEST(WeightedWordSum, MatchesTheWeightedSum) {
-  constexpr std::array<int, 8> kSmall = {1, 2, 3, 4, 5, 6, 7, 8};
-  constexpr std::array<int, 10> kLarge = {1000, 0, 999, 7, 1000, 1000, 1, 1000, 3, 1000};
-  constexpr WordWeights kSmallWord = word_weights(kSmall);
-  constexpr WordWeights kLargeWord = word_weights(kLarge, 2);
-  std::mt19937 random(11);
-  for (int round = 0; round < 20000; ++round) {
-    std::uint8_t values[8];
-    for (std::uint8_t& v : values)
-      v = static_cast<std::uint8_t>(round < 2 ? round * 9 : random() % 10);
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = values[i];
-    const std::uint64_t word = load_word(bytes);
-    ASSERT_EQ(weighted_word_sum(word, kSmallWord), weighted_sum(values, kSmall));
-    int large = 0;
-    for (std::size_t i = 0; i < 8; ++i) large += values[i] * kLarge[i + 2];
-    ASSERT_EQ(weighted_word_sum(word, kLargeWord), large);
-  }
-}
-
 TEST(DecimalWeightsMod, SumToTheNumberModM) {
   constexpr auto kMod97 = decimal_weights_mod<13>(97);
   constexpr auto kMod11 = decimal_weights_mod<13>(11);
@@ -528,7 +508,7 @@ TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
           ASSERT_EQ(digit_lane_values(chars_of(bytes), values), digits)
               << a << " at " << low << ", " << b << " at " << high;
           if (digits) {
-            for (int i = 0; i < 8; ++i) ASSERT_EQ(lane(values, i), bytes[i] - '0');
+            for (int i = 0; i < 8; ++i) ASSERT_EQ(byte_of(values, i), bytes[i] - '0');
           }
         }
       }
