@@ -32,15 +32,16 @@ constexpr int digit_or_zero(unsigned char c) { return is_digit(c) ? c - '0' : 0;
 // Word-at-a-time classes: each byte of a 64-bit word is judged on its own and
 // the answer kept in its high bit (0x80), the other bits 0.
 inline constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
+// A byte value times kEveryByte: that value in every byte.
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 
 // The bytes of a word from low to high inclusive, for bounds below 0x80. The
 // low seven bits of a byte are compared with both bounds by additions that
 // cannot carry out of it, and a byte with its high bit set is never in range.
 constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned char low, unsigned char high) {
-  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
   const std::uint64_t low7 = word & ~kHighBitOfEachByte;
-  const std::uint64_t at_least_low = low7 + kEachByte * (0x80U - low);
-  const std::uint64_t above_high = low7 + kEachByte * (0x7fU - high);
+  const std::uint64_t at_least_low = low7 + kEveryByte * (0x80U - low);
+  const std::uint64_t above_high = low7 + kEveryByte * (0x7fU - high);
   return at_least_low & ~above_high & ~word & kHighBitOfEachByte;
 }
 

@@ -36,8 +36,6 @@ void sort_names(NameRecord* list, std::int32_t count);
 // Binary search of a sorted list.
 bool list_contains(const NameRecord* list, std::int32_t count, const unsigned char* name);
 
-inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-
 // Nonzero when a byte of the word is below `bound` (at most 128): the high
 // bit of the first such byte is the lowest bit set.
 constexpr std::uint64_t bytes_below(std::uint64_t word, unsigned bound) {

@@ -107,8 +107,7 @@ int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& pl
 
   // A text with room for a code after the prefix holds four bytes.
   const auto p = static_cast<std::int32_t>(plan.international_prefix.size());
-  if (len <= p || (little_endian_load<std::uint32_t>(text) & plan.international_mask) !=
-                      plan.international_word)
+  if (len <= p || (load_lanes4(text) & plan.international_mask) != plan.international_word)
     return 0;
   // Written right after the prefix, a code is judged by its following digits
   // alone; with one character between, a blank or '-' after the code serves

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "checks/ascii.h"
+#include "checks/digits.h"
 #include "interface/validators.h"
 
 #if defined(__GNUC__)
@@ -20,32 +22,14 @@
 
 namespace dlpv::phone_words {
 
-inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-inline constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
-
-// sizeof(Word) bytes as one word, the first byte lowest.
-template <typename Word>
-DLPV_WORD_STEP Word little_endian_load(const unsigned char* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    Word reversed = 0;
-    for (std::size_t i = 0; i < sizeof word; ++i)
-      reversed = reversed << 8 | ((word >> (8 * i)) & 0xff);
-    word = reversed;
-  }
-  return word;
-}
-
 // text[at, len) as a word for fewer than eight bytes from `at` on. A short
 // text is read by loads that overlap (their bytes agree where they do).
 DLPV_WORD_STEP std::uint64_t last_bytes_from(Text text, std::int32_t len, std::int32_t at) {
   const auto shift = [](std::int32_t bytes) { return static_cast<unsigned>(8 * bytes); };
-  if (len >= 8) return little_endian_load<std::uint64_t>(text + len - 8) >> shift(8 - (len - at));
+  if (len >= 8) return load_word(text + len - 8) >> shift(8 - (len - at));
   std::uint64_t whole;
   if (len >= 4) {
-    whole = little_endian_load<std::uint32_t>(text) |
-            std::uint64_t{little_endian_load<std::uint32_t>(text + len - 4)} << shift(len - 4);
+    whole = load_lanes4(text) | load_lanes4(text + len - 4) << shift(len - 4);
   } else {
     whole = text[0] | std::uint64_t{text[len / 2]} << shift(len / 2) |
             std::uint64_t{text[len - 1]} << shift(len - 1);
@@ -55,38 +39,18 @@ DLPV_WORD_STEP std::uint64_t last_bytes_from(Text text, std::int32_t len, std::i
 
 // text[at, at + 8) as a word, bytes from len on read as 0. 0 <= at < len.
 DLPV_WORD_STEP std::uint64_t eight_bytes_at(Text text, std::int32_t len, std::int32_t at) {
-  return len - at >= 8 ? little_endian_load<std::uint64_t>(text + at)
-                       : last_bytes_from(text, len, at);
+  return len - at >= 8 ? load_word(text + at) : last_bytes_from(text, len, at);
 }
 
 // The high bits of the bytes of a word that lie before byte n (n >= 0).
 DLPV_WORD_STEP std::uint64_t high_bits_before(std::int32_t n) {
-  return n >= 8 ? kHighBits : kHighBits & ((std::uint64_t{1} << (8 * n)) - 1);
+  return n >= 8 ? kHighBitOfEachByte : kHighBitOfEachByte & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
-// The high bit of every byte of the word that is a digit, each byte judged on
-// its own: XOR with '0' leaves a digit 0 to 9 and any other byte 10 or more;
-// with its high bit set, taking 10 leaves that bit set from 10 on in the low
-// seven bits, without a borrow from the next byte.
-DLPV_WORD_STEP std::uint64_t digit_bits(std::uint64_t word) {
-  const std::uint64_t values = word ^ ('0' * kEveryByte);
-  const std::uint64_t ten_or_more = ((values | kHighBits) - 10 * kEveryByte) | values;
-  return ~ten_or_more & kHighBits;
-}
-
-// The number of bytes whose high bit is set, in a word of high bits only:
-// one multiplication sums them into the top byte.
-DLPV_WORD_STEP int count_high_bits(std::uint64_t high_bits) {
-  return static_cast<int>(((high_bits >> 7) * kEveryByte) >> 56);
-}
-
-// The number of digits that the word's bytes open with, 0 to 8. Taking '0'
-// from every byte leaves each digit 0 to 9, without a borrow below the first
-// byte that is no digit; that byte is the lowest whose high bit is set either
-// in the difference or once 0x76 is added (0x76 + 9 is 0x7f).
+// The number of digits that the word's bytes open with, 0 to 8: the place of
+// the lowest byte that non_digit_marks marks, which it judges exactly.
 DLPV_WORD_STEP int leading_digit_count(std::uint64_t word) {
-  const std::uint64_t values = word - '0' * kEveryByte;
-  return std::countr_zero((values | (values + 0x76 * kEveryByte)) & kHighBits) / 8;
+  return std::countr_zero(non_digit_marks(word)) / 8;
 }
 
 // The number of digits in text[0, len), wherever they stand (0 for a length
@@ -96,7 +60,7 @@ DLPV_WORD_STEP std::int32_t count_digits_by_words(Text text, std::int32_t len) {
   // Counted down by what is left, which cannot overflow as a place near the
   // greatest length could.
   for (std::int32_t left = len; left > 0; left -= 8)
-    count += count_high_bits(digit_bits(eight_bytes_at(text, len, len - left)));
+    count += lane_sum(digit_bytes(eight_bytes_at(text, len, len - left)) >> 7);
   return count;
 }
 
@@ -138,7 +102,7 @@ DLPV_WORD_STEP void for_each_non_digit(Text text, std::int32_t len, std::int32_t
   for (std::int32_t left = len - from; left > 0; left -= 8) {
     const std::int32_t at = len - left;
     const std::uint64_t word = eight_bytes_at(text, len, at);
-    std::uint64_t others = ~digit_bits(word) & high_bits_before(len - at);
+    std::uint64_t others = non_digit_bytes(word) & high_bits_before(len - at);
     for (; others != 0; others &= others - 1) {
       const int byte = std::countr_zero(others) / 8;
       if (visit(at + byte, static_cast<unsigned char>(word >> (8 * byte)))) return;
