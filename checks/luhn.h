@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "checks/digits.h"
+
 namespace dlpv {
 
 // The contribution of a digit in a doubled position: 2d, less 9 above 9.
@@ -23,28 +25,28 @@ inline int luhn_sum(const std::uint8_t* digits, int n) {
 
 inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits, n) % 10 == 0; }
 
+// The Luhn contributions of the digit values in the lanes of a word (see
+// checks/digits.h; lanes that take no part hold 0): a lane that `doubled`
+// selects counts 2d, less 9 from a digit of 5 on, the others d. Every lane
+// stays below 10 and carries into no other, so the lanes of two such words
+// added together still sum to less than 256.
+constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
+  const std::uint64_t twice = values & doubled;
+  // Adding 0x7b to a digit sets its high bit from 5 on.
+  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  return values + twice - 9 * five_or_more;
+}
+
 // luhn_ok with the digits taken eight at a time from the front: the doubled
-// ones, every second counting back from the last, are those of the other
-// parity than n - 1. In a word of eight values the doubled bytes gain their
-// own value once more, less 9 where it is 5 or more (d + 3 then has bit 3
-// set), and one multiplication adds up the eight bytes (at most 8 * 18).
+// ones, every second counting back from the last, are the lanes of the other
+// parity than n - 1, and luhn_lanes counts a word of them at once (eight
+// lanes of at most 9 each).
 inline bool luhn_ok_by_words(const std::uint8_t* digits, int n) {
-  // Every second byte of a word in memory, beginning with the second, or
-  // with the first.
-  constexpr std::uint64_t kOddBytes =
-      std::endian::native == std::endian::little ? 0xff00ff00ff00ff00ULL : 0x00ff00ff00ff00ffULL;
-  const std::uint64_t doubled_bytes = n % 2 == 1 ? kOddBytes : ~kOddBytes;
+  constexpr std::uint64_t kOddLanes = 0xff00ff00ff00ff00ULL;
+  const std::uint64_t doubled = n % 2 == 1 ? kOddLanes : ~kOddLanes;
   int sum = 0;
   int i = 0;
-  for (; n - i >= 8; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, digits + i, 8);
-    const std::uint64_t doubled = word & doubled_bytes;
-    const std::uint64_t five_or_more =
-        ((doubled + 0x0303030303030303ULL) >> 3) & 0x0101010101010101ULL & doubled_bytes;
-    word += doubled - 9 * five_or_more;
-    sum += static_cast<int>((word * 0x0101010101010101ULL) >> 56);
-  }
+  for (; n - i >= 8; i += 8) sum += lane_sum(luhn_lanes(load_word(digits + i), doubled));
   for (; i < n; ++i) sum += (n - 1 - i) % 2 == 1 ? kLuhnDouble[digits[i]] : digits[i];
   return sum % 10 == 0;
 }
@@ -56,18 +58,6 @@ inline int luhn_check_digit(const std::uint8_t* digits, int n) {
   for (int i = n - 1, doubled = 1; i >= 0; --i, doubled ^= 1)
     sum += doubled ? kLuhnDouble[digits[i]] : digits[i];
   return (10 - sum % 10) % 10;
-}
-
-// The Luhn contributions of the digit values in the lanes of a word (see
-// checks/digits.h; lanes that take no part hold 0): a lane that `doubled`
-// selects counts 2d, less 9 from a digit of 5 on, the others d. Every lane
-// stays below 10 and carries into no other, so the lanes of two such words
-// added together still sum to less than 256.
-constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
-  const std::uint64_t twice = values & doubled;
-  // Adding 0x7b to a digit sets its high bit from 5 on.
-  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
-  return values + twice - 9 * five_or_more;
 }
 
 // The digit that completes a Luhn sum of 0 to 255 (as lane_sum gives) to a

@@ -87,9 +87,7 @@ inline constexpr std::array<std::uint8_t, 256> kMod97SkipFactor = [] {
 // 10^2 and 1 modulo 97 (27, 9, 3 and 1) by one multiplication whose top 16
 // bits collect the sum.
 inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
+  const std::uint64_t word = load_word(text);
   std::uint64_t v = word - 0x3030303030303030ULL;
   if (((v | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) != 0) return false;
   v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
