@@ -121,15 +121,6 @@ inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value)
   return true;
 }
 
-// True when text[0, 4) are all digits, tested as one word as above; value is
-// then the number they spell, 0 to 9999.
-inline bool four_digits_number(const unsigned char* text, std::uint32_t& value) {
-  if (!all_digit_bytes(load_word32(text))) return false;
-  value = static_cast<std::uint32_t>((text[0] - '0') * 1000 + (text[1] - '0') * 100 +
-                                     (text[2] - '0') * 10 + (text[3] - '0'));
-  return true;
-}
-
 inline constexpr CharSet kNoSeparators{};
 inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
@@ -271,24 +262,6 @@ inline std::uint32_t number_of_chars(const unsigned char* text, int n) {
   std::uint32_t value = 0;
   for (int i = 0; i < n; ++i) value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
   return value;
-}
-
-// The number of digits in text[0, text_len), wherever they stand (0 for a null
-// text or a length of 0 or less).
-inline std::int32_t count_digits(const unsigned char* text, std::int32_t text_len) {
-  if (text == nullptr) return 0;
-  std::int32_t count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) count += is_digit(text[i]) ? 1 : 0;
-  return count;
-}
-
-// The length of the run of digits that text[0, text_len) begins with, counted
-// no further than `cap`: a rule that only needs to know whether the run lies
-// within a few digits need not read a long run to its end.
-inline int digit_run_length(const unsigned char* text, std::int32_t text_len, int cap) {
-  int run = 0;
-  while (run < cap && run < text_len && is_digit(text[run])) ++run;
-  return run;
 }
 
 // Word-at-a-time digit arithmetic on words as load_word reads them: lane i is

@@ -53,15 +53,6 @@ inline constexpr std::array<std::uint8_t, 256> kMod97AlnumValue = [] {
   return values;
 }();
 
-// How many decimal digits a letter or digit adds as mod97_alnum reads it, as
-// the power of ten that makes room for them: 10 for a digit, 100 for a letter.
-inline constexpr std::array<std::uint8_t, 256> kMod97AlnumScale = [] {
-  std::array<std::uint8_t, 256> scales{};
-  for (std::size_t c = 0; c < scales.size(); ++c) scales[c] = kMod97AlnumValue[c] < 10 ? 10 : 100;
-  return scales;
-}();
-constexpr std::uint32_t mod97_alnum_scale(unsigned char c) { return kMod97AlnumScale[c]; }
-
 // The factor by which a byte multiplies a number read modulo 97 before its
 // value is added, itself taken modulo 97: 10 for a digit, 100 mod 97 = 3 for a
 // letter, and 1 for any other byte, which with its value of 0 leaves the
@@ -95,29 +86,6 @@ inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) 
   piece = static_cast<std::uint32_t>((v * kWeights) >> 48);
   return true;
 }
-
-// The remainder modulo 97 of a number built from the left, a piece of at
-// most eight decimal digits at a time. The value is reduced only once it has
-// grown large, so that a piece costs a multiplication and an addition.
-class Mod97Running {
- public:
-  // Appends a piece of value `piece` that takes `scale` = 10^(its digits),
-  // at most 10^8.
-  constexpr void append(std::uint64_t piece, std::uint64_t scale) {
-    value_ = value_ * scale + piece;
-    if (value_ >= kReduceAt) value_ %= 97;
-  }
-  // One letter or digit, read as mod97_alnum reads it.
-  constexpr void append_alnum(unsigned char c) {
-    append(kMod97AlnumValue[c], mod97_alnum_scale(c));
-  }
-  constexpr std::uint32_t remainder() const { return static_cast<std::uint32_t>(value_ % 97); }
-
- private:
-  // Below this an eight-digit piece still fits: 2^37 * 10^8 + 10^8 < 2^64.
-  static constexpr std::uint64_t kReduceAt = std::uint64_t{1} << 37;
-  std::uint64_t value_ = 0;
-};
 
 // Remainder modulo 97 of the decimal number that n letters and digits spell
 // (n at most kMod97AlnumMax), a digit standing for itself and a letter for its

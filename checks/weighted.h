@@ -17,16 +17,6 @@ constexpr int weighted_sum(const Value* values, const std::array<int, N>& weight
   return sum;
 }
 
-// Sum of values[i] * weights[i] over the first n weights (0 <= n <= N), for a
-// number written with fewer digits than its longest form.
-template <typename Value, std::size_t N>
-constexpr int weighted_sum_first(const Value* values, const std::array<int, N>& weights, int n) {
-  int sum = 0;
-  for (int i = 0; i < n; ++i)
-    sum += static_cast<int>(values[i]) * weights[static_cast<std::size_t>(i)];
-  return sum;
-}
-
 // Sum of values[i] * weights[N - n + i] for i < n (0 <= n <= N): the n values
 // meet the last n weights, for a number whose weights are fixed from the right.
 template <typename Value, std::size_t N>
@@ -35,15 +25,6 @@ constexpr int weighted_sum_last(const Value* values, const std::array<int, N>& w
   int sum = 0;
   for (int i = 0; i < n; ++i)
     sum += static_cast<int>(values[i]) * weights[first + static_cast<std::size_t>(i)];
-  return sum;
-}
-
-// Sum of the units digits of values[i] * weights[i] (28 counts 8, 30 counts 0),
-// for digit values and non-negative weights.
-template <typename Value, std::size_t N>
-constexpr int weighted_units_sum(const Value* values, const std::array<int, N>& weights) {
-  int sum = 0;
-  for (std::size_t i = 0; i < N; ++i) sum += static_cast<int>(values[i]) * weights[i] % 10;
   return sum;
 }
 

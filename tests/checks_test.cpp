@@ -55,7 +55,7 @@ TEST(EightDigitValues, GivesTheValuesInOrder) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(values[i], expected[i]) << i;
 }
 
-TEST(DigitsNumber, EightAndFourDigitWords) {
+TEST(DigitsNumber, EightDigitWords) {
   for (int place = 0; place < 8; ++place) {
     for (int b = 0; b < 256; ++b) {
       unsigned char word[8] = {'9', '8', '7', '6', '5', '4', '3', '2'};
@@ -66,12 +66,6 @@ TEST(DigitsNumber, EightAndFourDigitWords) {
       if (digit) {
         const std::string text(reinterpret_cast<const char*>(word), 8);
         EXPECT_EQ(value, std::stoul(text)) << text;
-      }
-      if (place < 4) {
-        ASSERT_EQ(four_digits_number(word, value), digit) << "byte " << b << " at " << place;
-        if (digit) {
-          EXPECT_EQ(value, std::stoul(std::string(reinterpret_cast<const char*>(word), 4)));
-        }
       }
     }
   }
@@ -118,37 +112,6 @@ TEST(Luhn, ByWordsAgreesWithTheDigitByDigitSum) {
         digits[n - 1] = static_cast<std::uint8_t>(luhn_check_digit(digits, n - 1));
       ASSERT_EQ(luhn_ok_by_words(digits, n), luhn_ok(digits, n)) << n << " " << trial;
     }
-}
-
-// A remainder built piece by piece, however the pieces are cut, is the
-// remainder of the whole string.
-TEST(Mod97Running, MatchesTheWholeNumber) {
-  std::mt19937 random(97);
-  constexpr std::string_view kAlnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcxyz";
-  for (int round = 0; round < 2000; ++round) {
-    std::string text;
-    const int length = 1 + static_cast<int>(random() % kMod97AlnumMax);
-    for (int i = 0; i < length; ++i) {
-      // Runs of digits, so that eight- and four-digit pieces occur.
-      text += random() % 3 == 0 ? kAlnum[random() % kAlnum.size()]
-                                : static_cast<char>('0' + random() % 10);
-    }
-    const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
-    Mod97Running running;
-    for (std::size_t i = 0; i < text.size();) {
-      std::uint32_t piece = 0;
-      if (text.size() - i >= 8 && eight_digits_number(chars + i, piece)) {
-        running.append(piece, 100000000);
-        i += 8;
-      } else if (text.size() - i >= 4 && four_digits_number(chars + i, piece)) {
-        running.append(piece, 10000);
-        i += 4;
-      } else {
-        running.append_alnum(chars[i++]);
-      }
-    }
-    ASSERT_EQ(running.remainder(), mod97_alnum(chars, length)) << text;
-  }
 }
 
 // The collectors read a leading run of digits a word at a time; these texts
