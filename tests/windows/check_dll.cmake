@@ -54,7 +54,10 @@ if(CDECL)
     if(callee_pops)
       message(FATAL_ERROR "${function} returns with '${callee_pops}': not cdecl")
     endif()
-    if(NOT plain)
+    # A function that ends in a tail call returns through the callee, a C++
+    # function of the library and so cdecl too.
+    string(REGEX MATCH "\tjmp[ \t]+[0-9a-f]+ <__ZN4dlpv[^\n]*" tail_call "${blocks}")
+    if(NOT plain AND NOT tail_call)
       message(FATAL_ERROR "${function}: no return found in its code")
     endif()
   endforeach()
