@@ -1,6 +1,8 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +13,15 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "checks/ascii.h"
 #include "dlpvalidate.h"
@@ -45,26 +56,67 @@ CodeError parse_code(std::string_view field, std::uint32_t& code) {
   return CodeError::kNone;
 }
 
-// The last line feed of window[0, size), or null. Lines are short, so the
-// search from the end is short too.
-const char* last_line_feed(const char* window, std::size_t size) {
+// The tab after the entity type code that opens [line, end), for the common
+// line: one to ten digits of a value that fits 32 bits, then a tab. Null for
+// any other line, which parse_code then judges (and reports).
+const char* quick_code(const char* line, const char* end, std::uint32_t& code) {
+  const char* const digits_end =
+      line + std::min<std::size_t>(10, static_cast<std::size_t>(end - line));
+  std::uint64_t value = 0;
+  const char* p = line;
+  for (; p < digits_end && is_digit(static_cast<unsigned char>(*p)); ++p)
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p == line || p == end || *p != '\t' || value > 0xffffffffu) return nullptr;
+  code = static_cast<std::uint32_t>(value);
+  return p;
+}
+
+// The first line feed of [from, end), or end.
+const char* line_end(const char* from, const char* end) {
+  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+  return lf != nullptr ? static_cast<const char*>(lf) : end;
+}
+
+// Where the line after the one that stops at `stop` starts: past its line
+// feed, or at the end.
+const char* next_line(const char* stop, const char* end) { return stop < end ? stop + 1 : end; }
+
+// The bytes of window[0, size) up to and with its last line feed: 0 when it
+// has none. Lines are short, so the search from the end is short too.
+std::size_t whole_lines(const char* window, std::size_t size) {
   for (std::size_t k = size; k > 0; --k)
-    if (window[k - 1] == '\n') return window + k - 1;
-  return nullptr;
+    if (window[k - 1] == '\n') return k;
+  return 0;
 }
 
 // Code-123 calls share the name lists: the library leaves their
-// serialisation to the caller.
-std::mutex name_calls;
+// serialisation to the caller. The first call loads them, whatever its
+// candidate; after it they are only read, so the calls that follow it go
+// without the lock.
+std::mutex name_load;
+std::atomic<bool> names_loaded{false};
+
+int validate_name(char* text, std::int32_t len) {
+  if (names_loaded.load(std::memory_order_acquire))
+    return validate_external_entity_value_impl(123, text, len);
+  std::lock_guard<std::mutex> lock(name_load);
+  const int result = validate_external_entity_value_impl(123, text, len);
+  names_loaded.store(true, std::memory_order_release);
+  return result;
+}
 
 // The lines of one read, answered apart from the others: whole lines, each
 // ended by a line feed, except at the end of the input. Jobs are answered on
 // any thread and written in the order they were read, so the output is the
 // same as answering line by line.
 struct Job {
-  const char* lines_begin = nullptr;  // in `data`
+  // The lines: in `data`, or, from a regular file, `size` bytes at `offset`
+  // of `fd`, which the thread that answers them reads.
+  const char* lines_begin = nullptr;
   std::size_t size = 0;
   std::unique_ptr<char[]> data;
+  int fd = -1;
+  std::int64_t offset = 0;
   bool first_line_skipped = false;  // the rest of a line too long to answer
   bool overlong_follows = false;    // the unfinished line after these is too long
   // Results: the answer lines, and the messages for bad lines with the line's
@@ -74,6 +126,7 @@ struct Job {
   std::size_t out_size = 0;
   std::vector<std::pair<unsigned long, std::string>> errors;
   unsigned long lines = 0;
+  bool read_failed = false;  // the file ended before the job's bytes, or failed
   bool done = false;
 };
 
@@ -81,7 +134,22 @@ class LineAnswerer {
  public:
   explicit LineAnswerer(Job& job) : job_(job) {}
 
-  void answer(std::string_view line, unsigned long number) {
+  // Answers the line that starts at `line` and returns where the next one
+  // starts.
+  const char* answer_next(const char* line, const char* end, unsigned long number) {
+    std::uint32_t code = 0;
+    if (const char* tab = quick_code(line, end, code)) {
+      const char* const stop = line_end(tab + 1, end);
+      respond(line, stop, tab + 1, code);
+      return next_line(stop, end);
+    }
+    const char* const stop = line_end(line, end);
+    check_and_answer({line, static_cast<std::size_t>(stop - line)}, number);
+    return next_line(stop, end);
+  }
+
+ private:
+  void check_and_answer(std::string_view line, unsigned long number) {
     const std::size_t tab = line.find('\t');
     if (tab == std::string_view::npos) {
       report(number, "no tab between the entity type code and the candidate");
@@ -99,28 +167,33 @@ class LineAnswerer {
       case CodeError::kNone:
         break;
     }
-    const std::string_view candidate = line.substr(tab + 1);
-    const auto len = static_cast<std::int32_t>(candidate.size());
+    respond(line.data(), line.data() + line.size(), line.data() + tab + 1, code);
+  }
+
+  // Answers the line [line, stop) whose candidate begins at `candidate`.
+  void respond(const char* line, const char* stop, const char* candidate, std::uint32_t code) {
+    const auto size = static_cast<std::size_t>(stop - candidate);
+    const auto len = static_cast<std::int32_t>(size);
     int result = 0;
     // The validators of codes 123 and 125 write into their candidate; they get
     // a copy so that the line is echoed as it was read.
     if (code == 123 || code == 125) {
       // Sized to the line (never a null buffer, even for an empty candidate):
       // a line can be longer than kMaxLine when it ends before the next read.
-      scratch_.resize(candidate.size() + 1);
-      std::memcpy(scratch_.data(), candidate.data(), candidate.size());
-      std::unique_lock<std::mutex> lock(name_calls, std::defer_lock);
-      if (code == 123) lock.lock();
-      result = validate_external_entity_value_impl(code, scratch_.data(), len);
+      scratch_.resize(size + 1);
+      std::memcpy(scratch_.data(), candidate, size);
+      result = code == 123 ? validate_name(scratch_.data(), len)
+                           : validate_external_entity_value_impl(code, scratch_.data(), len);
     } else {
-      result = validate_external_entity_value_impl(code, const_cast<char*>(candidate.data()), len);
+      result = validate_external_entity_value_impl(code, const_cast<char*>(candidate), len);
     }
+    const auto line_size = static_cast<std::size_t>(stop - line);
     char* answer_line = job_.out.get() + job_.out_size;
     answer_line[0] = result ? '1' : '0';
     answer_line[1] = '\t';
-    std::memcpy(answer_line + 2, line.data(), line.size());
-    answer_line[2 + line.size()] = '\n';
-    job_.out_size += line.size() + 3;
+    std::memcpy(answer_line + 2, line, line_size);
+    answer_line[2 + line_size] = '\n';
+    job_.out_size += line_size + 3;
   }
 
   template <typename... Parts>
@@ -130,32 +203,54 @@ class LineAnswerer {
     job_.errors.emplace_back(number, std::move(message));
   }
 
- private:
   Job& job_;
   std::vector<char> scratch_;
 };
 
-void answer_job(Job& job) {
-  LineAnswerer answerer(job);
-  const char* const data = job.lines_begin;
-  std::size_t start = 0;
-  while (start < job.size) {
-    const void* lf = std::memchr(data + start, '\n', job.size - start);
-    const std::size_t stop =
-        lf == nullptr ? job.size : static_cast<std::size_t>(static_cast<const char*>(lf) - data);
-    ++job.lines;
-    if (!(job.first_line_skipped && job.lines == 1))
-      answerer.answer({data + start, stop - start}, job.lines);
-    start = stop + 1;
+#ifndef _WIN32
+// Reads size bytes at offset of fd; false on an error, or when the file ends
+// first (it shrank after the input was cut).
+bool read_at(int fd, char* to, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    to += got;
+    size -= static_cast<std::size_t>(got);
+    offset += got;
   }
+  return true;
+}
+#endif
+
+// Answers a job; a job of a file's bytes is first read into `buffer`, which
+// holds kBufferSize bytes.
+void answer_job(Job& job, char* buffer) {
+  if (job.fd >= 0) {
+#ifndef _WIN32
+    if (!read_at(job.fd, buffer, job.size, job.offset)) {
+      job.read_failed = true;
+      return;
+    }
+#endif
+    job.lines_begin = buffer;
+  }
+  LineAnswerer answerer(job);
+  const char* line = job.lines_begin;
+  const char* const end = line + job.size;
+  if (job.first_line_skipped && line < end) {
+    ++job.lines;
+    line = next_line(line_end(line, end), end);
+  }
+  while (line < end) line = answerer.answer_next(line, end, ++job.lines);
+  job.lines_begin = nullptr;
 }
 
-// Answers jobs on worker threads; the reading thread takes them back in order.
+// Answers jobs on worker threads, started as jobs come up to their count;
+// the reading thread takes them back in order.
 class Workers {
  public:
-  explicit Workers(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
-  }
+  explicit Workers(unsigned count) : count_(count) {}
   ~Workers() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -170,6 +265,7 @@ class Workers {
       std::lock_guard<std::mutex> lock(mutex_);
       queue_.push_back(job);
     }
+    if (threads_.size() < count_) threads_.emplace_back([this] { work(); });
     wake_workers_.notify_one();
   }
 
@@ -180,6 +276,7 @@ class Workers {
 
  private:
   void work() {
+    std::unique_ptr<char[]> buffer;  // for the jobs of a file
     for (;;) {
       Job* job = nullptr;
       {
@@ -189,7 +286,8 @@ class Workers {
         job = queue_.front();
         queue_.pop_front();
       }
-      answer_job(*job);
+      if (job->fd >= 0 && !buffer) buffer.reset(new char[kBufferSize]);
+      answer_job(*job, buffer.get());
       {
         std::lock_guard<std::mutex> lock(mutex_);
         job->done = true;
@@ -198,6 +296,7 @@ class Workers {
     }
   }
 
+  const unsigned count_;
   std::mutex mutex_;
   std::condition_variable wake_workers_;
   std::condition_variable job_done_;
@@ -211,8 +310,13 @@ class Output {
   Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   // Writes a finished job: its messages first, as they were reported while
-  // its lines were answered, then its answers.
+  // its lines were answered, then its answers. Nothing is written after a job
+  // whose bytes could not be read.
   void write(const Job& job) {
+    if (read_failed_ || job.read_failed) {
+      read_failed_ = true;
+      return;
+    }
     for (const auto& [place, message] : job.errors) {
       std::fprintf(err_, "line %lu: ", lines_ + place);
       std::fwrite(message.data(), 1, message.size(), err_);
@@ -228,7 +332,7 @@ class Output {
     }
   }
 
-  bool ok() const { return ok_; }
+  bool ok() const { return ok_ && !read_failed_; }
   long bad_lines() const { return bad_lines_; }
 
  private:
@@ -237,12 +341,18 @@ class Output {
   unsigned long lines_ = 0;
   long bad_lines_ = 0;
   bool ok_ = true;
+  bool read_failed_ = false;
 };
 
+// One worker for every processor this process may run on: the reading
+// thread mostly waits.
 unsigned worker_count() {
-  // One thread reads and writes; the others answer, up to eight in all.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::min(cores, 8u) - 1;
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // Jobs in flight: answered by the workers, written in the order submitted.
@@ -259,13 +369,7 @@ class Batch {
   std::unique_ptr<char[]> new_buffer() { return take(spare_buffers_, kBufferSize); }
 
   void submit(std::unique_ptr<Job> job) {
-    if (threads_ == 0) {
-      answer_job(*job);
-      job->done = true;
-    } else {
-      if (!workers_) workers_ = std::make_unique<Workers>(threads_);
-      workers_->submit(job.get());
-    }
+    workers_->submit(job.get());
     pending_.push_back(std::move(job));
     while (pending_.size() > limit_) write_oldest();
   }
@@ -288,7 +392,7 @@ class Batch {
 
   void write_oldest() {
     Job& job = *pending_.front();
-    if (workers_) workers_->wait(&job);
+    workers_->wait(&job);
     output_.write(job);
     if (job.data) spare_buffers_.push_back(std::move(job.data));
     spare_outs_.push_back(std::move(job.out));
@@ -297,7 +401,7 @@ class Batch {
 
   Output output_;
   const unsigned threads_ = worker_count();
-  std::unique_ptr<Workers> workers_;
+  std::unique_ptr<Workers> workers_ = std::make_unique<Workers>(threads_);
   // At most limit_ jobs wait to be written, which bounds memory whatever the
   // input; written buffers are used again.
   std::deque<std::unique_ptr<Job>> pending_;
@@ -314,22 +418,21 @@ class Cutter {
  public:
   explicit Cutter(Batch& batch) : batch_(batch) {}
 
-  // After a chunk of `got` bytes (0 at the end of the input), `window` holds
-  // the unfinished line carried over and the chunk. Submits its whole lines
-  // as one job (make_job, from their byte count) and, at the end, the last
-  // line without a line feed (make_last). Sets rest_begin to where the bytes
-  // to carry over begin (the window's end when they are dropped), and
-  // returns false at the end of the input.
+  // After a chunk of `got` bytes (0 at the end of the input), the window
+  // holds `size` bytes: the unfinished line carried over and the chunk, with
+  // whole lines in its first `lines_size`. Submits them as one job (make_job,
+  // from their byte count) and, at the end, the last line without a line
+  // feed (make_last). Sets rest_begin to where the bytes to carry over begin
+  // (the window's end when they are dropped), and returns false at the end of
+  // the input.
   template <typename MakeJob, typename MakeLast>
-  bool after_chunk(const char* window, std::size_t size, std::size_t got, MakeJob make_job,
+  bool after_chunk(std::size_t size, std::size_t got, std::size_t lines_size, MakeJob make_job,
                    MakeLast make_last, std::size_t& rest_begin) {
     since_check_ += got;
-    const char* last_lf = last_line_feed(window, size);
     std::unique_ptr<Job> job;
-    rest_begin = 0;
-    if (last_lf != nullptr) {
-      rest_begin = static_cast<std::size_t>(last_lf - window) + 1;
-      job = make_job(rest_begin);
+    rest_begin = lines_size;
+    if (lines_size > 0) {
+      job = make_job(lines_size);
       job->first_line_skipped = skipping_;
       skipping_ = false;
     }
@@ -390,7 +493,8 @@ void answer_stream(std::FILE* in, Batch& batch) {
       job->size = bytes;
       return job;
     };
-    const bool more = cutter.after_chunk(buffer.get(), size, got, make_job, make_last, rest);
+    const std::size_t lines_size = whole_lines(buffer.get(), size);
+    const bool more = cutter.after_chunk(size, got, lines_size, make_job, make_last, rest);
     if (!more) return;
     if (next) {
       buffer = std::move(next);
@@ -401,10 +505,97 @@ void answer_stream(std::FILE* in, Batch& batch) {
   }
 }
 
+#ifndef _WIN32
+// Small regular files take the stream's way: a file that says it is empty or
+// small may hold more, or less, than it says (those of /proc and /sys).
+constexpr std::int64_t kLeastFileSize = static_cast<std::int64_t>(kChunkSize);
+
+// The whole lines of the window of `size` bytes at `offset` of fd (see
+// whole_lines), from reads of its end into `buffer` of kProbeSize bytes,
+// first a short one; false when a read fails.
+constexpr std::size_t kProbeSize = 1 << 16;
+bool whole_lines_at(int fd, std::int64_t offset, std::size_t size, char* buffer,
+                    std::size_t& lines_size) {
+  constexpr std::size_t kFirstRead = 4096;
+  std::size_t end = size;
+  for (std::size_t read_size = kFirstRead; end > 0; read_size = kProbeSize) {
+    const std::size_t n = std::min(read_size, end);
+    if (!read_at(fd, buffer, n, offset + static_cast<std::int64_t>(end - n))) return false;
+    const std::size_t k = whole_lines(buffer, n);
+    if (k > 0) {
+      lines_size = end - n + k;
+      return true;
+    }
+    end -= n;
+  }
+  lines_size = 0;
+  return true;
+}
+
+// A regular file, cut as the stream would be from its size at the start:
+// this thread reads only the ends of windows, to find their last line feed,
+// and the workers read their jobs' bytes themselves. Returns false when a
+// read failed; lines added to the file after the start are not read.
+bool answer_file(int fd, std::int64_t start, std::int64_t file_end, Batch& batch) {
+  Cutter cutter(batch);
+  std::int64_t window = start;  // where the unfinished line begins
+  std::int64_t read_to = start;
+  std::size_t held = 0;
+  const std::unique_ptr<char[]> probe(new char[kProbeSize]);
+  for (;;) {
+    const auto got = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(kChunkSize), file_end - read_to));
+    read_to += static_cast<std::int64_t>(got);
+    const std::size_t size = held + got;
+    std::size_t lines_size = 0;
+    if (!whole_lines_at(fd, window, size, probe.get(), lines_size)) return false;
+    auto make_job = [&](std::size_t bytes) {
+      auto job = batch.new_job();
+      job->fd = fd;
+      job->offset = window;
+      job->size = bytes;
+      return job;
+    };
+    auto make_last = [&](std::size_t begin, std::size_t bytes) {
+      auto job = batch.new_job();
+      job->fd = fd;
+      job->offset = window + static_cast<std::int64_t>(begin);
+      job->size = bytes;
+      return job;
+    };
+    std::size_t rest = 0;
+    if (!cutter.after_chunk(size, got, lines_size, make_job, make_last, rest)) return true;
+    window += static_cast<std::int64_t>(rest);
+    held = size - rest;
+  }
+}
+
+// Answers `in` as a regular file when it is one of some size, from its
+// current offset, leaving that offset at the file's end as reading it would.
+// Sets `ok` to whether every read and write succeeded; returns false when
+// `in` is left to be read as a stream.
+bool answer_regular_file(std::FILE* in, Batch& batch, bool& ok) {
+  const int fd = fileno(in);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0 || st.st_size - start < kLeastFileSize) return false;
+  ok = answer_file(fd, start, st.st_size, batch);
+  batch.finish();
+  ok = ok && batch.output().ok();
+  static_cast<void>(lseek(fd, st.st_size, SEEK_SET));
+  return true;
+}
+#endif
+
 }  // namespace
 
 long run_batch(std::FILE* in, std::FILE* out, std::FILE* err) {
   Batch batch(out, err);
+#ifndef _WIN32
+  bool file_ok = true;
+  if (answer_regular_file(in, batch, file_ok)) return file_ok ? batch.output().bad_lines() : -1;
+#endif
   answer_stream(in, batch);
   batch.finish();
   if (std::ferror(in) || !batch.output().ok()) return -1;
