@@ -57,18 +57,16 @@ CodeError parse_code(std::string_view field, std::uint32_t& code) {
 }
 
 // The tab after the entity type code that opens [line, end), for the common
-// line: one to ten digits of a value that fits 32 bits, then a tab. Null for
-// any other line, which parse_code then judges (and reports).
+// line: three digits (as every code is) and a tab. Null for any other line,
+// which parse_code then judges (and reports).
 const char* quick_code(const char* line, const char* end, std::uint32_t& code) {
-  const char* const digits_end =
-      line + std::min<std::size_t>(10, static_cast<std::size_t>(end - line));
-  std::uint64_t value = 0;
-  const char* p = line;
-  for (; p < digits_end && is_digit(static_cast<unsigned char>(*p)); ++p)
-    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (p == line || p == end || *p != '\t' || value > 0xffffffffu) return nullptr;
-  code = static_cast<std::uint32_t>(value);
-  return p;
+  if (end - line < 4 || line[3] != '\t') return nullptr;
+  const auto hundreds = static_cast<unsigned char>(line[0] - '0');
+  const auto tens = static_cast<unsigned char>(line[1] - '0');
+  const auto units = static_cast<unsigned char>(line[2] - '0');
+  if (hundreds > 9 || tens > 9 || units > 9) return nullptr;
+  code = 100u * hundreds + 10u * tens + units;
+  return line + 3;
 }
 
 // The first line feed of [from, end), or end.
@@ -132,20 +130,21 @@ struct Job {
 
 class LineAnswerer {
  public:
-  explicit LineAnswerer(Job& job) : job_(job) {}
+  // Lines of the job that end by `end`.
+  LineAnswerer(Job& job, const char* end) : job_(job), end_(end) {}
 
   // Answers the line that starts at `line` and returns where the next one
   // starts.
-  const char* answer_next(const char* line, const char* end, unsigned long number) {
+  const char* answer_next(const char* line, unsigned long number) {
     std::uint32_t code = 0;
-    if (const char* tab = quick_code(line, end, code)) {
-      const char* const stop = line_end(tab + 1, end);
+    if (const char* tab = quick_code(line, end_, code)) {
+      const char* const stop = line_end(tab + 1, end_);
       respond(line, stop, tab + 1, code);
-      return next_line(stop, end);
+      return next_line(stop, end_);
     }
-    const char* const stop = line_end(line, end);
+    const char* const stop = line_end(line, end_);
     check_and_answer({line, static_cast<std::size_t>(stop - line)}, number);
-    return next_line(stop, end);
+    return next_line(stop, end_);
   }
 
  private:
@@ -191,7 +190,15 @@ class LineAnswerer {
     char* answer_line = job_.out.get() + job_.out_size;
     answer_line[0] = result ? '1' : '0';
     answer_line[1] = '\t';
-    std::memcpy(answer_line + 2, line, line_size);
+    // A short line goes as one block of fixed size where the job's bytes and
+    // the answers' buffer reach that far: a copy without a call. The bytes
+    // past the line are overwritten by the next answer.
+    constexpr std::size_t kBlock = 32;
+    if (line_size <= kBlock && end_ - line >= static_cast<std::ptrdiff_t>(kBlock) &&
+        job_.out_size + 2 + kBlock <= kOutSize)
+      std::memcpy(answer_line + 2, line, kBlock);
+    else
+      std::memcpy(answer_line + 2, line, line_size);
     answer_line[2 + line_size] = '\n';
     job_.out_size += line_size + 3;
   }
@@ -204,6 +211,7 @@ class LineAnswerer {
   }
 
   Job& job_;
+  const char* const end_;
   std::vector<char> scratch_;
 };
 
@@ -235,14 +243,14 @@ void answer_job(Job& job, char* buffer) {
 #endif
     job.lines_begin = buffer;
   }
-  LineAnswerer answerer(job);
   const char* line = job.lines_begin;
   const char* const end = line + job.size;
+  LineAnswerer answerer(job, end);
   if (job.first_line_skipped && line < end) {
     ++job.lines;
     line = next_line(line_end(line, end), end);
   }
-  while (line < end) line = answerer.answer_next(line, end, ++job.lines);
+  while (line < end) line = answerer.answer_next(line, ++job.lines);
   job.lines_begin = nullptr;
 }
 
