@@ -15,9 +15,11 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 #ifdef __linux__
 #include <sched.h>
@@ -108,13 +110,9 @@ int validate_name(char* text, std::int32_t len) {
 // any thread and written in the order they were read, so the output is the
 // same as answering line by line.
 struct Job {
-  // The lines: in `data`, or, from a regular file, `size` bytes at `offset`
-  // of `fd`, which the thread that answers them reads.
-  const char* lines_begin = nullptr;
+  const char* lines_begin = nullptr;  // in `data`, or in a mapped file
   std::size_t size = 0;
   std::unique_ptr<char[]> data;
-  int fd = -1;
-  std::int64_t offset = 0;
   bool first_line_skipped = false;  // the rest of a line too long to answer
   bool overlong_follows = false;    // the unfinished line after these is too long
   // Results: the answer lines, and the messages for bad lines with the line's
@@ -124,7 +122,6 @@ struct Job {
   std::size_t out_size = 0;
   std::vector<std::pair<unsigned long, std::string>> errors;
   unsigned long lines = 0;
-  bool read_failed = false;  // the file ended before the job's bytes, or failed
   bool done = false;
 };
 
@@ -215,34 +212,7 @@ class LineAnswerer {
   std::vector<char> scratch_;
 };
 
-#ifndef _WIN32
-// Reads size bytes at offset of fd; false on an error, or when the file ends
-// first (it shrank after the input was cut).
-bool read_at(int fd, char* to, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, to, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    to += got;
-    size -= static_cast<std::size_t>(got);
-    offset += got;
-  }
-  return true;
-}
-#endif
-
-// Answers a job; a job of a file's bytes is first read into `buffer`, which
-// holds kBufferSize bytes.
-void answer_job(Job& job, char* buffer) {
-  if (job.fd >= 0) {
-#ifndef _WIN32
-    if (!read_at(job.fd, buffer, job.size, job.offset)) {
-      job.read_failed = true;
-      return;
-    }
-#endif
-    job.lines_begin = buffer;
-  }
+void answer_job(Job& job) {
   const char* line = job.lines_begin;
   const char* const end = line + job.size;
   LineAnswerer answerer(job, end);
@@ -251,7 +221,6 @@ void answer_job(Job& job, char* buffer) {
     line = next_line(line_end(line, end), end);
   }
   while (line < end) line = answerer.answer_next(line, ++job.lines);
-  job.lines_begin = nullptr;
 }
 
 // Answers jobs on worker threads, started as jobs come up to their count;
@@ -284,7 +253,6 @@ class Workers {
 
  private:
   void work() {
-    std::unique_ptr<char[]> buffer;  // for the jobs of a file
     for (;;) {
       Job* job = nullptr;
       {
@@ -294,8 +262,7 @@ class Workers {
         job = queue_.front();
         queue_.pop_front();
       }
-      if (job->fd >= 0 && !buffer) buffer.reset(new char[kBufferSize]);
-      answer_job(*job, buffer.get());
+      answer_job(*job);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         job->done = true;
@@ -318,13 +285,8 @@ class Output {
   Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   // Writes a finished job: its messages first, as they were reported while
-  // its lines were answered, then its answers. Nothing is written after a job
-  // whose bytes could not be read.
+  // its lines were answered, then its answers.
   void write(const Job& job) {
-    if (read_failed_ || job.read_failed) {
-      read_failed_ = true;
-      return;
-    }
     for (const auto& [place, message] : job.errors) {
       std::fprintf(err_, "line %lu: ", lines_ + place);
       std::fwrite(message.data(), 1, message.size(), err_);
@@ -340,7 +302,7 @@ class Output {
     }
   }
 
-  bool ok() const { return ok_ && !read_failed_; }
+  bool ok() const { return ok_; }
   long bad_lines() const { return bad_lines_; }
 
  private:
@@ -349,7 +311,6 @@ class Output {
   unsigned long lines_ = 0;
   long bad_lines_ = 0;
   bool ok_ = true;
-  bool read_failed_ = false;
 };
 
 // One worker for every processor this process may run on: the reading
@@ -516,81 +477,103 @@ void answer_stream(std::FILE* in, Batch& batch) {
 #ifndef _WIN32
 // Small regular files take the stream's way: a file that says it is empty or
 // small may hold more, or less, than it says (those of /proc and /sys).
-constexpr std::int64_t kLeastFileSize = static_cast<std::int64_t>(kChunkSize);
+constexpr off_t kLeastFileSize = static_cast<off_t>(kChunkSize);
+// Every kReleaseSize bytes, the pages of the mapped file more than
+// kReleaseSize bytes behind the cut are let go, which keeps what the process
+// holds of a large file bounded. That only unmaps them: a job still pending
+// there maps them again from the file.
+constexpr std::size_t kReleaseSize = std::size_t{1} << 26;
 
-// The whole lines of the window of `size` bytes at `offset` of fd (see
-// whole_lines), from reads of its end into `buffer` of kProbeSize bytes,
-// first a short one; false when a read fails.
-constexpr std::size_t kProbeSize = 1 << 16;
-bool whole_lines_at(int fd, std::int64_t offset, std::size_t size, char* buffer,
-                    std::size_t& lines_size) {
-  constexpr std::size_t kFirstRead = 4096;
-  std::size_t end = size;
-  for (std::size_t read_size = kFirstRead; end > 0; read_size = kProbeSize) {
-    const std::size_t n = std::min(read_size, end);
-    if (!read_at(fd, buffer, n, offset + static_cast<std::int64_t>(end - n))) return false;
-    const std::size_t k = whole_lines(buffer, n);
-    if (k > 0) {
-      lines_size = end - n + k;
-      return true;
-    }
-    end -= n;
+// A mapped file that shrinks faults at the first byte read past its new end
+// (SIGBUS), as does a page that cannot be read. The batch ends there, with
+// the message and status of a read error and without the answers not yet
+// written.
+std::atomic<const char*> mapped_begin{nullptr};
+std::atomic<const char*> mapped_end{nullptr};
+std::atomic<int> error_fd{-1};
+
+void on_bus_error(int signal_number, siginfo_t* info, void*) {
+  const auto* address = static_cast<const char*>(info->si_addr);
+  if (address >= mapped_begin.load() && address < mapped_end.load()) {
+    constexpr char kMessage[] = "dlpvalidate: read or write error\n";
+    static_cast<void>(!::write(error_fd.load(), kMessage, sizeof kMessage - 1));
+    _exit(1);
   }
-  lines_size = 0;
-  return true;
+  // Any other fault is left as it would be without this handler: the faulting
+  // instruction runs again, under the default action.
+  std::signal(signal_number, SIG_DFL);
 }
 
-// A regular file, cut as the stream would be from its size at the start:
-// this thread reads only the ends of windows, to find their last line feed,
-// and the workers read their jobs' bytes themselves. Returns false when a
-// read failed; lines added to the file after the start are not read.
-bool answer_file(int fd, std::int64_t start, std::int64_t file_end, Batch& batch) {
+// The `size` bytes at `data` of a mapped file, cut as the stream of the same
+// bytes would be; the jobs answer the lines where they lie. `base` is where
+// the mapping begins, page-aligned, at or before `data`.
+void answer_mapped(const char* base, const char* data, std::size_t size, Batch& batch) {
   Cutter cutter(batch);
-  std::int64_t window = start;  // where the unfinished line begins
-  std::int64_t read_to = start;
+  std::size_t window = 0;  // where the unfinished line begins
+  std::size_t read_to = 0;
   std::size_t held = 0;
-  const std::unique_ptr<char[]> probe(new char[kProbeSize]);
+  const char* released = base;  // pages before it are let go
   for (;;) {
-    const auto got = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(kChunkSize), file_end - read_to));
-    read_to += static_cast<std::int64_t>(got);
-    const std::size_t size = held + got;
-    std::size_t lines_size = 0;
-    if (!whole_lines_at(fd, window, size, probe.get(), lines_size)) return false;
+    const std::size_t got = std::min(kChunkSize, size - read_to);
+    read_to += got;
+    const std::size_t window_size = held + got;
+    const char* const window_begin = data + window;
     auto make_job = [&](std::size_t bytes) {
       auto job = batch.new_job();
-      job->fd = fd;
-      job->offset = window;
+      job->lines_begin = window_begin;
       job->size = bytes;
       return job;
     };
     auto make_last = [&](std::size_t begin, std::size_t bytes) {
       auto job = batch.new_job();
-      job->fd = fd;
-      job->offset = window + static_cast<std::int64_t>(begin);
+      job->lines_begin = window_begin + begin;
       job->size = bytes;
       return job;
     };
+    const std::size_t lines_size = whole_lines(window_begin, window_size);
     std::size_t rest = 0;
-    if (!cutter.after_chunk(size, got, lines_size, make_job, make_last, rest)) return true;
-    window += static_cast<std::int64_t>(rest);
-    held = size - rest;
+    if (!cutter.after_chunk(window_size, got, lines_size, make_job, make_last, rest)) return;
+    window += rest;
+    held = window_size - rest;
+    if (data + window - released >= static_cast<std::ptrdiff_t>(2 * kReleaseSize)) {
+      static_cast<void>(madvise(const_cast<char*>(released), kReleaseSize, MADV_DONTNEED));
+      released += kReleaseSize;
+    }
   }
 }
 
-// Answers `in` as a regular file when it is one of some size, from its
-// current offset, leaving that offset at the file's end as reading it would.
-// Sets `ok` to whether every read and write succeeded; returns false when
-// `in` is left to be read as a stream.
-bool answer_regular_file(std::FILE* in, Batch& batch, bool& ok) {
+// Answers `in` from a mapping when it is a regular file of some size, from
+// its current offset, leaving that offset at the file's end as reading it
+// would. Returns false when `in` is left to be read as a stream.
+bool answer_regular_file(std::FILE* in, std::FILE* err, Batch& batch) {
   const int fd = fileno(in);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   const off_t start = lseek(fd, 0, SEEK_CUR);
   if (start < 0 || st.st_size - start < kLeastFileSize) return false;
-  ok = answer_file(fd, start, st.st_size, batch);
+  const off_t page = sysconf(_SC_PAGESIZE);
+  const off_t map_start = start - start % page;
+  const auto map_size = static_cast<std::size_t>(st.st_size - map_start);
+  // Private and writable, like the stream's buffers: a validator that wrote
+  // into its candidate would change only its own copy of the page.
+  void* const mapped = mmap(nullptr, map_size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, map_start);
+  if (mapped == MAP_FAILED) return false;
+  const auto* base = static_cast<const char*>(mapped);
+  mapped_begin.store(base);
+  mapped_end.store(base + map_size);
+  error_fd.store(fileno(err));
+  struct sigaction on_bus {};
+  struct sigaction before {};
+  on_bus.sa_sigaction = on_bus_error;
+  on_bus.sa_flags = SA_SIGINFO;
+  sigemptyset(&on_bus.sa_mask);
+  sigaction(SIGBUS, &on_bus, &before);
+  answer_mapped(base, base + (start - map_start), static_cast<std::size_t>(st.st_size - start),
+                batch);
   batch.finish();
-  ok = ok && batch.output().ok();
+  sigaction(SIGBUS, &before, nullptr);
+  mapped_end.store(nullptr);
+  munmap(mapped, map_size);
   static_cast<void>(lseek(fd, st.st_size, SEEK_SET));
   return true;
 }
@@ -600,11 +583,12 @@ bool answer_regular_file(std::FILE* in, Batch& batch, bool& ok) {
 
 long run_batch(std::FILE* in, std::FILE* out, std::FILE* err) {
   Batch batch(out, err);
-#ifndef _WIN32
-  bool file_ok = true;
-  if (answer_regular_file(in, batch, file_ok)) return file_ok ? batch.output().bad_lines() : -1;
+#ifdef _WIN32
+  const bool mapped = false;
+#else
+  const bool mapped = answer_regular_file(in, err, batch);
 #endif
-  answer_stream(in, batch);
+  if (!mapped) answer_stream(in, batch);
   batch.finish();
   if (std::ferror(in) || !batch.output().ok()) return -1;
   return batch.output().bad_lines();
