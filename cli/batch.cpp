@@ -113,6 +113,7 @@ struct Job {
   const char* lines_begin = nullptr;  // in `data`, or in a mapped file
   std::size_t size = 0;
   std::unique_ptr<char[]> data;
+  bool mapped = false;              // in a mapped file
   bool first_line_skipped = false;  // the rest of a line too long to answer
   bool overlong_follows = false;    // the unfinished line after these is too long
   // Results: the answer lines, and the messages for bad lines with the line's
@@ -212,6 +213,18 @@ class LineAnswerer {
   std::vector<char> scratch_;
 };
 
+#ifndef _WIN32
+// Lets go of the pages that lie wholly in [begin, begin + size) of a mapped
+// file: unmapped, they leave the process (a file larger than memory is not
+// held whole), and at its end there is little left to unmap.
+void release_pages(const char* begin, std::size_t size) {
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + size) / page * page;
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+#endif
+
 void answer_job(Job& job) {
   const char* line = job.lines_begin;
   const char* const end = line + job.size;
@@ -221,6 +234,9 @@ void answer_job(Job& job) {
     line = next_line(line_end(line, end), end);
   }
   while (line < end) line = answerer.answer_next(line, ++job.lines);
+#ifndef _WIN32
+  if (job.mapped) release_pages(job.lines_begin, job.size);
+#endif
 }
 
 // Answers jobs on worker threads, started as jobs come up to their count;
@@ -478,11 +494,6 @@ void answer_stream(std::FILE* in, Batch& batch) {
 // Small regular files take the stream's way: a file that says it is empty or
 // small may hold more, or less, than it says (those of /proc and /sys).
 constexpr off_t kLeastFileSize = static_cast<off_t>(kChunkSize);
-// Every kReleaseSize bytes, the pages of the mapped file more than
-// kReleaseSize bytes behind the cut are let go, which keeps what the process
-// holds of a large file bounded. That only unmaps them: a job still pending
-// there maps them again from the file.
-constexpr std::size_t kReleaseSize = std::size_t{1} << 26;
 
 // A mapped file that shrinks faults at the first byte read past its new end
 // (SIGBUS), as does a page that cannot be read. The batch ends there, with
@@ -495,6 +506,11 @@ std::atomic<int> error_fd{-1};
 void on_bus_error(int signal_number, siginfo_t* info, void*) {
   const auto* address = static_cast<const char*>(info->si_addr);
   if (address >= mapped_begin.load() && address < mapped_end.load()) {
+    // Several threads may fault at once: one reports and ends the process,
+    // the others wait for it.
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+      for (;;) pause();
     constexpr char kMessage[] = "dlpvalidate: read or write error\n";
     static_cast<void>(!::write(error_fd.load(), kMessage, sizeof kMessage - 1));
     _exit(1);
@@ -505,14 +521,12 @@ void on_bus_error(int signal_number, siginfo_t* info, void*) {
 }
 
 // The `size` bytes at `data` of a mapped file, cut as the stream of the same
-// bytes would be; the jobs answer the lines where they lie. `base` is where
-// the mapping begins, page-aligned, at or before `data`.
-void answer_mapped(const char* base, const char* data, std::size_t size, Batch& batch) {
+// bytes would be; the jobs answer the lines where they lie.
+void answer_mapped(const char* data, std::size_t size, Batch& batch) {
   Cutter cutter(batch);
   std::size_t window = 0;  // where the unfinished line begins
   std::size_t read_to = 0;
   std::size_t held = 0;
-  const char* released = base;  // pages before it are let go
   for (;;) {
     const std::size_t got = std::min(kChunkSize, size - read_to);
     read_to += got;
@@ -522,12 +536,14 @@ void answer_mapped(const char* base, const char* data, std::size_t size, Batch& 
       auto job = batch.new_job();
       job->lines_begin = window_begin;
       job->size = bytes;
+      job->mapped = true;
       return job;
     };
     auto make_last = [&](std::size_t begin, std::size_t bytes) {
       auto job = batch.new_job();
       job->lines_begin = window_begin + begin;
       job->size = bytes;
+      job->mapped = true;
       return job;
     };
     const std::size_t lines_size = whole_lines(window_begin, window_size);
@@ -535,10 +551,6 @@ void answer_mapped(const char* base, const char* data, std::size_t size, Batch& 
     if (!cutter.after_chunk(window_size, got, lines_size, make_job, make_last, rest)) return;
     window += rest;
     held = window_size - rest;
-    if (data + window - released >= static_cast<std::ptrdiff_t>(2 * kReleaseSize)) {
-      static_cast<void>(madvise(const_cast<char*>(released), kReleaseSize, MADV_DONTNEED));
-      released += kReleaseSize;
-    }
   }
 }
 
@@ -568,8 +580,7 @@ bool answer_regular_file(std::FILE* in, std::FILE* err, Batch& batch) {
   on_bus.sa_flags = SA_SIGINFO;
   sigemptyset(&on_bus.sa_mask);
   sigaction(SIGBUS, &on_bus, &before);
-  answer_mapped(base, base + (start - map_start), static_cast<std::size_t>(st.st_size - start),
-                batch);
+  answer_mapped(base + (start - map_start), static_cast<std::size_t>(st.st_size - start), batch);
   batch.finish();
   sigaction(SIGBUS, &before, nullptr);
   mapped_end.store(nullptr);
