@@ -298,7 +298,7 @@ class Workers {
 
 class Output {
  public:
-  Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) { std::fflush(out_); }
 
   // Writes a finished job: its messages first, as they were reported while
   // its lines were answered, then its answers.
@@ -309,8 +309,7 @@ class Output {
       std::fputc('\n', err_);
       ++bad_lines_;
     }
-    if (job.out_size > 0)
-      ok_ = ok_ && std::fwrite(job.out.get(), 1, job.out_size, out_) == job.out_size;
+    if (job.out_size > 0) ok_ = ok_ && write_out(job.out.get(), job.out_size);
     lines_ += job.lines;
     if (job.overlong_follows) {
       std::fprintf(err_, "line %lu: longer than 1048576 bytes, skipped\n", lines_ + 1);
@@ -322,6 +321,23 @@ class Output {
   long bad_lines() const { return bad_lines_; }
 
  private:
+  // The answers of a job go out at once, past the stream's buffer: what was
+  // written is out, whatever ends the process.
+  bool write_out(const char* bytes, std::size_t size) {
+#ifdef _WIN32
+    return std::fwrite(bytes, 1, size, out_) == size;
+#else
+    while (size > 0) {
+      const ssize_t written = ::write(fileno(out_), bytes, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
+#endif
+  }
+
   std::FILE* out_;
   std::FILE* err_;
   unsigned long lines_ = 0;
@@ -498,9 +514,9 @@ void answer_stream(std::FILE* in, Batch& batch) {
 constexpr off_t kLeastFileSize = static_cast<off_t>(kChunkSize);
 
 // A mapped file that shrinks faults at the first byte read past its new end
-// (SIGBUS), as does a page that cannot be read. The batch ends there, with
-// the message and status of a read error and without the answers not yet
-// written.
+// (SIGBUS), as does a page that cannot be read. The process ends there, with
+// the message and status main gives a read error; the answers of the jobs
+// written stand.
 std::atomic<const char*> mapped_begin{nullptr};
 std::atomic<const char*> mapped_end{nullptr};
 std::atomic<int> error_fd{-1};

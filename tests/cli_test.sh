@@ -86,6 +86,14 @@ check "a file that shrinks is a read error" "dlpvalidate: read or write error" "
 check "a file that shrinks: the answers before it stand" 0 \
   "$(sed '$d' "$tmp/out" | grep -vc "$(printf '^1\t105\t20200229$')")"
 
+# The answers go to standard output unbuffered: a failed write is seen.
+if [ -w /dev/full ]; then
+  "$tool" --batch "$src/examples/candidates.tsv" > /dev/full 2> "$tmp/err"
+  check "a full output exits 1" 1 "$?"
+  check "a full output is a write error" "dlpvalidate: read or write error" \
+    "$(grep -v '^At the last of lname' "$tmp/err")"
+fi
+
 # Lines of a megabyte and more: a line still unfinished a megabyte after a
 # read is reported and skipped, and counted; the others are answered, the
 # writing codes' candidates copied whole.
