@@ -404,11 +404,10 @@ class Batch {
   const unsigned threads_ = worker_count();
   std::unique_ptr<Workers> workers_ = std::make_unique<Workers>(threads_);
   // At most limit_ jobs wait to be written, which bounds memory whatever the
-  // input; written buffers are used again. Several a worker, so that the
-  // others run on while one job holds up the writing (its worker descheduled
-  // on a busy machine).
+  // input; written buffers are used again. (More in flight helps little on a
+  // busy machine and costs the pages of their answers on a quiet one.)
   std::deque<std::unique_ptr<Job>> pending_;
-  const std::size_t limit_ = 6 * static_cast<std::size_t>(threads_) + 2;
+  const std::size_t limit_ = 2 * static_cast<std::size_t>(threads_) + 2;
   std::vector<std::unique_ptr<char[]>> spare_buffers_;
   std::vector<std::unique_ptr<char[]>> spare_outs_;
 };
