@@ -76,9 +76,8 @@ tail -n +2 "$tmp/many.expected" | cmp -s - "$tmp/out" ||
 
 # A file that shrinks under the batch ends it with a read error, the answers
 # written so far standing. The first answers fill the pipe, holding the
-# batch a few reads in, until the file is emptied: it is larger than the
-# reads in flight (two for every worker, of a quarter megabyte each), twice
-# over.
+# batch a few reads in, until the file is emptied: it is several times the
+# reads in flight (two for every worker, of a quarter megabyte each).
 yes "$(printf '105\t20200229')" | head -c $(((2 * $(nproc) + 8) * 1048576)) > "$tmp/shrinking.tsv"
 { "$tool" --batch "$tmp/shrinking.tsv" 2> "$tmp/err"; echo $? > "$tmp/rc"; } |
   { dd bs=1 count=1 2> /dev/null; : > "$tmp/shrinking.tsv"; cat; } > "$tmp/out"
