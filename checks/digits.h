@@ -395,6 +395,15 @@ constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
   return lanes_are_digits(word, ~0ULL);
 }
 
+// digit_lane_values of a word whose lane kPlace holds a separator that the
+// rule passes over: that lane is read as '0', so the other seven are judged
+// exactly and the separator's lane holds the value 0.
+template <int kPlace>
+constexpr bool digit_lane_values_over(std::uint64_t word, std::uint64_t& values) {
+  constexpr std::uint64_t lane_mask = std::uint64_t{0xff} << (8 * kPlace);
+  return digit_lane_values((word & ~lane_mask) | (lane_mask & kZeroLanes), values);
+}
+
 // n digit values (n at most 8) as the lanes of a word, zeros above the last.
 inline std::uint64_t digit_lanes(const std::uint8_t* digits, int n) {
   std::uint64_t word = 0;

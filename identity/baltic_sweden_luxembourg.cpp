@@ -50,13 +50,9 @@ DLPV_DATE_STEP bool yyyymmdd_word_ok(std::uint64_t values) {
 bool latvia_digit_words(Text text, std::uint64_t& first, std::uint64_t& last) {
   if (!is_digit(text[6])) {
     // Two overlapping words, text[0, 8) and text[4, 12), with '0' for the hyphen.
-    constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
-    constexpr std::uint64_t kPartAt2 = std::uint64_t{0xff} << 16;
     std::uint64_t tail;
-    if (digit_lane_values((load_word(text) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
-                          first) &&
-        digit_lane_values((load_word(text + 4) & ~kPartAt2) | (kPartAt2 & 0x3030303030303030ULL),
-                          tail)) {
+    if (digit_lane_values_over<6>(load_word(text), first) &&
+        digit_lane_values_over<2>(load_word(text + 4), tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 24) << 48;
       last = tail >> 40;
       return true;
@@ -142,13 +138,9 @@ namespace {
 bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) {
   if (!is_digit(number[6])) {
     // Two overlapping words, number[0, 8) and number[3, 11), with '0' for the hyphen.
-    constexpr std::uint64_t kPartAt6 = std::uint64_t{0xff} << 48;
-    constexpr std::uint64_t kPartAt3 = std::uint64_t{0xff} << 24;
     std::uint64_t tail;
-    if (digit_lane_values((load_word(number) & ~kPartAt6) | (kPartAt6 & 0x3030303030303030ULL),
-                          first) &&
-        digit_lane_values((load_word(number + 3) & ~kPartAt3) | (kPartAt3 & 0x3030303030303030ULL),
-                          tail)) {
+    if (digit_lane_values_over<6>(load_word(number), first) &&
+        digit_lane_values_over<3>(load_word(number + 3), tail)) {
       first = (first & 0x0000ffffffffffffULL) | (tail >> 32) << 48;
       last = tail >> 48;
       return true;
