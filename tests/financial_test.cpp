@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/mod97.h"
@@ -16,6 +17,13 @@
 
 namespace dlpv {
 namespace {
+
+// A run of `count` bytes `c` followed by `tail`.
+std::string after_run(std::size_t count, char c, std::string_view tail) {
+  std::string text(count, c);
+  text.append(tail);
+  return text;
+}
 
 using testing::answer;
 using testing::expect_answers;
@@ -93,7 +101,7 @@ TEST(Iban, RejectsTooFewOrTooManyCharacters) {
                             {"LC55HEMM000100010012001200023015A", 0},
                             {std::string(10'000, '1'), 0},
                         });
-  EXPECT_EQ(answer(kIban, std::string(10'000, ' ') + "GB82WEST12345698765432"), 1);
+  EXPECT_EQ(answer(kIban, after_run(10'000, ' ', "GB82WEST12345698765432")), 1);
   EXPECT_EQ(answer(kIban, "GB82WEST12345698765432" + std::string(9'978, '\xff')), 1);
 }
 
@@ -129,7 +137,8 @@ TEST(Iban, AgreesWithTheChunkedRemainder) {
     std::string s;
     for (std::size_t n = length(random); s.size() < n;) s += alphabet[pick(random)];
     if (trial % 2 == 0) {
-      s.replace(2, 2, "00");
+      s[2] = '0';
+      s[3] = '0';
       const int check = 98 - chunked_remainder(s);
       s[2] = static_cast<char>('0' + check / 10);
       s[3] = static_cast<char>('0' + check % 10);
@@ -246,7 +255,7 @@ TEST(Bic, RejectsOtherCounts) {
                            {"DEUT DE FF 500 1", 0},
                            {std::string(10'000, 'A'), 0},
                        });
-  EXPECT_EQ(answer(kBic, std::string(10'000, '-') + "DEUTDEFF"), 1);
+  EXPECT_EQ(answer(kBic, after_run(10'000, '-', "DEUTDEFF")), 1);
 }
 
 // ---- Chinese bank account ------------------------------------------------
@@ -325,7 +334,7 @@ TEST(UnionPayCard, RejectsOtherSeparatorsAndCounts) {
                                 {"", 0},
                                 {std::string(10'000, '6'), 0},
                             });
-  EXPECT_EQ(answer(kUnionPay, std::string(10'000, ' ') + "6221260000000000001"), 1);
+  EXPECT_EQ(answer(kUnionPay, after_run(10'000, ' ', "6221260000000000001")), 1);
 }
 
 // The two 19-digit card rules read literally: the digits collected one at a
@@ -463,7 +472,7 @@ TEST(Card19PrefixLuhn, RejectsOtherCounts) {
                               {"5061 0000 0000 0000 0070", 0},
                               {std::string(10'000, '5'), 0},
                           });
-  EXPECT_EQ(answer(kCard19, std::string(10'000, '-') + "5061000000000000007"), 1);
+  EXPECT_EQ(answer(kCard19, after_run(10'000, '-', "5061000000000000007")), 1);
 }
 
 // ---- All six codes ---------------------------------------------------------
