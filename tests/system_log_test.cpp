@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -56,10 +57,22 @@ class Listener {
   int fd_ = -1;
 };
 
+// Each case points the channel at a socket in a directory of its own, under
+// /tmp so that the path fits a socket address whatever the checkout's depth.
 class SystemLogChannel : public ::testing::Test {
  protected:
-  void TearDown() override { set_system_log_for_test(nullptr, 1s); }
-  const std::string path_ = std::string(DLPV_TEST_TMP_DIR) + "/log-" + std::to_string(getpid());
+  void SetUp() override {
+    char dir[] = "/tmp/dlpv-log-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr) << std::strerror(errno);
+    dir_ = dir;
+    path_ = dir_ + "/log";
+  }
+  void TearDown() override {
+    set_system_log_for_test(nullptr, 1s);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_;
+  std::string path_;
 };
 
 TEST_F(SystemLogChannel, SendsTheLineAsSyslogDoes) {
