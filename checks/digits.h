@@ -15,13 +15,15 @@
 // where the caller's length is a constant the compiler unrolls the byte loop
 // whole, and the test would only add to it. The collectors are always
 // inlined, so that each is specialised for its caller's separators, maximum
-// and length.
+// and length; so are the word steps of the telephone checks, where a call
+// left on any path, even a rare one, makes every candidate pay for saving
+// registers.
 #if defined(__GNUC__)
 #define DLPV_WORD_TEST_PAYS(text_len) (!__builtin_constant_p(text_len))
-#define DLPV_COLLECTOR [[gnu::always_inline]] inline
+#define DLPV_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
 #define DLPV_WORD_TEST_PAYS(text_len) true
-#define DLPV_COLLECTOR inline
+#define DLPV_ALWAYS_INLINE inline
 #endif
 
 // A step of a validator kept out of line (its general path behind a fast one,
@@ -127,8 +129,8 @@ inline constexpr CharSet kBlankOrHyphen{" -"};
 
 namespace digits_detail {
 template <bool kDropExtraDigits>
-DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
-                                  const CharSet& skip, std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_digits(const unsigned char* text, std::int32_t text_len,
+                                      const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
@@ -161,21 +163,22 @@ DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_l
 // neither a digit nor skipped occurs, or when there are more than `max` digits
 // (out holds at most `max` values). A null text or a length of 0 or less
 // collects nothing and returns 0.
-DLPV_COLLECTOR int collect_digits(const unsigned char* text, std::int32_t text_len,
-                                  const CharSet& skip, std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_digits(const unsigned char* text, std::int32_t text_len,
+                                      const CharSet& skip, std::uint8_t* out, int max) {
   return digits_detail::collect_digits<false>(text, text_len, skip, out, max);
 }
 
 // As collect_digits, but once `max` digits are held any further digit is
 // dropped rather than rejected; the bytes after it are still tested.
-DLPV_COLLECTOR int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
-                                          const CharSet& skip, std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_leading_digits(const unsigned char* text, std::int32_t text_len,
+                                              const CharSet& skip, std::uint8_t* out, int max) {
   return digits_detail::collect_digits<true>(text, text_len, skip, out, max);
 }
 
 // As collect_digits, but any byte that is not a digit is skipped.
-DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::int32_t text_len,
-                                                std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_digits_any_separator(const unsigned char* text,
+                                                    std::int32_t text_len, std::uint8_t* out,
+                                                    int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
@@ -198,8 +201,8 @@ DLPV_COLLECTOR int collect_digits_any_separator(const unsigned char* text, std::
 
 namespace digits_detail {
 template <bool kStopAtNul>
-DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t text_len,
-                                        std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_first_digits(const unsigned char* text, std::int32_t text_len,
+                                            std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
   int count = 0;
   std::int32_t i = 0;
@@ -222,15 +225,16 @@ DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t 
 // Collects the values of the first `max` digits of text[0, text_len) into out,
 // skipping every other byte; digits after the max-th are not examined. Returns
 // the number of digits stored (0 for a null text or a length of 0 or less).
-DLPV_COLLECTOR int collect_first_digits(const unsigned char* text, std::int32_t text_len,
-                                        std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_first_digits(const unsigned char* text, std::int32_t text_len,
+                                            std::uint8_t* out, int max) {
   return digits_detail::collect_first_digits<false>(text, text_len, out, max);
 }
 
 // As collect_first_digits, but a NUL byte ends the text early, for rules that
 // read their candidate as a C string.
-DLPV_COLLECTOR int collect_first_digits_before_nul(const unsigned char* text, std::int32_t text_len,
-                                                   std::uint8_t* out, int max) {
+DLPV_ALWAYS_INLINE int collect_first_digits_before_nul(const unsigned char* text,
+                                                       std::int32_t text_len, std::uint8_t* out,
+                                                       int max) {
   return digits_detail::collect_first_digits<true>(text, text_len, out, max);
 }
 

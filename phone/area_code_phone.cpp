@@ -32,7 +32,7 @@ struct DigitRun {
   int length;
 };
 
-DLPV_WORD_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
+DLPV_ALWAYS_INLINE DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t at) {
   const std::uint64_t bytes = eight_bytes_at(text, len, at);
   int length = leading_digit_count(bytes);
   // Rarely more than eight: the rest byte by byte.
@@ -42,18 +42,18 @@ DLPV_WORD_STEP DigitRun digit_run_at(Text text, std::int32_t len, std::int32_t a
 }
 
 // The same run one place on, its first digit dropped.
-DLPV_WORD_STEP DigitRun without_first_digit(DigitRun run) {
+DLPV_ALWAYS_INLINE DigitRun without_first_digit(DigitRun run) {
   return {run.bytes >> 8, run.length - 1};
 }
 
 // Whether a run of digits can begin with an area code: its first digit is 1 to 9.
-DLPV_WORD_STEP bool may_open_with_code(DigitRun run) {
+DLPV_ALWAYS_INLINE bool may_open_with_code(DigitRun run) {
   return run.length > 0 && (run.bytes & 0xff) != '0';
 }
 
 // The number spelt by the first `width` (1 to 4) digits of the run: moved to
 // the top of four bytes, then read as a four-digit number, pairs first.
-DLPV_WORD_STEP std::uint32_t leading_number(DigitRun run, int width) {
+DLPV_ALWAYS_INLINE std::uint32_t leading_number(DigitRun run, int width) {
   const auto values = static_cast<std::uint32_t>(run.bytes - '0' * kEveryByte);
   const std::uint32_t top = values << (8 * (kAreaCodeMaxDigits - width));
   const std::uint32_t pairs = top * 10 + (top >> 8);  // bytes 0 and 2: two digits each
@@ -69,8 +69,8 @@ DLPV_WORD_STEP std::uint32_t leading_number(DigitRun run, int width) {
 // before the run: a code of no more digits than that also stands one place
 // earlier, where it first occurs, and is judged there.
 template <bool kBlankOrHyphenAdmitted>
-DLPV_WORD_STEP bool opens_with_code(DigitRun run, const phone_plan& plan,
-                                    int repeats_of_first = 0) {
+DLPV_ALWAYS_INLINE bool opens_with_code(DigitRun run, const phone_plan& plan,
+                                        int repeats_of_first = 0) {
   unsigned widths = plan.code_widths_by_run[static_cast<std::size_t>(run.length)];
   if (kBlankOrHyphenAdmitted && run.length <= kAreaCodeMaxDigits) {
     // The byte after the run, 0 past the end of the text.

@@ -12,19 +12,11 @@
 #include "checks/digits.h"
 #include "interface/validators.h"
 
-#if defined(__GNUC__)
-// Inlined whole into the validators: a call left on any path, even a rare
-// one, makes every candidate pay for saving registers.
-#define DLPV_WORD_STEP [[gnu::always_inline]] inline
-#else
-#define DLPV_WORD_STEP inline
-#endif
-
 namespace dlpv::phone_words {
 
 // text[at, len) as a word for fewer than eight bytes from `at` on. A short
 // text is read by loads that overlap (their bytes agree where they do).
-DLPV_WORD_STEP std::uint64_t last_bytes_from(Text text, std::int32_t len, std::int32_t at) {
+DLPV_ALWAYS_INLINE std::uint64_t last_bytes_from(Text text, std::int32_t len, std::int32_t at) {
   const auto shift = [](std::int32_t bytes) { return static_cast<unsigned>(8 * bytes); };
   if (len >= 8) return load_word(text + len - 8) >> shift(8 - (len - at));
   std::uint64_t whole;
@@ -38,24 +30,24 @@ DLPV_WORD_STEP std::uint64_t last_bytes_from(Text text, std::int32_t len, std::i
 }
 
 // text[at, at + 8) as a word, bytes from len on read as 0. 0 <= at < len.
-DLPV_WORD_STEP std::uint64_t eight_bytes_at(Text text, std::int32_t len, std::int32_t at) {
+DLPV_ALWAYS_INLINE std::uint64_t eight_bytes_at(Text text, std::int32_t len, std::int32_t at) {
   return len - at >= 8 ? load_word(text + at) : last_bytes_from(text, len, at);
 }
 
 // The high bits of the bytes of a word that lie before byte n (n >= 0).
-DLPV_WORD_STEP std::uint64_t high_bits_before(std::int32_t n) {
+DLPV_ALWAYS_INLINE std::uint64_t high_bits_before(std::int32_t n) {
   return n >= 8 ? kHighBitOfEachByte : kHighBitOfEachByte & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
 // The number of digits that the word's bytes open with, 0 to 8: the place of
 // the lowest byte that non_digit_marks marks, which it judges exactly.
-DLPV_WORD_STEP int leading_digit_count(std::uint64_t word) {
+DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
   return std::countr_zero(non_digit_marks(word)) / 8;
 }
 
 // The number of digits in text[0, len), wherever they stand (0 for a length
 // of 0 or less).
-DLPV_WORD_STEP std::int32_t count_digits_by_words(Text text, std::int32_t len) {
+DLPV_ALWAYS_INLINE std::int32_t count_digits_by_words(Text text, std::int32_t len) {
   std::int32_t count = 0;
   // Counted down by what is left, which cannot overflow as a place near the
   // greatest length could.
@@ -74,7 +66,7 @@ struct DigitCount {
   std::uint64_t first_values;
 };
 
-DLPV_WORD_STEP DigitCount count_digits_keeping_first(Text text, std::int32_t len, int max) {
+DLPV_ALWAYS_INLINE DigitCount count_digits_keeping_first(Text text, std::int32_t len, int max) {
   std::uint64_t values = 0;
   std::int32_t count = 0;
   for (std::int32_t at = 0; at < len;) {
@@ -97,8 +89,8 @@ DLPV_WORD_STEP DigitCount count_digits_keeping_first(Text text, std::int32_t len
 // digit, in order, until visit returns true. Digits, most of a telephone
 // number, are passed over eight at a time.
 template <typename Visit>
-DLPV_WORD_STEP void for_each_non_digit(Text text, std::int32_t len, std::int32_t from,
-                                       Visit visit) {
+DLPV_ALWAYS_INLINE void for_each_non_digit(Text text, std::int32_t len, std::int32_t from,
+                                           Visit visit) {
   for (std::int32_t left = len - from; left > 0; left -= 8) {
     const std::int32_t at = len - left;
     const std::uint64_t word = eight_bytes_at(text, len, at);
