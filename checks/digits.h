@@ -289,6 +289,12 @@ constexpr std::uint64_t non_digit_marks(std::uint64_t word) {
   return (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
 }
 
+// The number of digits that a word opens with, 0 to 8: the place of the
+// lowest lane that non_digit_marks marks, which it judges exactly.
+DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
+  return std::countr_zero(non_digit_marks(word)) / 8;
+}
+
 // True when every lane that `lanes` selects holds a digit. A byte is a digit
 // when its value less '0' (with the high nibble 3 cleared) is below 10: then
 // neither it nor adding 0x76 to it sets its high bit. The addition carries

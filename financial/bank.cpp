@@ -66,16 +66,9 @@ inline void read_iban_eight(const unsigned char* bytes, std::uint64_t& number, i
 // `filler`, in out.
 inline void filled_then_last_bytes(const unsigned char* text, std::int32_t keep,
                                    std::uint64_t filler, unsigned char* out) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  const auto kept_bits = static_cast<unsigned>(8 * keep);
-  // The bytes that come first in memory: the low ones on a little-endian
-  // machine, the high ones on a big-endian one.
-  const std::uint64_t first = std::endian::native == std::endian::little
-                                  ? ~std::uint64_t{0} >> kept_bits
-                                  : ~std::uint64_t{0} << kept_bits;
-  word = (word & ~first) | (filler & first);
-  std::memcpy(out, &word, 8);
+  // The lanes of text[0, 8 - keep), which come first.
+  const std::uint64_t first = ~std::uint64_t{0} >> static_cast<unsigned>(8 * keep);
+  store_word(out, (load_word(text) & ~first) | (filler & first));
 }
 
 // The bytes of an IBAN from text[i] on, after its first four characters,

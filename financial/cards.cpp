@@ -40,27 +40,6 @@ struct IssuerRange {
   std::int32_t last;
 };
 
-// The top bit of each byte of a word that is not a digit. A byte is a digit
-// when, its top bit clear, adding 0x50 sets that bit (it is 0x30 or more) and
-// adding 0x46 does not (it is below 0x3a); no addition carries into the next
-// byte.
-constexpr std::uint64_t not_digit_bytes(std::uint64_t word) {
-  constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
-  const std::uint64_t low = word & ~kTopBits;
-  return (~(low + 0x5050505050505050ULL) | (low + 0x4646464646464646ULL) | word) & kTopBits;
-}
-
-// How many of the eight bytes at `text` are digits before the first that is
-// not.
-inline int leading_digits_of_eight(const unsigned char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  const std::uint64_t not_digit = not_digit_bytes(word);
-  const int before = std::endian::native == std::endian::little ? std::countr_zero(not_digit)
-                                                                : std::countl_zero(not_digit);
-  return before / 8;
-}
-
 // The digit values of text[0, text_len) into out, which has room for
 // kCardDigits + 8 values: the bytes that are not digits are skipped when
 // kSkipAny, and otherwise must be in `separators`. Returns the number of
@@ -74,12 +53,10 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
   int count = 0;
   std::int32_t i = 0;
   while (text_len - i >= 8) {
-    const int run = leading_digits_of_eight(text + i);
+    const std::uint64_t word = load_word(text + i);
+    const int run = leading_digit_count(word);
     if (count + run > kCardDigits) return -1;
-    std::uint64_t values;
-    std::memcpy(&values, text + i, 8);
-    values ^= 0x3030303030303030ULL;  // a digit's value in each of the run's bytes
-    std::memcpy(out + count, &values, 8);
+    store_word(out + count, lane_values(word));  // a digit's value in each of the run's bytes
     count += run;
     i += run;
     if (run == 8) continue;
@@ -90,18 +67,13 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
   // eight that end the text, moved so that they come first.
   const std::int32_t left = text_len - i;
   if (left > 0 && text_len >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text + text_len - 8, 8);
     const auto read_bits = static_cast<unsigned>(8 * (8 - left));
-    word = std::endian::native == std::endian::little ? word >> read_bits : word << read_bits;
+    const std::uint64_t word = load_word(text + text_len - 8) >> read_bits;
     // The bytes moved in are NUL and so not digits; the rest must be.
-    const std::uint64_t moved_in = std::endian::native == std::endian::little
-                                       ? ~std::uint64_t{0} << (64 - read_bits)
-                                       : ~std::uint64_t{0} >> (64 - read_bits);
-    if ((not_digit_bytes(word) & ~moved_in) == 0) {
+    const std::uint64_t moved_in = ~std::uint64_t{0} << (64 - read_bits);
+    if ((non_digit_bytes(word) & ~moved_in) == 0) {
       if (count + left > kCardDigits) return -1;
-      const std::uint64_t values = word ^ 0x3030303030303030ULL;
-      std::memcpy(out + count, &values, 8);
+      store_word(out + count, lane_values(word));
       return count + left;
     }
   }
@@ -127,7 +99,7 @@ int validate_UnionPayCard(Text text, std::int32_t text_len) {
   const auto in_range = [](std::uint32_t prefix) { return prefix >= 622126 && prefix <= 622925; };
   // A number that opens with six digits has its prefix judged before the
   // rest is read.
-  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  const bool opens_with_six = leading_digit_count(load_word(text)) >= 6;
   if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<false>(text, text_len, kUnionPaySeparators, digits) != kCardDigits)
@@ -266,7 +238,7 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   };
   // A number that opens with six digits has its prefix judged before the
   // rest is read.
-  const bool opens_with_six = leading_digits_of_eight(text) >= 6;
+  const bool opens_with_six = leading_digit_count(load_word(text)) >= 6;
   if (opens_with_six && !in_range(number_of_chars(text, 6))) return 0;
   std::uint8_t digits[kCardDigits + 8];
   if (collect_card_digits<true>(text, text_len, CharSet{}, digits) != kCardDigits) return 0;

@@ -39,12 +39,6 @@ DLPV_ALWAYS_INLINE std::uint64_t high_bits_before(std::int32_t n) {
   return n >= 8 ? kHighBitOfEachByte : kHighBitOfEachByte & ((std::uint64_t{1} << (8 * n)) - 1);
 }
 
-// The number of digits that the word's bytes open with, 0 to 8: the place of
-// the lowest byte that non_digit_marks marks, which it judges exactly.
-DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
-  return std::countr_zero(non_digit_marks(word)) / 8;
-}
-
 // The number of digits in text[0, len), wherever they stand (0 for a length
 // of 0 or less).
 DLPV_ALWAYS_INLINE std::int32_t count_digits_by_words(Text text, std::int32_t len) {

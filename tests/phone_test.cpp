@@ -438,7 +438,7 @@ TEST(PhoneWords, EveryByteAtEveryPlaceAgreesWithTheBytes) {
         for (std::int32_t at = 0; at < n; ++at) {
           int run = 0;
           while (run < 8 && at + run < n && is_digit_byte(text[at + run])) ++run;
-          ASSERT_EQ(phone_words::leading_digit_count(phone_words::eight_bytes_at(text, n, at)), run)
+          ASSERT_EQ(leading_digit_count(phone_words::eight_bytes_at(text, n, at)), run)
               << where << " from " << at;
         }
       }
