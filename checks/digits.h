@@ -175,28 +175,19 @@ DLPV_ALWAYS_INLINE int collect_leading_digits(const unsigned char* text, std::in
   return digits_detail::collect_digits<true>(text, text_len, skip, out, max);
 }
 
+// Every byte that is not a digit, for a reading that passes over them all.
+inline constexpr CharSet kAnyNonDigit = [] {
+  CharSet set;
+  for (int c = 0; c < 256; ++c)
+    if (!is_digit(static_cast<unsigned char>(c))) set.add(static_cast<unsigned char>(c));
+  return set;
+}();
+
 // As collect_digits, but any byte that is not a digit is skipped.
 DLPV_ALWAYS_INLINE int collect_digits_any_separator(const unsigned char* text,
                                                     std::int32_t text_len, std::uint8_t* out,
                                                     int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  std::int32_t i = 0;
-  // A text that opens with a run of digits (most do, written without
-  // separators) gives them eight at a time.
-  if (DLPV_WORD_TEST_PAYS(text_len)) {
-    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
-      i += 8;
-      count += 8;
-    }
-  }
-  for (; i < text_len; ++i) {
-    const unsigned char c = text[i];
-    if (!is_digit(c)) continue;
-    if (count == max) return -1;
-    out[count++] = static_cast<std::uint8_t>(c - '0');
-  }
-  return count;
+  return digits_detail::collect_digits<false>(text, text_len, kAnyNonDigit, out, max);
 }
 
 namespace digits_detail {
