@@ -73,22 +73,18 @@ inline std::uint32_t load_word32(const unsigned char* text) {
   return word;
 }
 
-// Whether every byte of a word is a digit. A byte is a digit when its high
-// nibble is 3 and adding 6 leaves it 3 ('0' to '9' are 0x30 to 0x39); once
-// every high nibble is 3 no addition carries into the next byte, so each byte
-// is judged on its own, in either byte order.
+// Whether every byte of a word is a digit. With '0' flipped out of every
+// byte a digit is 0 to 9, and adding 0x76 leaves its high bit clear, which
+// any other byte has set in one of the two; a carry out of a byte starts only
+// at one that is no digit, so a word of digits is told exactly, in either
+// byte order.
 constexpr bool all_digit_bytes(std::uint64_t word) {
-  constexpr std::uint64_t kHighNibbles = 0xf0f0f0f0f0f0f0f0ULL;
-  const std::uint64_t high = word & kHighNibbles;
-  const std::uint64_t high_plus_6 = (word + 0x0606060606060606ULL) & kHighNibbles;
-  return (high | (high_plus_6 >> 4)) == 0x3333333333333333ULL;
+  const std::uint64_t values = word ^ 0x3030303030303030ULL;
+  return ((values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL) == 0;
 }
 
 constexpr bool all_digit_bytes(std::uint32_t word) {
-  constexpr std::uint32_t kHighNibbles = 0xf0f0f0f0U;
-  const std::uint32_t high = word & kHighNibbles;
-  const std::uint32_t high_plus_6 = (word + 0x06060606U) & kHighNibbles;
-  return (high | (high_plus_6 >> 4)) == 0x33333333U;
+  return all_digit_bytes(std::uint64_t{word} << 32 | word);
 }
 
 // The number spelt by eight digit values, one a byte with the first lowest,
@@ -393,7 +389,7 @@ inline std::uint64_t load_lanes4(const unsigned char* text) {
 // digit values.
 constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
   values = lane_values(word);
-  return lanes_are_digits(word, ~0ULL);
+  return all_digit_bytes(word);
 }
 
 // digit_lane_values of a word whose lane kPlace holds a separator that the

@@ -26,7 +26,7 @@ int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
   const std::uint64_t head_values = lane_values(head);
   const std::uint64_t tail_values = lane_values(tail);
   // YYMMDD, then the citizenship digit (character 10).
@@ -67,8 +67,7 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
   // The words at characters 0 and 4 hold the twelve digits.
-  if (!lanes_are_digits(load_word(text), ~0ULL) || !lanes_are_digits(load_word(text + 4), ~0ULL))
-    return 0;
+  if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 4))) return 0;
   return verhoeff_chars_ok(text, 12);
 }
 
@@ -82,7 +81,7 @@ int validate_ThailandID(Text text, std::int32_t text_len) {
   // The words at characters 0 and 5 hold the thirteen digits.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!lanes_are_digits(head, ~0ULL) || !lanes_are_digits(tail, ~0ULL)) return 0;
+  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
   const std::uint64_t tail_values = lane_values(tail);
   const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
                 small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);

@@ -72,7 +72,7 @@ int validate_USNPI(Text text, std::int32_t text_len) {
   if (text_len == 10) {
     const std::uint64_t head = load_word(text);
     const std::uint64_t tail = load_word(text + 2);
-    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
       const std::uint64_t contributions =
           luhn_lanes(lane_values(head), kNpiHeadDoubled) +
           luhn_lanes(lane_values(tail) & kNpiTailLanes, kNpiTailDoubled);
@@ -142,8 +142,7 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   std::int32_t code_len = 0;
   if (text_len <= 11) {
     // Written without separators: nine digits, then the code.
-    if (!lanes_are_digits(load_word(text), ~0ULL) || !lanes_are_digits(load_word(text + 1), ~0ULL))
-      return 0;
+    if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 1))) return 0;
     code = text + 9;
     code_len = text_len - 9;
   } else {

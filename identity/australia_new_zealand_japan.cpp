@@ -23,7 +23,7 @@ int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
   // The first eight digits in one word, a ninth in the top lane of a second.
   const std::uint64_t head = load_word(text);
-  if (!lanes_are_digits(head, ~0ULL)) return 0;
+  if (!all_digit_bytes(head)) return 0;
   // No separate check digit: the last digit is weighted like the others.
   int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
   if (text_len == 9) {
@@ -126,7 +126,7 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text_len >= 12) {
     const std::uint64_t head = load_word(text);
     const std::uint64_t tail = load_word(text + 4);
-    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
       const std::uint64_t head_values = lane_values(head);
       const std::uint64_t tail_values = lane_values(tail);
       if ((head_values | tail_values) == 0) return 0;
@@ -157,7 +157,7 @@ int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text_len >= 13) {
     const std::uint64_t head = load_word(text);
     const std::uint64_t tail = load_word(text + 5);
-    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
       const std::uint64_t head_values = lane_values(head);
       const int s =
           small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +

@@ -28,7 +28,7 @@ int units_mod10_check(Text text, std::int32_t text_len) {
   if (text_len == kDigits) {
     const std::uint64_t head = load_word(text);
     const std::uint64_t tail = load_word(text + kDigits - 8);
-    if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
       const std::uint64_t head_values = lane_values(head);
       const std::uint64_t tail_values = lane_values(tail);
       const int s = (lane_weighted_sum<lane_weights(kWeights, 0)>(head_values) +
@@ -166,7 +166,7 @@ int validate_Digits12Mod11(Text text, std::int32_t text_len) {
   // characters 0 and 3.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 3);
-  if (lanes_are_digits(head, ~0ULL) && lanes_are_digits(tail, ~0ULL)) {
+  if (all_digit_bytes(head) && all_digit_bytes(tail)) {
     const std::uint64_t tail_values = lane_values(tail);
     const int r = (lane_weighted_sum<lane_weights(kDigits12Weights, 0)>(lane_values(head)) +
                    small_lane_weighted_sum<lane_weights(kDigits12Weights, 3, 8)>(tail_values)) %
