@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/corpus_escape.h"
 #include "dlpvalidate.h"
 #include "tests/support/guarded_buffer.h"
 
@@ -49,26 +50,7 @@ inline void record_case(std::uint32_t code, std::string_view candidate) {
     return path == nullptr ? nullptr : std::fopen(path, "a");
   }();
   if (out == nullptr) return;
-  std::string line = std::to_string(code) + '\t';
-  for (unsigned char c : candidate) {
-    if (c == '\t') {
-      line += "\\t";
-    } else if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\r') {
-      line += "\\r";
-    } else if (c == '\\') {
-      line += "\\\\";
-    } else if (c < 0x20 || c >= 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      line += "\\x";
-      line += kHex[c >> 4];
-      line += kHex[c & 15];
-    } else {
-      line += static_cast<char>(c);
-    }
-  }
-  line += '\n';
+  const std::string line = std::to_string(code) + '\t' + bench::escape(candidate) + '\n';
   std::fputs(line.c_str(), out);
 }
 
