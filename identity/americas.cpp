@@ -42,26 +42,14 @@ constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
 
 namespace {
 
-// One pass over any candidate, keeping the Luhn sum of the digits read so far
-// both ways: with the last of them counted plain, and with it doubled. A new
-// digit counted plain follows the sum whose last digit is doubled, and the
-// other way round.
+// Any other candidate: its digits wherever they stand, at most ten, behind the
+// prefix, whose digits follow the number's leftmost.
 DLPV_OUT_OF_LINE int npi_general(Text text, std::int32_t text_len) {
-  int count = 0;
-  int last_plain = 0;
-  int last_doubled = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (!is_digit(text[i])) continue;
-    if (count == 10) return 0;  // an eleventh digit
-    const int d = text[i] - '0';
-    const int plain = last_doubled + d;
-    last_doubled = last_plain + kLuhnDouble[static_cast<std::size_t>(d)];
-    last_plain = plain;
-    ++count;
-  }
-  // The prefix's digits follow the number's leftmost.
+  std::uint8_t digits[10];
+  const int count = collect_digits_any_separator(text, text_len, digits, 10);
+  if (count < 0) return 0;  // an eleventh digit
   const int prefix = count % 2 == 0 ? kNpiPrefixSumBeforeEven : kNpiPrefixSumBeforeOdd;
-  return (last_plain + prefix) % 10 == 0;
+  return (luhn_sum(digits, count) + prefix) % 10 == 0;
 }
 
 }  // namespace
