@@ -72,4 +72,10 @@ int validate_Date(const unsigned char* text, std::int32_t text_len) {
   return 0;
 }
 
+// Until the date validator has a plain reading of its own, a verdict from
+// the entry's answer.
+Verdict explain_Date(const unsigned char* text, std::int32_t text_len) {
+  return interim_verdict(validate_Date(text, text_len));
+}
+
 }  // namespace dlpv

@@ -14,6 +14,7 @@
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
+#include "checks/verdict.h"
 
 namespace dlpv {
 
@@ -141,5 +142,6 @@ inline int date_ok_yyyymmdd(const unsigned char* p) {
 // Code 105: YYYYMMDD, or YYYY, YY followed by month and day of one or two
 // digits, the three fields parted by the same single non-digit byte twice.
 int validate_Date(const unsigned char* text, std::int32_t text_len);
+Verdict explain_Date(const unsigned char* text, std::int32_t text_len);
 
 }  // namespace dlpv

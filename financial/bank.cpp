@@ -300,4 +300,16 @@ int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   return 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_IBAN(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_IBAN(text, text_len));
+}
+Verdict explain_BIC(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_BIC(text, text_len));
+}
+Verdict explain_ChinaBankAccount(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_ChinaBankAccount(text, text_len));
+}
+
 }  // namespace dlpv

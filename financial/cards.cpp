@@ -246,4 +246,16 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_UnionPayCard(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_UnionPayCard(text, text_len));
+}
+Verdict explain_CardIssuerPrefix(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_CardIssuerPrefix(text, text_len));
+}
+Verdict explain_Card19PrefixLuhn(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Card19PrefixLuhn(text, text_len));
+}
+
 }  // namespace dlpv

@@ -88,4 +88,19 @@ int validate_ThailandID(Text text, std::int32_t text_len) {
   return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11);
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_SouthAfricaID(text, text_len));
+}
+Verdict explain_SingaporeNRIC(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_SingaporeNRIC(text, text_len));
+}
+Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_IndiaAadhaar(text, text_len));
+}
+Verdict explain_ThailandID(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_ThailandID(text, text_len));
+}
+
 }  // namespace dlpv

@@ -368,4 +368,22 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   return byte_of(tail_values, 7) == second;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_USNPI(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_USNPI(text, text_len));
+}
+Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_USMedicareHICN(text, text_len));
+}
+Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_MexicoRFCCURP(text, text_len));
+}
+Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_BrazilCPF(text, text_len));
+}
+Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_BrazilCNPJ(text, text_len));
+}
+
 }  // namespace dlpv

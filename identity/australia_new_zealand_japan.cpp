@@ -171,4 +171,22 @@ int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   return digits[0] == 9 - s % 9;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_AustraliaTFN(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_AustraliaTFN(text, text_len));
+}
+Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_NewZealandNHI(text, text_len));
+}
+Verdict explain_NewZealandIRD(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_NewZealandIRD(text, text_len));
+}
+Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_JapanMyNumber(text, text_len));
+}
+Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_JapanCorporateNumber(text, text_len));
+}
+
 }  // namespace dlpv

@@ -259,6 +259,21 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   return byte_of(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c10 / 10)] ? 1 : 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_LatviaPersonalCode(text, text_len));
+}
+Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_EstoniaLithuaniaPersonalCode(text, text_len));
+}
+Verdict explain_SwedenPersonnummer(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_SwedenPersonnummer(text, text_len));
+}
+Verdict explain_LuxembourgNationalID(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_LuxembourgNationalID(text, text_len));
+}
+
 }  // namespace dlpv
 
 #undef DLPV_DATE_STEP

@@ -133,4 +133,19 @@ int validate_Letters4Digits8Date(Text text, std::int32_t text_len) {
   return offset_month_day_fields_ok(date[0] * 10 + date[1], date[2] * 10 + date[3]);
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_Letters4Digits8Date(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Letters4Digits8Date(text, text_len));
+}
+Verdict explain_BulgariaEGN(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_BulgariaEGN(text, text_len));
+}
+Verdict explain_Digits10DateMod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits10DateMod11(text, text_len));
+}
+Verdict explain_Digits11DateMod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits11DateMod11(text, text_len));
+}
+
 }  // namespace dlpv

@@ -200,4 +200,19 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   return char_value(number[10]) == static_cast<int>(static_cast<unsigned>(11 - a) % 10) ? 1 : 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_RomaniaCNP(text, text_len));
+}
+Verdict explain_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_CzechSlovakBirthNumber(text, text_len));
+}
+Verdict explain_JMBG(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_JMBG(text, text_len));
+}
+Verdict explain_CroatiaOIB(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_CroatiaOIB(text, text_len));
+}
+
 }  // namespace dlpv

@@ -161,4 +161,20 @@ int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
   return d[9] == check10 && d[10] == mod_floor(a + b + check10, 10) ? 1 : 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_PolandPESEL(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_PolandPESEL(text, text_len));
+}
+Verdict explain_FinlandHETU(Text text) { return interim_verdict(validate_FinlandHETU(text)); }
+Verdict explain_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_TurkeyIdentityNumber(text, text_len));
+}
+Verdict explain_PolandIDCard(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_PolandIDCard(text, text_len));
+}
+Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_EstoniaPersonalCode(text, text_len));
+}
+
 }  // namespace dlpv

@@ -241,4 +241,25 @@ int validate_LeadingDigitCategory(Text text, std::int32_t text_len) {
   return in(kLeadingTwoDigitBits, v - kLowestTwoDigitCategory);
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_Alnum9Mod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Alnum9Mod11(text, text_len));
+}
+Verdict explain_Digits10UnitsMod10(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits10UnitsMod10(text, text_len));
+}
+Verdict explain_Digits11UnitsMod10(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits11UnitsMod10(text, text_len));
+}
+Verdict explain_Digits12Mod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits12Mod11(text, text_len));
+}
+Verdict explain_DescendingWeightsMod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_DescendingWeightsMod11(text, text_len));
+}
+Verdict explain_LeadingDigitCategory(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_LeadingDigitCategory(text, text_len));
+}
+
 }  // namespace dlpv

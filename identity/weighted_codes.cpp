@@ -259,4 +259,25 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   return byte_of(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_Digits11Luhn(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits11Luhn(text, text_len));
+}
+Verdict explain_Digits8Weighted1237(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits8Weighted1237(text, text_len));
+}
+Verdict explain_Digits8Weighted7To1(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits8Weighted7To1(text, text_len));
+}
+Verdict explain_Digits14DualMod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits14DualMod11(text, text_len));
+}
+Verdict explain_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
+  return interim_verdict(validate_Code7PowersOfTwo(text, text_len));
+}
+Verdict explain_Digits11Mod11(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Digits11Mod11(text, text_len));
+}
+
 }  // namespace dlpv

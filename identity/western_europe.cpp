@@ -291,4 +291,23 @@ int validate_BelgiumNationalNumber(Text text, std::int32_t text_len) {
   return key == 97 - number_2000 % 97 ? 1 : 0;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_Alnum14OddEvenCheck(text, text_len));
+}
+Verdict explain_FranceNIR(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_FranceNIR(text, text_len));
+}
+Verdict explain_SpainDNI(Text text) { return interim_verdict(validate_SpainDNI(text)); }
+Verdict explain_IrelandPPSN(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_IrelandPPSN(text, text_len));
+}
+Verdict explain_BelgiumNationalNumber(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_BelgiumNationalNumber(text, text_len));
+}
+Verdict explain_ItalyFiscalCode(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_ItalyFiscalCode(text, text_len));
+}
+
 }  // namespace dlpv

@@ -1,5 +1,6 @@
 #include "interface/dispatch.h"
 
+#include <string_view>
 #include <type_traits>
 
 #include "dates/dates.h"
@@ -23,6 +24,19 @@ int call(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
   }
 }
 
+// The same for a plain reading, which returns a verdict.
+template <auto Explainer>
+Verdict explain_call(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  using F = decltype(Explainer);
+  if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t, std::uint32_t>) {
+    return Explainer(text, text_len, code);
+  } else if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t>) {
+    return Explainer(text, text_len);
+  } else {
+    return Explainer(text);
+  }
+}
+
 // Codes 114 and 115 test only the length at dispatch; a null text with a
 // passing length is rejected rather than read.
 int ddmmyy_leap_first_six(std::uint32_t, unsigned char* text, std::int32_t) {
@@ -35,15 +49,27 @@ int yymmdd_first_six(std::uint32_t, unsigned char* text, std::int32_t) {
   return date_ok_yymmdd(text);
 }
 
+Verdict explain_ddmmyy_leap_first_six(std::uint32_t, unsigned char* text, std::int32_t) {
+  if (text == nullptr) return length_fault("no text", -1);
+  return date_ok_ddmmyy_leap(text) ? kAccepted : date_fault(0, "DDMMYY date");
+}
+Verdict explain_ddmmyy_leap_last_six_of_ten(std::uint32_t, unsigned char* text, std::int32_t) {
+  if (text == nullptr) return length_fault("no text", -1);
+  return date_ok_ddmmyy_leap(text + 4) ? kAccepted : date_fault(4, "DDMMYY date");
+}
+Verdict explain_yymmdd_first_six(std::uint32_t, unsigned char* text, std::int32_t) {
+  return date_ok_yymmdd(text) ? kAccepted : date_fault(0, "YYMMDD date");
+}
+
 struct CodeRange {
   std::uint32_t first;
   std::uint32_t last;
   Row row;
 };
 
-constexpr Row validator(Entry entry, const char* name, const char* description,
+constexpr Row validator(Entry entry, Explainer explainer, const char* name, const char* description,
                         Precondition precondition = Precondition::kNone) {
-  return {RowKind::kValidator, precondition, entry, name, description};
+  return {RowKind::kValidator, precondition, entry, explainer, name, nullptr, description};
 }
 
 // Unused once every validator is built; kept for the next code that is added.
@@ -51,79 +77,183 @@ using P = Precondition;
 
 // clang-format off
 constexpr CodeRange kRows[] = {
-  {101, 101, validator(call<validate_Alnum14OddEvenCheck>, "validate_Alnum14OddEvenCheck", "14-character alphanumeric code with odd/even position check")},
-  {102, 102, validator(call<validate_IBAN>, "validate_IBAN", "International Bank Account Number (mod 97)")},
-  {103, 103, validator(call<validate_USNPI>, "validate_USNPI", "US National Provider Identifier (Luhn with prefix 80840)")},
-  {104, 104, validator(call<validate_USMedicareHICN>, "validate_USMedicareHICN", "US Medicare Health Insurance Claim Number")},
-  {105, 105, validator(call<validate_Date>, "validate_Date", "calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")},
-  {106, 106, validator(call<validate_BIC>, "validate_BIC", "Business Identifier Code (SWIFT/BIC)")},
-  {107, 107, validator(call<validate_FranceNIR>, "validate_FranceNIR", "French social security number (NIR)")},
-  {108, 108, validator(call<validate_SpainDNI>, "validate_SpainDNI", "Spanish national identity document number (DNI)", P::kLengthIs10)},
-  {109, 109, validator(call<validate_IrelandPPSN>, "validate_IrelandPPSN", "Irish Personal Public Service Number")},
-  {110, 110, validator(call<validate_PolandPESEL>, "validate_PolandPESEL", "Polish personal identification number (PESEL)")},
-  {111, 111, validator(call<validate_FinlandHETU>, "validate_FinlandHETU", "Finnish personal identity code (HETU)", P::kLengthIs11)},
-  {113, 113, validator(call<validate_Letters4Digits8Date>, "validate_Letters4Digits8Date", "four letters and an eight-digit date")},
-  {114, 114, validator(ddmmyy_leap_first_six, "date_ok_ddmmyy_leap", "DDMMYY date in characters 1 to 6", P::kLengthAtLeast6)},
-  {115, 115, validator(ddmmyy_leap_last_six_of_ten, "date_ok_ddmmyy_leap", "DDMMYY date in characters 5 to 10 of ten", P::kLengthIs10)},
-  {116, 116, validator(call<validate_Digits11Luhn>, "validate_Digits11Luhn", "11-digit number with Luhn check")},
-  {117, 117, validator(call<validate_TurkeyIdentityNumber>, "validate_TurkeyIdentityNumber", "Turkish identity number (T.C. Kimlik No)")},
-  {118, 118, validator(call<validate_Digits8Weighted1237>, "validate_Digits8Weighted1237", "8-digit number, weights 1 2 3 7, complement check digit")},
-  {119, 119, validator(call<validate_Digits8Weighted7To1>, "validate_Digits8Weighted7To1", "8-digit number, weights 7 to 1, remainder check digit")},
-  {120, 120, validator(call<validate_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
-  {121, 121, validator(call<validate_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
-  {122, 122, validator(call<validate_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
-  {123, 123, validator(call<validate_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
-  {124, 124, validator(call<validate_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
-  {125, 125, validator(call<validate_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
-  {126, 126, validator(call<validate_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
-  {300, 300, validator(call<validate_SingaporeNRIC>, "validate_SingaporeNRIC", "Singapore NRIC/FIN")},
-  {301, 301, validator(call<validate_BrazilCPF>, "validate_BrazilCPF", "Brazilian individual taxpayer number (CPF)")},
-  {302, 302, validator(call<validate_BelgiumNationalNumber>, "validate_BelgiumNationalNumber", "Belgian national register number")},
-  {303, 303, validator(call<validate_BulgariaEGN>, "validate_BulgariaEGN", "Bulgarian unified civil number (EGN)")},
-  {304, 304, validator(call<validate_Digits10DateMod11>, "validate_Digits10DateMod11", "10-digit number with a date, divisible by 11")},
-  {305, 305, validator(call<validate_EstoniaPersonalCode>, "validate_EstoniaPersonalCode", "Estonian personal identification code")},
-  {306, 306, validator(call<validate_GermanyPhone>, "validate_GermanyPhone", "German telephone number")},
-  {307, 307, validator(call<validate_Digits11DateMod11>, "validate_Digits11DateMod11", "11-digit number with a date, mod 11 check")},
-  {308, 308, validator(call<validate_ItalyFiscalCode>, "validate_ItalyFiscalCode", "Italian fiscal code (codice fiscale)")},
-  {309, 309, validator(call<validate_LatviaPersonalCode>, "validate_LatviaPersonalCode", "Latvian personal code")},
-  {310, 310, validator(call<validate_EstoniaLithuaniaPersonalCode>, "validate_EstoniaLithuaniaPersonalCode", "Estonian or Lithuanian personal code")},
-  {311, 311, validator(call<validate_RomaniaCNP>, "validate_RomaniaCNP", "Romanian personal numeric code (CNP)")},
-  {312, 312, validator(call<validate_CzechSlovakBirthNumber>, "validate_CzechSlovakBirthNumber", "Czech or Slovak birth number")},
-  {313, 313, validator(call<validate_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
-  {314, 314, validator(call<validate_SwedenPersonnummer>, "validate_SwedenPersonnummer", "Swedish personal identity number")},
-  {315, 315, validator(call<validate_AustraliaTFN>, "validate_AustraliaTFN", "Australian tax file number")},
-  {316, 316, validator(call<validate_NewZealandNHI>, "validate_NewZealandNHI", "New Zealand National Health Index number")},
-  {317, 317, validator(call<validate_NewZealandIRD>, "validate_NewZealandIRD", "New Zealand IRD number")},
-  {318, 318, validator(call<validate_UnionPayCard>, "validate_UnionPayCard", "UnionPay card number (19 digits, Luhn)")},
-  {319, 319, validator(call<validate_Alnum9Mod11>, "validate_Alnum9Mod11", "alphanumeric 8 or 9 characters, mod 11 check")},
-  {320, 320, validator(call<validate_IndiaAadhaar>, "validate_IndiaAadhaar", "Indian Aadhaar number (Verhoeff)")},
-  {321, 321, validator(yymmdd_first_six, "date_ok_yymmdd", "14 characters starting with a YYMMDD date", P::kTextAndLengthIs14)},
-  {322, 322, validator(call<validate_PhoneDigitCount>, "validate_PhoneDigitCount", "telephone number judged by its count of digits")},
-  {323, 323, validator(call<validate_CroatiaOIB>, "validate_CroatiaOIB", "Croatian personal identification number (OIB)")},
-  {324, 324, validator(call<validate_PhoneSeparatorForm>, "validate_PhoneSeparatorForm", "telephone number judged by its separators")},
-  {325, 329, validator(call<validate_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
-  {333, 333, validator(call<validate_ChinaBankAccount>, "validate_ChinaBankAccount", "Chinese bank account number prefix")},
-  {334, 334, validator(call<validate_BrazilCNPJ>, "validate_BrazilCNPJ", "Brazilian company taxpayer number (CNPJ)")},
-  {335, 335, validator(call<validate_JapanMyNumber>, "validate_JapanMyNumber", "Japanese individual number (My Number)")},
-  {336, 336, validator(call<validate_JapanCorporateNumber>, "validate_JapanCorporateNumber", "Japanese corporate number")},
-  {337, 337, validator(call<validate_ThailandID>, "validate_ThailandID", "Thai personal identification number")},
-  {338, 338, validator(call<validate_Digits10UnitsMod10>, "validate_Digits10UnitsMod10", "10-digit number, units of weighted products, mod 10")},
-  {339, 339, validator(call<validate_Digits11UnitsMod10>, "validate_Digits11UnitsMod10", "11-digit number, units of weighted products, mod 10")},
-  {340, 340, validator(call<validate_CardIssuerPrefix>, "validate_CardIssuerPrefix", "payment card issuer identification number")},
-  {341, 341, validator(call<validate_Digits12Mod11>, "validate_Digits12Mod11", "12-digit number, mod 11 check in the eleventh place")},
-  {342, 342, validator(call<validate_Card19PrefixLuhn>, "validate_Card19PrefixLuhn", "19-digit card number with issuer prefix and Luhn")},
-  {343, 367, validator(call<validate_AreaCodePhone>, "validate_AreaCodePhone", "telephone number by national area codes (25 countries)")},
-  {368, 368, validator(call<validate_LuxembourgNationalID>, "validate_LuxembourgNationalID", "Luxembourg national identification number")},
-  {369, 369, validator(call<validate_DescendingWeightsMod11>, "validate_DescendingWeightsMod11", "digits weighted by position from the length down, mod 11")},
-  {370, 370, validator(call<validate_LeadingDigitCategory>, "validate_LeadingDigitCategory", "number whose leading digit names a category", P::kText)},
+  {101, 101, validator(call<validate_Alnum14OddEvenCheck>, explain_call<explain_Alnum14OddEvenCheck>, "validate_Alnum14OddEvenCheck", "14-character alphanumeric code with odd/even position check")},
+  {102, 102, validator(call<validate_IBAN>, explain_call<explain_IBAN>, "validate_IBAN", "International Bank Account Number (mod 97)")},
+  {103, 103, validator(call<validate_USNPI>, explain_call<explain_USNPI>, "validate_USNPI", "US National Provider Identifier (Luhn with prefix 80840)")},
+  {104, 104, validator(call<validate_USMedicareHICN>, explain_call<explain_USMedicareHICN>, "validate_USMedicareHICN", "US Medicare Health Insurance Claim Number")},
+  {105, 105, validator(call<validate_Date>, explain_call<explain_Date>, "validate_Date", "calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")},
+  {106, 106, validator(call<validate_BIC>, explain_call<explain_BIC>, "validate_BIC", "Business Identifier Code (SWIFT/BIC)")},
+  {107, 107, validator(call<validate_FranceNIR>, explain_call<explain_FranceNIR>, "validate_FranceNIR", "French social security number (NIR)")},
+  {108, 108, validator(call<validate_SpainDNI>, explain_call<explain_SpainDNI>, "validate_SpainDNI", "Spanish national identity document number (DNI)", P::kLengthIs10)},
+  {109, 109, validator(call<validate_IrelandPPSN>, explain_call<explain_IrelandPPSN>, "validate_IrelandPPSN", "Irish Personal Public Service Number")},
+  {110, 110, validator(call<validate_PolandPESEL>, explain_call<explain_PolandPESEL>, "validate_PolandPESEL", "Polish personal identification number (PESEL)")},
+  {111, 111, validator(call<validate_FinlandHETU>, explain_call<explain_FinlandHETU>, "validate_FinlandHETU", "Finnish personal identity code (HETU)", P::kLengthIs11)},
+  {113, 113, validator(call<validate_Letters4Digits8Date>, explain_call<explain_Letters4Digits8Date>, "validate_Letters4Digits8Date", "four letters and an eight-digit date")},
+  {114, 114, validator(ddmmyy_leap_first_six, explain_ddmmyy_leap_first_six, "date_ok_ddmmyy_leap", "DDMMYY date in characters 1 to 6", P::kLengthAtLeast6)},
+  {115, 115, validator(ddmmyy_leap_last_six_of_ten, explain_ddmmyy_leap_last_six_of_ten, "date_ok_ddmmyy_leap", "DDMMYY date in characters 5 to 10 of ten", P::kLengthIs10)},
+  {116, 116, validator(call<validate_Digits11Luhn>, explain_call<explain_Digits11Luhn>, "validate_Digits11Luhn", "11-digit number with Luhn check")},
+  {117, 117, validator(call<validate_TurkeyIdentityNumber>, explain_call<explain_TurkeyIdentityNumber>, "validate_TurkeyIdentityNumber", "Turkish identity number (T.C. Kimlik No)")},
+  {118, 118, validator(call<validate_Digits8Weighted1237>, explain_call<explain_Digits8Weighted1237>, "validate_Digits8Weighted1237", "8-digit number, weights 1 2 3 7, complement check digit")},
+  {119, 119, validator(call<validate_Digits8Weighted7To1>, explain_call<explain_Digits8Weighted7To1>, "validate_Digits8Weighted7To1", "8-digit number, weights 7 to 1, remainder check digit")},
+  {120, 120, validator(call<validate_PolandIDCard>, explain_call<explain_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
+  {121, 121, validator(call<validate_MexicoRFCCURP>, explain_call<explain_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
+  {122, 122, validator(call<validate_SouthAfricaID>, explain_call<explain_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
+  {123, 123, validator(call<validate_SpanishName>, explain_call<explain_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
+  {124, 124, validator(call<validate_Digits14DualMod11>, explain_call<explain_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
+  {125, 125, validator(call<validate_Code7PowersOfTwo>, explain_call<explain_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
+  {126, 126, validator(call<validate_Digits11Mod11>, explain_call<explain_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
+  {300, 300, validator(call<validate_SingaporeNRIC>, explain_call<explain_SingaporeNRIC>, "validate_SingaporeNRIC", "Singapore NRIC/FIN")},
+  {301, 301, validator(call<validate_BrazilCPF>, explain_call<explain_BrazilCPF>, "validate_BrazilCPF", "Brazilian individual taxpayer number (CPF)")},
+  {302, 302, validator(call<validate_BelgiumNationalNumber>, explain_call<explain_BelgiumNationalNumber>, "validate_BelgiumNationalNumber", "Belgian national register number")},
+  {303, 303, validator(call<validate_BulgariaEGN>, explain_call<explain_BulgariaEGN>, "validate_BulgariaEGN", "Bulgarian unified civil number (EGN)")},
+  {304, 304, validator(call<validate_Digits10DateMod11>, explain_call<explain_Digits10DateMod11>, "validate_Digits10DateMod11", "10-digit number with a date, divisible by 11")},
+  {305, 305, validator(call<validate_EstoniaPersonalCode>, explain_call<explain_EstoniaPersonalCode>, "validate_EstoniaPersonalCode", "Estonian personal identification code")},
+  {306, 306, validator(call<validate_GermanyPhone>, explain_call<explain_GermanyPhone>, "validate_GermanyPhone", "German telephone number")},
+  {307, 307, validator(call<validate_Digits11DateMod11>, explain_call<explain_Digits11DateMod11>, "validate_Digits11DateMod11", "11-digit number with a date, mod 11 check")},
+  {308, 308, validator(call<validate_ItalyFiscalCode>, explain_call<explain_ItalyFiscalCode>, "validate_ItalyFiscalCode", "Italian fiscal code (codice fiscale)")},
+  {309, 309, validator(call<validate_LatviaPersonalCode>, explain_call<explain_LatviaPersonalCode>, "validate_LatviaPersonalCode", "Latvian personal code")},
+  {310, 310, validator(call<validate_EstoniaLithuaniaPersonalCode>, explain_call<explain_EstoniaLithuaniaPersonalCode>, "validate_EstoniaLithuaniaPersonalCode", "Estonian or Lithuanian personal code")},
+  {311, 311, validator(call<validate_RomaniaCNP>, explain_call<explain_RomaniaCNP>, "validate_RomaniaCNP", "Romanian personal numeric code (CNP)")},
+  {312, 312, validator(call<validate_CzechSlovakBirthNumber>, explain_call<explain_CzechSlovakBirthNumber>, "validate_CzechSlovakBirthNumber", "Czech or Slovak birth number")},
+  {313, 313, validator(call<validate_JMBG>, explain_call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
+  {314, 314, validator(call<validate_SwedenPersonnummer>, explain_call<explain_SwedenPersonnummer>, "validate_SwedenPersonnummer", "Swedish personal identity number")},
+  {315, 315, validator(call<validate_AustraliaTFN>, explain_call<explain_AustraliaTFN>, "validate_AustraliaTFN", "Australian tax file number")},
+  {316, 316, validator(call<validate_NewZealandNHI>, explain_call<explain_NewZealandNHI>, "validate_NewZealandNHI", "New Zealand National Health Index number")},
+  {317, 317, validator(call<validate_NewZealandIRD>, explain_call<explain_NewZealandIRD>, "validate_NewZealandIRD", "New Zealand IRD number")},
+  {318, 318, validator(call<validate_UnionPayCard>, explain_call<explain_UnionPayCard>, "validate_UnionPayCard", "UnionPay card number (19 digits, Luhn)")},
+  {319, 319, validator(call<validate_Alnum9Mod11>, explain_call<explain_Alnum9Mod11>, "validate_Alnum9Mod11", "alphanumeric 8 or 9 characters, mod 11 check")},
+  {320, 320, validator(call<validate_IndiaAadhaar>, explain_call<explain_IndiaAadhaar>, "validate_IndiaAadhaar", "Indian Aadhaar number (Verhoeff)")},
+  {321, 321, validator(yymmdd_first_six, explain_yymmdd_first_six, "date_ok_yymmdd", "14 characters starting with a YYMMDD date", P::kTextAndLengthIs14)},
+  {322, 322, validator(call<validate_PhoneDigitCount>, explain_call<explain_PhoneDigitCount>, "validate_PhoneDigitCount", "telephone number judged by its count of digits")},
+  {323, 323, validator(call<validate_CroatiaOIB>, explain_call<explain_CroatiaOIB>, "validate_CroatiaOIB", "Croatian personal identification number (OIB)")},
+  {324, 324, validator(call<validate_PhoneSeparatorForm>, explain_call<explain_PhoneSeparatorForm>, "validate_PhoneSeparatorForm", "telephone number judged by its separators")},
+  {325, 329, validator(call<validate_JMBG>, explain_call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
+  {333, 333, validator(call<validate_ChinaBankAccount>, explain_call<explain_ChinaBankAccount>, "validate_ChinaBankAccount", "Chinese bank account number prefix")},
+  {334, 334, validator(call<validate_BrazilCNPJ>, explain_call<explain_BrazilCNPJ>, "validate_BrazilCNPJ", "Brazilian company taxpayer number (CNPJ)")},
+  {335, 335, validator(call<validate_JapanMyNumber>, explain_call<explain_JapanMyNumber>, "validate_JapanMyNumber", "Japanese individual number (My Number)")},
+  {336, 336, validator(call<validate_JapanCorporateNumber>, explain_call<explain_JapanCorporateNumber>, "validate_JapanCorporateNumber", "Japanese corporate number")},
+  {337, 337, validator(call<validate_ThailandID>, explain_call<explain_ThailandID>, "validate_ThailandID", "Thai personal identification number")},
+  {338, 338, validator(call<validate_Digits10UnitsMod10>, explain_call<explain_Digits10UnitsMod10>, "validate_Digits10UnitsMod10", "10-digit number, units of weighted products, mod 10")},
+  {339, 339, validator(call<validate_Digits11UnitsMod10>, explain_call<explain_Digits11UnitsMod10>, "validate_Digits11UnitsMod10", "11-digit number, units of weighted products, mod 10")},
+  {340, 340, validator(call<validate_CardIssuerPrefix>, explain_call<explain_CardIssuerPrefix>, "validate_CardIssuerPrefix", "payment card issuer identification number")},
+  {341, 341, validator(call<validate_Digits12Mod11>, explain_call<explain_Digits12Mod11>, "validate_Digits12Mod11", "12-digit number, mod 11 check in the eleventh place")},
+  {342, 342, validator(call<validate_Card19PrefixLuhn>, explain_call<explain_Card19PrefixLuhn>, "validate_Card19PrefixLuhn", "19-digit card number with issuer prefix and Luhn")},
+  {343, 367, validator(call<validate_AreaCodePhone>, explain_call<explain_AreaCodePhone>, "validate_AreaCodePhone", "telephone number by national area codes (25 countries)")},
+  {368, 368, validator(call<validate_LuxembourgNationalID>, explain_call<explain_LuxembourgNationalID>, "validate_LuxembourgNationalID", "Luxembourg national identification number")},
+  {369, 369, validator(call<validate_DescendingWeightsMod11>, explain_call<explain_DescendingWeightsMod11>, "validate_DescendingWeightsMod11", "digits weighted by position from the length down, mod 11")},
+  {370, 370, validator(call<validate_LeadingDigitCategory>, explain_call<explain_LeadingDigitCategory>, "validate_LeadingDigitCategory", "number whose leading digit names a category", P::kText)},
 };
 // clang-format on
+
+// Each code's own name, as the header's constants, the tools and the
+// bindings spell it (DLPV_CODE_IBAN, Code.IBAN).
+struct CodeName {
+  std::uint32_t code;
+  const char* name;
+};
+
+constexpr CodeName kCodeNames[] = {
+    {101, "ALNUM14_ODD_EVEN_CHECK"},
+    {102, "IBAN"},
+    {103, "US_NPI"},
+    {104, "US_MEDICARE_HICN"},
+    {105, "DATE"},
+    {106, "BIC"},
+    {107, "FRANCE_NIR"},
+    {108, "SPAIN_DNI"},
+    {109, "IRELAND_PPSN"},
+    {110, "POLAND_PESEL"},
+    {111, "FINLAND_HETU"},
+    {113, "LETTERS4_DIGITS8_DATE"},
+    {114, "DDMMYY_FIRST_SIX"},
+    {115, "DDMMYY_LAST_SIX_OF_TEN"},
+    {116, "DIGITS11_LUHN"},
+    {117, "TURKEY_IDENTITY_NUMBER"},
+    {118, "DIGITS8_WEIGHTED_1237"},
+    {119, "DIGITS8_WEIGHTED_7_TO_1"},
+    {120, "POLAND_ID_CARD"},
+    {121, "MEXICO_RFC_CURP"},
+    {122, "SOUTH_AFRICA_ID"},
+    {123, "SPANISH_NAME"},
+    {124, "DIGITS14_DUAL_MOD11"},
+    {125, "CODE7_POWERS_OF_TWO"},
+    {126, "DIGITS11_MOD11"},
+    {300, "SINGAPORE_NRIC"},
+    {301, "BRAZIL_CPF"},
+    {302, "BELGIUM_NATIONAL_NUMBER"},
+    {303, "BULGARIA_EGN"},
+    {304, "DIGITS10_DATE_MOD11"},
+    {305, "ESTONIA_PERSONAL_CODE"},
+    {306, "GERMANY_PHONE"},
+    {307, "DIGITS11_DATE_MOD11"},
+    {308, "ITALY_FISCAL_CODE"},
+    {309, "LATVIA_PERSONAL_CODE"},
+    {310, "ESTONIA_LITHUANIA_PERSONAL_CODE"},
+    {311, "ROMANIA_CNP"},
+    {312, "CZECH_SLOVAK_BIRTH_NUMBER"},
+    {313, "JMBG"},
+    {314, "SWEDEN_PERSONNUMMER"},
+    {315, "AUSTRALIA_TFN"},
+    {316, "NEW_ZEALAND_NHI"},
+    {317, "NEW_ZEALAND_IRD"},
+    {318, "UNIONPAY_CARD"},
+    {319, "ALNUM9_MOD11"},
+    {320, "INDIA_AADHAAR"},
+    {321, "YYMMDD_FIRST_SIX_OF_FOURTEEN"},
+    {322, "PHONE_DIGIT_COUNT"},
+    {323, "CROATIA_OIB"},
+    {324, "PHONE_SEPARATOR_FORM"},
+    {325, "JMBG_325"},
+    {326, "JMBG_326"},
+    {327, "JMBG_327"},
+    {328, "JMBG_328"},
+    {329, "JMBG_329"},
+    {333, "CHINA_BANK_ACCOUNT"},
+    {334, "BRAZIL_CNPJ"},
+    {335, "JAPAN_MY_NUMBER"},
+    {336, "JAPAN_CORPORATE_NUMBER"},
+    {337, "THAILAND_ID"},
+    {338, "DIGITS10_UNITS_MOD10"},
+    {339, "DIGITS11_UNITS_MOD10"},
+    {340, "CARD_ISSUER_PREFIX"},
+    {341, "DIGITS12_MOD11"},
+    {342, "CARD19_PREFIX_LUHN"},
+    {343, "PHONE_AUSTRIA"},
+    {344, "PHONE_BELGIUM"},
+    {345, "PHONE_BULGARIA"},
+    {346, "PHONE_CROATIA"},
+    {347, "PHONE_CYPRUS"},
+    {348, "PHONE_CZECH_REPUBLIC"},
+    {349, "PHONE_DENMARK"},
+    {350, "PHONE_ESTONIA"},
+    {351, "PHONE_FINLAND"},
+    {352, "PHONE_GREECE"},
+    {353, "PHONE_HUNGARY"},
+    {354, "PHONE_IRELAND"},
+    {355, "PHONE_ITALY"},
+    {356, "PHONE_LATVIA"},
+    {357, "PHONE_LITHUANIA"},
+    {358, "PHONE_LUXEMBOURG"},
+    {359, "PHONE_MALTA"},
+    {360, "PHONE_NETHERLANDS"},
+    {361, "PHONE_POLAND"},
+    {362, "PHONE_PORTUGAL"},
+    {363, "PHONE_ROMANIA"},
+    {364, "PHONE_SLOVAKIA"},
+    {365, "PHONE_SLOVENIA"},
+    {366, "PHONE_SPAIN"},
+    {367, "PHONE_SWEDEN"},
+    {368, "LUXEMBOURG_NATIONAL_ID"},
+    {369, "DESCENDING_WEIGHTS_MOD11"},
+    {370, "LEADING_DIGIT_CATEGORY"},
+};
 
 constexpr std::array<Row, kRowCount> build_table() {
   std::array<Row, kRowCount> table{};
   for (const CodeRange& range : kRows)
     for (std::uint32_t code = range.first; code <= range.last; ++code)
       table[code - kFirstCode] = range.row;
+  for (const CodeName& named : kCodeNames) table[named.code - kFirstCode].name = named.name;
   return table;
 }
 
@@ -145,6 +275,15 @@ constexpr std::size_t codes_with_rows() {
 static_assert(codes_with_rows() == 93, "the table must hold the 93 codes that select a validator");
 
 constexpr std::array<Row, kRowCount> kTable = build_table();
+
+constexpr bool every_code_named_once() {
+  for (const Row& row : kTable)
+    if ((row.kind == RowKind::kValidator) != (row.name != nullptr)) return false;
+  for (std::size_t i = 1; i < std::size(kCodeNames); ++i)
+    if (kCodeNames[i].code <= kCodeNames[i - 1].code) return false;
+  return std::size(kCodeNames) == codes_with_rows();
+}
+static_assert(every_code_named_once(), "every code with a row has one name, and only those");
 
 bool precondition_holds(Precondition precondition, const unsigned char* text,
                         std::int32_t text_len) {
@@ -170,6 +309,47 @@ bool precondition_holds(Precondition precondition, const unsigned char* text,
 const Row* row_of(std::uint32_t code) {
   const std::uint32_t index = code - kFirstCode;
   return index < kRowCount ? &kTable[index] : nullptr;
+}
+
+Verdict explain(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  const Row* row = row_of(code);
+  if (row == nullptr || row->explain == nullptr) return kAccepted;
+  if (!precondition_holds(row->precondition, text, text_len)) {
+    switch (row->precondition) {
+      case Precondition::kLengthIs10:
+        return length_fault("10 characters", text_len);
+      case Precondition::kLengthIs11:
+        return length_fault("11 characters", text_len);
+      case Precondition::kLengthAtLeast6:
+        return length_fault("at least 6 characters", text_len);
+      case Precondition::kTextAndLengthIs14:
+        return text == nullptr ? length_fault("a text", -1)
+                               : length_fault("14 characters", text_len);
+      case Precondition::kText:
+      case Precondition::kNone:
+        return length_fault("a text", -1);
+    }
+  }
+  return row->explain(code, text, text_len);
+}
+
+bool has_validator(std::uint32_t code) {
+  const Row* row = row_of(code);
+  return row != nullptr && row->kind == RowKind::kValidator;
+}
+
+std::size_t code_count() { return codes_with_rows(); }
+
+std::size_t validator_count() {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::size(kRows); ++i) {
+    bool seen = kRows[i].row.validator == nullptr ||
+                std::string_view(kRows[i].row.validator).starts_with("date_ok_");
+    for (std::size_t j = 0; j < i && !seen; ++j)
+      seen = std::string_view(kRows[j].row.validator) == kRows[i].row.validator;
+    if (!seen) ++n;
+  }
+  return n;
 }
 
 int dispatch(std::uint32_t code, unsigned char* text, std::int32_t text_len) {

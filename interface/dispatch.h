@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "checks/verdict.h"
+
 namespace dlpv {
 
 inline constexpr std::uint32_t kFirstCode = 101;
@@ -27,12 +29,15 @@ enum class RowKind : std::uint8_t {
 };
 
 using Entry = int (*)(std::uint32_t code, unsigned char* text, std::int32_t text_len);
+using Explainer = Verdict (*)(std::uint32_t code, unsigned char* text, std::int32_t text_len);
 
 struct Row {
   RowKind kind = RowKind::kNoValidator;
   Precondition precondition = Precondition::kNone;
   Entry entry = nullptr;
+  Explainer explain = nullptr;        // the plain reading behind the entry
   const char* validator = nullptr;    // the validator's name, or the date check applied
+  const char* name = nullptr;         // the code's own name: IBAN, SPAIN_DNI, PHONE_AUSTRIA
   const char* description = nullptr;  // what the code identifies, for --list
 };
 
@@ -42,5 +47,20 @@ const Row* row_of(std::uint32_t code);
 // Runs the code's row on the candidate: the whole behaviour of the exported
 // validation entry.
 int dispatch(std::uint32_t code, unsigned char* text, std::int32_t text_len);
+
+// The same judgement by the plain readings, with the reason for a reject: a
+// failed precondition is a length (or, for a null text, a length of none)
+// fault. accepted() is dispatch()'s answer on every candidate, and the
+// candidate is written exactly as dispatch() writes it. A code that selects
+// no validator is accepted (has_validator tells such codes apart).
+Verdict explain(std::uint32_t code, unsigned char* text, std::int32_t text_len);
+
+// Whether the code selects a validator (or a date check) at all.
+bool has_validator(std::uint32_t code);
+
+// The number of codes that select a validator, and of distinct validators
+// (the date checks applied directly not counted).
+std::size_t code_count();
+std::size_t validator_count();
 
 }  // namespace dlpv

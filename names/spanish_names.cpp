@@ -108,4 +108,10 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
   }
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_SpanishName(MutableText text, std::int32_t text_len) {
+  return interim_verdict(validate_SpanishName(text, text_len));
+}
+
 }  // namespace dlpv

@@ -15,6 +15,7 @@
 #include <bit>
 
 #include "checks/ascii.h"
+#include "interface/validators.h"
 #include "phone/digit_words.h"
 #include "phone/phone_plans.h"
 
@@ -135,6 +136,12 @@ int validate_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code)
   const phone_plan* plan = phone_plan_of(code);
   if (plan == nullptr) return 0;
   return match_area_code_phone(text, text_len, *plan);
+}
+
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code) {
+  return interim_verdict(validate_AreaCodePhone(text, text_len, code));
 }
 
 }  // namespace dlpv

@@ -229,4 +229,16 @@ int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
   return first == second;
 }
 
+// Until this family has plain readings of its own, a verdict from the
+// entry's answer.
+Verdict explain_GermanyPhone(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_GermanyPhone(text, text_len));
+}
+Verdict explain_PhoneDigitCount(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_PhoneDigitCount(text, text_len));
+}
+Verdict explain_PhoneSeparatorForm(Text text, std::int32_t text_len) {
+  return interim_verdict(validate_PhoneSeparatorForm(text, text_len));
+}
+
 }  // namespace dlpv

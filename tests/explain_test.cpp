@@ -1,0 +1,167 @@
+// The plain readings against the entry: on every code's generated and
+// mutated candidates, each from a guarded buffer, explain() accepts exactly
+// what the entry accepts and leaves the candidate as the entry leaves it.
+// A validator that keeps a fast path is thereby tested equal to its plain
+// reading.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "interface/dispatch.h"
+#include "interface/explain.h"
+#include "interface/platform.h"
+#include "interface/state.h"
+#include "tests/support/cases.h"
+#include "tests/support/generated.h"
+#include "tests/support/guarded_buffer.h"
+#include "tests/support/name_fixture.h"
+#include "tests/support/variants.h"
+
+namespace dlpv {
+namespace {
+
+using testing::codes_with_rows;
+using testing::printable;
+
+void discard_debug_line(const char*) {}
+
+class PlainReadings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_debug_output_hook(&discard_debug_line);
+    const std::string dir = DLPV_TEST_TMP_DIR "/explain/";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(testing::write_small_name_file(dir));
+    set_cfg_path(dir.c_str());
+  }
+  void TearDown() override {
+    set_cfg_path("");
+    set_debug_output_hook(nullptr);
+  }
+
+  // Judges the candidate both ways, each on a guarded copy of its own, and
+  // reports a difference in answer or in what was written. Returns whether
+  // the two agreed.
+  bool agree(std::uint32_t code, const std::string& candidate) {
+    const auto length = static_cast<std::int32_t>(candidate.size());
+    char* by_entry = entry_page_.place(candidate);
+    const int answer = dispatch(code, reinterpret_cast<unsigned char*>(by_entry), length);
+    const std::string after_entry(by_entry, candidate.size());
+    char* by_reading = reading_page_.place(candidate);
+    const Verdict verdict = explain(code, reinterpret_cast<unsigned char*>(by_reading), length);
+    const std::string after_reading(by_reading, candidate.size());
+    EXPECT_EQ(verdict.accepted(), answer == 1)
+        << "code " << code << " on \"" << printable(candidate) << "\": entry " << answer
+        << ", plain reading " << fault_name(verdict.fault);
+    EXPECT_EQ(after_entry, after_reading)
+        << "code " << code << " on \"" << printable(candidate) << "\" writes differently";
+    EXPECT_TRUE(verdict.accepted() || verdict.what != nullptr)
+        << "code " << code << " rejects \"" << printable(candidate) << "\" without saying what";
+    return verdict.accepted() == (answer == 1) && after_entry == after_reading;
+  }
+
+  testing::GuardedPage entry_page_;
+  testing::GuardedPage reading_page_;
+};
+
+TEST_F(PlainReadings, AgreeWithTheEntryOnGeneratedCandidates) {
+  const auto known = testing::known_candidates(DLPV_SOURCE_DIR);
+  testing::CandidateGenerator generate(20261230);
+  for (std::uint32_t code : codes_with_rows()) {
+    const auto found = known.find(code);
+    const std::vector<std::string> none;
+    const std::vector<std::string>& of_code = found == known.end() ? none : found->second;
+    int disagreements = 0;
+    for (std::size_t length = 0; length <= 40 && disagreements < 3; ++length)
+      for (const std::string& candidate : generate.of_length(length, of_code))
+        if (!agree(code, candidate) && ++disagreements == 3) break;
+  }
+}
+
+TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
+  // The accepted known candidates of each code, every byte value at every
+  // place: the cases where a fast path and its plain reading part most
+  // easily.
+  for (const auto& [code, candidates] : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    int tried = 0;
+    int disagreements = 0;
+    for (const std::string& candidate : candidates) {
+      if (candidate.size() > 40 || tried == 6 || disagreements >= 3) continue;
+      std::string copy = candidate;
+      if (dispatch(code, reinterpret_cast<unsigned char*>(copy.data()),
+                   static_cast<std::int32_t>(copy.size())) != 1)
+        continue;
+      ++tried;
+      testing::for_each_substitution(candidate, [&](std::string_view variant) {
+        if (disagreements < 3 && !agree(code, std::string(variant))) ++disagreements;
+      });
+      testing::for_each_prefix(candidate, [&](std::string_view prefix) {
+        if (disagreements < 3 && !agree(code, std::string(prefix))) ++disagreements;
+      });
+    }
+  }
+}
+
+TEST_F(PlainReadings, AgreeOnNullTextAndNegativeLengths) {
+  char* at_guard = entry_page_.place("");
+  for (std::uint32_t code : codes_with_rows()) {
+    for (std::int32_t length : {-1, -14, INT32_MIN, 0, 6, 10, 11, 14}) {
+      const int answer = dispatch(code, nullptr, length);
+      EXPECT_EQ(explain(code, nullptr, length).accepted(), answer == 1)
+          << "code " << code << ", null text, length " << length;
+    }
+    for (std::int32_t length : {-1, -14, INT32_MIN}) {
+      const int answer = dispatch(code, reinterpret_cast<unsigned char*>(at_guard), length);
+      EXPECT_EQ(explain(code, reinterpret_cast<unsigned char*>(at_guard), length).accepted(),
+                answer == 1)
+          << "code " << code << ", length " << length;
+    }
+  }
+}
+
+TEST(Explain, CodesWithoutAValidatorAreAcceptedUnjudged) {
+  for (std::uint32_t code : {0u, 100u, 112u, 200u, 330u, 371u, 4294967295u}) {
+    EXPECT_FALSE(has_validator(code)) << code;
+    EXPECT_TRUE(explain(code, nullptr, -1).accepted()) << code;
+  }
+  EXPECT_TRUE(has_validator(102));
+}
+
+TEST(Explain, PreconditionsAtDispatchAreLengthFaults) {
+  unsigned char nine[] = "123456789";
+  const Verdict dni = explain(108, nine, 9);
+  EXPECT_EQ(dni.fault, Fault::kLength);
+  EXPECT_EQ(fault_detail(dni, nine, 9), "expected 10 characters, found 9");
+  EXPECT_EQ(explain(370, nullptr, 5).fault, Fault::kLength);
+  EXPECT_EQ(explain(321, nullptr, 14).fault, Fault::kLength);
+}
+
+TEST(Explain, DetailsNameThePlaceTheByteAndWhatWasExpected) {
+  const unsigned char text[] = "12345678\x01Z";
+  struct Case {
+    Verdict verdict;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {checksum_fault(9, "check letter", 'A'), "check letter at position 9 is Z, expected A"},
+      {checksum_fault(-1, "mod 97 remainder", -1), "mod 97 remainder does not match"},
+      {format_fault(8, "a separator"), "\\x01 at position 8: expected a separator"},
+      {date_fault(0, "DDMMYY date"), "DDMMYY date at position 0 is not a calendar date"},
+      {component_fault(-1, "country code"), "unknown country code"},
+      {length_fault("8 or 9 characters", 10), "expected 8 or 9 characters, found 10"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fault_detail(c.verdict, text, 10), c.detail);
+  EXPECT_EQ(fault_detail(kAccepted, text, 10), "");
+}
+
+TEST(Explain, CountsComeFromTheTable) {
+  EXPECT_EQ(code_count(), 93u);
+  EXPECT_EQ(validator_count(), 61u);
+}
+
+}  // namespace
+}  // namespace dlpv
