@@ -77,7 +77,8 @@ TEST_F(CodesDocument, EveryCodeHasOneRowThatMatchesTheTableAndTheEntry) {
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
     const auto found = rows.find(code);
     if (!has_validator(code)) {
-      EXPECT_EQ(found, rows.end()) << "docs/codes.md lists code " << code << ", which selects nothing";
+      EXPECT_EQ(found, rows.end())
+          << "docs/codes.md lists code " << code << ", which selects nothing";
       continue;
     }
     if (found == rows.end() || found->second.size() != 1) {
