@@ -151,9 +151,11 @@ DLPVALIDATE_API int DLPVALIDATE_CALL validate_external_entity_value_impl(
     uint32_t entity_type, char* text, int32_t text_len) DLPVALIDATE_NOEXCEPT;
 
 /*
- * Stores the directory that holds "spanish-name.txt" (at most 1023 bytes are
- * kept; the file name is appended directly, so end the path with a
- * separator). A null `dir_path` is ignored. Returns the stored copy.
+ * Stores the directory that holds "spanish-name.txt"; the file name is
+ * appended directly, so end the path with a separator. At most 1023 bytes are
+ * kept, but the file is found only when the path has at most 1007: with a
+ * longer one every code-123 candidate is rejected, as with a missing file.
+ * A null `dir_path` is ignored. Returns the stored copy.
  */
 DLPVALIDATE_API char* DLPVALIDATE_CALL validate_external_entity_set_cfg_path(const char* dir_path)
     DLPVALIDATE_NOEXCEPT;

@@ -265,7 +265,9 @@ constexpr CodeLayout kCodeLayouts[] = {
     {105, "YYYYMMDD, YYYY-M-D or YY-M-D; any one non-digit as separator, the same twice"},
     {106,
      "8 or 11 letters and digits, any other bytes between them; country (5th and 6th) upper case"},
-    {107, "15 digits, or 13 digits, a blank and the 2-digit key"},
+    {107,
+     "13 digits and the 2-digit key, or 13 digits, a blank and the key; more digits before the key "
+     "are ignored"},
     {108, "DDDDDDDD-L: hyphen required, upper-case letter"},
     {109, "DDDDDDDL or DDDDDDDLW, upper case; from 10 characters on the rest is not read"},
     {110, "DDDDDDDDDDD: 11 digits, month coding the century"},
@@ -293,7 +295,8 @@ constexpr CodeLayout kCodeLayouts[] = {
     {304, "YYMMDD/NNNC: 11 characters, 10 digits and 1 non-digit anywhere"},
     {305, "GYYMMDDSSSC: 11 digits, G from 1 to 6"},
     {306,
-     "0 and 9 to 12 digits, +CC and the number, (0...) or a short number; separators anywhere"},
+     "0 and 10 or 11 more digits, +CC and the same, (0...), or a short number such as 112; other "
+     "bytes anywhere"},
     {307, "NYYMMDDSSSC: 11 digits, N from 1 to 8"},
     {308, "16 letters and digits, upper-case check letter; any other bytes between them"},
     {309, "DDMMYY-NNNNN: 12 characters, 1 non-digit anywhere after the date"},
