@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "dlpvalidate.h"
@@ -27,13 +27,15 @@ TEST(PublicHeader, NamesEveryCodeThatSelectsAValidator) {
   // The constants as the header spells them, read from its text so that a
   // missing or extra one is seen too.
   std::ifstream in(DLPV_SOURCE_DIR "/include/dlpvalidate.h");
-  const std::regex define(R"(^#define DLPV_CODE_([A-Z0-9_]+) +([0-9]+)\s*$)");
+  const std::string prefix = "#define DLPV_CODE_";
   std::map<std::string, std::uint32_t> defined;
-  std::smatch match;
   for (std::string line; std::getline(in, line);) {
-    if (!std::regex_match(line, match, define)) continue;
-    EXPECT_TRUE(defined.emplace(match[1], static_cast<std::uint32_t>(std::stoul(match[2]))).second)
-        << "defined twice: DLPV_CODE_" << match[1];
+    if (line.compare(0, prefix.size(), prefix) != 0) continue;
+    std::istringstream fields(line.substr(prefix.size()));
+    std::string name;
+    std::uint32_t code = 0;
+    ASSERT_TRUE(fields >> name >> code) << line;
+    EXPECT_TRUE(defined.emplace(name, code).second) << "defined twice: DLPV_CODE_" << name;
   }
   std::size_t named = 0;
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
