@@ -266,8 +266,8 @@ constexpr CodeLayout kCodeLayouts[] = {
     {106,
      "8 or 11 letters and digits, any other bytes between them; country (5th and 6th) upper case"},
     {107,
-     "13 digits and the 2-digit key, or 13 digits, a blank and the key; more digits before the key "
-     "are ignored"},
+     "13 digits, then the 2-digit key, with or without one blank before it (digits between are "
+     "ignored)"},
     {108, "DDDDDDDD-L: hyphen required, upper-case letter"},
     {109, "DDDDDDDL or DDDDDDDLW, upper case; from 10 characters on the rest is not read"},
     {110, "DDDDDDDDDDD: 11 digits, month coding the century"},
@@ -289,14 +289,12 @@ constexpr CodeLayout kCodeLayouts[] = {
     {300, "LDDDDDDDL: S, T, F or G, 7 digits, upper-case check letter"},
     {301, "DDD.DDD.DDD-DD: 14 characters; any 2 non-digits among the first 11, then '-'"},
     {302,
-     "YYMMDD NNN CC: 13 characters, 2 of them separators (blank, tab, CR, LF, FF, ':', '.', '-') "
-     "anywhere"},
+     "YYMMDD NNN CC: 11 digits and 2 separators (blank, tab, CR, LF, FF, ':', '.', '-') anywhere"},
     {303, "YYMMDDNNNC: 10 digits, month +20 for the 1800s, +40 for the 2000s"},
     {304, "YYMMDD/NNNC: 11 characters, 10 digits and 1 non-digit anywhere"},
     {305, "GYYMMDDSSSC: 11 digits, G from 1 to 6"},
     {306,
-     "0 and 10 or 11 more digits, +CC and the same, (0...), or a short number such as 112; other "
-     "bytes anywhere"},
+     "0 or +CC, then 10 or 11 digits; (0...) or a short number such as 112; other bytes anywhere"},
     {307, "NYYMMDDSSSC: 11 digits, N from 1 to 8"},
     {308, "16 letters and digits, upper-case check letter; any other bytes between them"},
     {309, "DDMMYY-NNNNN: 12 characters, 1 non-digit anywhere after the date"},
