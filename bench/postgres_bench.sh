@@ -89,24 +89,23 @@ VACUUM (FREEZE, ANALYZE) mix;
 SELECT count(*) AS rows, pg_size_pretty(pg_table_size('mix')) AS size FROM mix;
 SQL
 
-measure() {  # workers, label, query: the best of five runs in ms
-  best=$(pg_psql -At <<SQL | awk '/^Time:/ { t = $2; if (best == "" || t < best) best = t } END { print best }'
+best_of_5() {  # workers, query: the best of five runs in ms
+  pg_psql -At <<SQL | awk '/^Time:/ { t = $2; if (best == "" || t < best) best = t } END { print best }'
 SET max_parallel_workers_per_gather = $1;
-$3;
+$2;
 \timing on
-$3;
-$3;
-$3;
-$3;
-$3;
+$2;
+$2;
+$2;
+$2;
+$2;
 SQL
-)
-  printf '%s\t%s\t%s\n' "$1" "$2" "$best"
 }
 
-echo "workers	query	best of 5 (ms)"
+echo "workers	count(*) ms	length ms	dlp_valid ms	dlp_valid / length"
 for w in 0 "$workers"; do
-  measure "$w" "count(*)" "SELECT count(*) FROM mix"
-  measure "$w" "length" "SELECT count(*) FILTER (WHERE length(candidate) > 0) FROM mix"
-  measure "$w" "dlp_valid" "SELECT count(*) FILTER (WHERE dlp_valid(code, candidate)) FROM mix"
+  scan=$(best_of_5 "$w" "SELECT count(*) FROM mix")
+  length=$(best_of_5 "$w" "SELECT count(*) FILTER (WHERE length(candidate) > 0) FROM mix")
+  valid=$(best_of_5 "$w" "SELECT count(*) FILTER (WHERE dlp_valid(code, candidate)) FROM mix")
+  echo "$w $scan $length $valid" | awk '{ printf "%s\t%.0f\t%.0f\t%.0f\t%.2f\n", $1, $2, $3, $4, $4 / $3 }'
 done
