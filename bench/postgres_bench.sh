@@ -26,59 +26,16 @@ pg_extension_install
 pg_cluster_start -c shared_buffers=4GB -c jit=off -c max_worker_processes=16 \
   -c max_parallel_workers=16
 "$mix" candidates "$pg_tmp/mix.tsv" >/dev/null
-[ "$(id -u)" -eq 0 ] && chown postgres: "$pg_tmp/mix.tsv"
+cp postgres/data/corpus_bytes.sql "$pg_tmp/"
+[ "$(id -u)" -eq 0 ] && chown postgres: "$pg_tmp/mix.tsv" "$pg_tmp/corpus_bytes.sql"
 
-pg_psql <<SQL
+pg_psql -v functions="$pg_tmp/corpus_bytes.sql" -v mix="$pg_tmp/mix.tsv" <<SQL
 CREATE EXTENSION dlpvalidate;
--- The mix's escapes (\t \n \r \\\\ \xHH) undone.
-CREATE FUNCTION mix_bytes(escaped text) RETURNS bytea LANGUAGE plpgsql IMMUTABLE STRICT AS \$\$
-DECLARE
-  s bytea := convert_to(escaped, 'UTF8');
-  n integer := length(s);
-  hex text := '';
-  i integer := 0;
-  c integer;
-  high integer;
-  low integer;
-BEGIN
-  WHILE i < n LOOP
-    c := get_byte(s, i);
-    i := i + 1;
-    IF c = 92 AND i < n THEN
-      c := get_byte(s, i);
-      i := i + 1;
-      IF c = 116 THEN c := 9;
-      ELSIF c = 110 THEN c := 10;
-      ELSIF c = 114 THEN c := 13;
-      ELSIF c = 120 AND i + 1 < n THEN
-        high := strpos('0123456789abcdef', lower(chr(get_byte(s, i)))) - 1;
-        low := strpos('0123456789abcdef', lower(chr(get_byte(s, i + 1)))) - 1;
-        IF high >= 0 AND low >= 0 THEN
-          c := high * 16 + low;
-          i := i + 2;
-        END IF;
-      END IF;
-    END IF;
-    hex := hex || lpad(to_hex(c), 2, '0');
-  END LOOP;
-  RETURN decode(hex, 'hex');
-END \$\$;
-CREATE FUNCTION as_text(candidate bytea) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS \$\$
-BEGIN
-  RETURN convert_from(candidate, 'UTF8');
-EXCEPTION WHEN OTHERS THEN
-  RETURN NULL;
-END \$\$;
-CREATE TABLE mix_lines (line text);
-COPY mix_lines FROM '$pg_tmp/mix.tsv' WITH (FORMAT csv, DELIMITER E'\x01', QUOTE E'\x02');
+\\i :functions
 CREATE TABLE mix_source AS
-SELECT row_number() OVER () AS n, code, candidate
-FROM (SELECT split_part(line, E'\t', 1)::integer AS code,
-             as_text(mix_bytes(split_part(line, E'\t', 2))) AS candidate
-      FROM mix_lines WHERE line NOT LIKE '#%') AS m
-WHERE candidate IS NOT NULL;
-SELECT (SELECT count(*) FROM mix_lines WHERE line NOT LIKE '#%') AS mix_candidates,
-       (SELECT count(*) FROM mix_source) AS text_candidates;
+SELECT row_number() OVER () AS n, code, as_text(candidate) AS candidate
+FROM read_candidates(:'mix') WHERE as_text(candidate) IS NOT NULL;
+SELECT count(*) AS text_candidates FROM mix_source;
 -- The mix repeated, in its own order, to the row count.
 CREATE TABLE mix (code integer, candidate text);
 INSERT INTO mix
