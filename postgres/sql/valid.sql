@@ -74,7 +74,9 @@ FROM long_candidates, dlp_codes() c
 GROUP BY label, candidate ORDER BY label;
 DROP TABLE long_candidates;
 
--- A long statement spent in dlp_valid is cancelled by statement_timeout.
+-- A cancel stops the statement; so does statement_timeout, on a long one
+-- spent in dlp_valid.
+SELECT pg_cancel_backend(pg_backend_pid()) AND dlp_valid(101, 'x');
 CREATE TABLE many AS SELECT g AS id, md5(g::text) AS candidate FROM generate_series(1, 3000) g;
 SET statement_timeout = '100ms';
 SELECT count(*) FROM many a, many b WHERE dlp_valid(123, a.candidate || b.candidate);
