@@ -29,7 +29,7 @@ std::string two(int v) {
   return buf;
 }
 
-TEST(PolandFinlandEstoniaTurkey, NullTextOrNegativeLengthRejects) {
+TEST(PolandFinlandTurkey, NullTextOrNegativeLengthRejects) {
   for (std::uint32_t code : kCodes) {
     for (std::int32_t len : {-2147483647 - 1, -1, 0, 9, 10, 11, 12, 100})
       EXPECT_EQ(validate_external_entity_value_impl(code, nullptr, len), 0) << code << " " << len;
@@ -38,7 +38,7 @@ TEST(PolandFinlandEstoniaTurkey, NullTextOrNegativeLengthRejects) {
   EXPECT_EQ(validate_external_entity_value_impl(110, pesel, -11), 0);
 }
 
-TEST(PolandFinlandEstoniaTurkey, PrefixesAndOneByteChangesStayInsideTheCandidate) {
+TEST(PolandFinlandTurkey, PrefixesAndOneByteChangesStayInsideTheCandidate) {
   const testing::Case valid[] = {
       {110, "85010112345", 1}, {120, "ABC412345", 1},   {111, "010100A123D", 1},
       {305, "38501011239", 1}, {117, "1234567895-", 1},
