@@ -8,6 +8,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -86,6 +87,18 @@ TEST(BulgariaEGN, RejectsDatesNonDigitsAndLengths) {
                           {"850101123", 0},
                           {"85010112340", 0},
                       });
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(BulgariaEGN, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {303, "8533011234", kDate, 0},
+      {303, "8501011235", kChecksum, 9, '4'},
+      {303, "850101123", kLength},
+      {303, "85010112x4", kFormat, 8},
+  });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/junk.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -568,6 +569,41 @@ TEST(NumbersByForm, LongCandidatesAreReadOnlyToTheirEnd) {
   EXPECT_EQ(answer(369, std::string(9999, '1') + "1"), 0);
   EXPECT_EQ(answer(370, "1" + blanks), 1);
   for (std::uint32_t code : {319u, 341u}) EXPECT_EQ(answer(code, blanks), 0) << code;
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(NumbersByForm, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {101, "ABCDEFGH85T10J", kChecksum, 13, 'I'},
+      {101, "ABCDEFG185T10C", kFormat, 7},
+      {101, "ABCDEFGH85T10Ix", kFormat, 14},
+      {101, "ABCDEFGH85T10", kLength},
+      {116, "12345678904", kChecksum, 10, '3'},
+      {116, "1234/5678/903", kFormat, 4},
+      {116, "1234567890-", kChecksum, -1, '3'},
+      {118, "12345672", kChecksum, 7, '1'},
+      {118, "1234567a", kFormat, 7},
+      {119, "12345675", kChecksum, 7, '4'},
+      {119, "12345674123", kLength},
+      {124, "12345678901124", kChecksum, 11, '3'},
+      {124, "1234567890112", kLength},
+      {125, "ab12344", kChecksum, 6, '3'},
+      {125, "ab1234", kLength},
+      {126, "00000000000", kFormat, -1},
+      {126, "10000000031", kChecksum, 10, '0'},
+      {319, "A1234564", kChecksum, 7, '3'},
+      {319, "a1234563", kFormat, 0},
+      {319, "A123456", kLength},
+      {338, "1234567897", kChecksum, 9, '6'},
+      {338, "123456789", kLength},
+      {339, "12345678906", kChecksum, 10, '5'},
+      {341, "2012345678-6", kChecksum, 10, '6'},
+      {369, "12345606", kChecksum, 7},
+      {369, "12345673", kChecksum, 7, '2'},
+      {370, "40", kComponent, 0},
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -171,6 +172,25 @@ TEST(Digits10DateMod11, TheOtherCharacterAtEveryPlace) {
     text[place == 0 ? 1 : 0] = '6';
     EXPECT_EQ(answer(304, text), 0) << printable(text);
   }
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(NumbersByFormWithDates, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {304, "855101/1238", kDate, 0},
+      {304, "850101/1234", kChecksum, 10, '3'},
+      {304, "850101/009x", kFormat, 10},
+      {304, "8501010091/", kChecksum, 9},
+      {304, "85010112331", kLength},
+      {307, "98501011232", kFormat, 0},
+      {307, "18513011232", kDate, 1},
+      {307, "18501011233", kChecksum, 10, '2'},
+      {113, "ABCD85133112", kDate, 6},
+      {113, "ABC185012312", kFormat, 3},
+      {113, "ABCD85012312345", kLength},
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -300,6 +301,27 @@ TEST(TurkeyIdentityNumber, TakesCharactersWithoutADigitTest) {
                            "0000000046",
                            1},  // 176 counts -128
                       });
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(PolandFinlandTurkey, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {110, "85130112345", kDate, 0},
+      {110, "85010112346", kChecksum, 10, '5'},
+      {110, "8501011234", kLength},
+      {110, "8501011234x", kFormat, 10},
+      {120, "ABC512345", kChecksum, 3, '4'},
+      {120, "abc412345", kFormat, 0},
+      {111, "310400-123X", kDate, 0},
+      {111, "010100B123D", kFormat, 6},
+      {111, "010100A123E", kChecksum, 10, 'D'},
+      {111, "010100A123", kLength},
+      {117, "12345678951", kChecksum, 10, '0'},
+      {117, "12345678940", kChecksum, 9, '5'},
+      {117, "123456789-6", kChecksum, 10, '5'},
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -309,6 +310,29 @@ TEST(ItalyFiscalCode, OneSeparatorAtEveryPlace) {
     EXPECT_EQ(answer(308, text), 0) << printable(text);
   }
   EXPECT_EQ(answer(308, code + "X"), 0);  // seventeen letters and digits
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(WesternEurope, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {108, "12345678-z", kChecksum, 9, 'Z'},
+      {108, "1234567A-Z", kFormat, 7},
+      {108, "12345678 Z", kFormat, 8},
+      {107, "185057800608492", kChecksum, 14, '1'},
+      {107, "18505780060849", kLength},
+      {107, "1850578006 08491", kFormat, 10},
+      {308, "ABCDEF85T10Z123u", kChecksum, 15, 'U'},
+      {308, "ABCDEF 85T10Z123", kLength},
+      {308, "aBCDEF85T10Z123U", kFormat, 0},
+      {109, "1234567TA", kFormat, 8},
+      {109, "1234567A", kChecksum, 7, 'T'},
+      {109, "1234567", kLength},
+      {302, "851301 123 87", kDate, 0},
+      {302, "8501011238700", kLength},
+      {302, "850101 123 88", kChecksum, 11},
+  });
 }
 
 }  // namespace
