@@ -48,17 +48,16 @@ std::int32_t digits_with_zeros(Text text, std::int32_t text_len, std::uint8_t* d
   return -1;
 }
 
-// The digit values of every digit of the text, into d[0, max) with their
-// places, passing over every other byte; returns how many digits there are.
+// The digit values of the digits of the text, into d[0, max) with their
+// places, passing over every other byte; returns how many digits there are,
+// or -1 as soon as there are more than max.
 int all_digits_in(Text text, std::int32_t text_len, std::uint8_t* d, std::int32_t* place, int max) {
   int count = 0;
   for (std::int32_t i = 0; i < text_len; ++i) {
     if (!is_digit(text[i])) continue;
-    if (count < max) {
-      d[count] = static_cast<std::uint8_t>(text[i] - '0');
-      place[count] = i;
-    }
-    ++count;
+    if (count == max) return -1;
+    d[count] = static_cast<std::uint8_t>(text[i] - '0');
+    place[count++] = i;
   }
   return count;
 }
@@ -101,9 +100,10 @@ Verdict explain_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The same by tables: What a character adds at each place of the layout, by byte: a letter or a
-// digit as its place wants, counted by the odd table or by value; any other
-// byte adds kNotAllowedHere, so that one test of the sum checks the layout.
+// The same by tables of what a character adds at each place of the layout,
+// by byte: a letter or a digit as its place wants, counted by the odd table
+// or by value; any other byte adds kNotAllowedHere, so that one test of the
+// sum checks the layout.
 constexpr int kNotAllowedHere = 1 << 10;
 constexpr auto alnum14_table(bool letter, bool odd_place) {
   std::array<std::int32_t, 256> by_byte{};
@@ -215,13 +215,17 @@ Verdict explain_Digits8Weighted1237(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The same for eight digits, the usual case, as one word.
+// The same for eight digits, the usual case, as one word; the check digit of
+// each sum by one load.
+constexpr auto kCheck1237 = check_digit_table<max_digit_sum(kWeights1237) + 1>(
+    [](int sum) { return (10 - sum % 10) % 10; });
+
 int validate_Digits8Weighted1237(Text text, std::int32_t text_len) {
   if (text_len != 8 || text == nullptr || !all_digit_lanes(load_word(text)))
     return explain_Digits8Weighted1237(text, text_len).accepted();
   const std::uint64_t values = digit_values(load_word(text));
   const int sum = lane_weighted_sum<lane_weights(kWeights1237, 0)>(values);
-  return byte_of(values, 7) == (10 - sum % 10) % 10 ? 1 : 0;
+  return byte_of(values, 7) == kCheck1237[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Eight digits weighted 7 to 1, code 119.
@@ -246,7 +250,10 @@ Verdict explain_Digits8Weighted7To1(Text text, std::int32_t text_len) {
 }
 
 // The same for eight digits and for 4-4 groups parted by a blank or hyphen,
-// the usual forms, as one word.
+// the usual forms, as one word; the check digit of each sum by one load.
+constexpr auto kCheck7To1 =
+    check_digit_table<max_digit_sum(kWeights7To1) + 1>([](int sum) { return sum % 10; });
+
 int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   std::uint64_t word = 0;
   if (text_len == 8 && text != nullptr) {
@@ -258,8 +265,8 @@ int validate_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   }
   if (!all_digit_lanes(word)) return explain_Digits8Weighted7To1(text, text_len).accepted();
   const std::uint64_t values = digit_values(word);
-  return byte_of(values, 7) == lane_weighted_sum<lane_weights(kWeights7To1, 0)>(values) % 10 ? 1
-                                                                                             : 0;
+  const int sum = lane_weighted_sum<lane_weights(kWeights7To1, 0)>(values);
+  return byte_of(values, 7) == kCheck7To1[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Fourteen digits with a check in one of two places, code 124.
@@ -280,7 +287,7 @@ Verdict explain_Digits14DualMod11(Text text, std::int32_t text_len) {
   std::int32_t place[14];
   // chosen: fewer than 14 digits leave places with no digit to weigh, rejected
   const int count = all_digits_in(text, text_len, d, place, 14);
-  if (count != 14) return length_fault("14 digits", count);
+  if (count != 14) return length_fault("14 digits", count);  // -1: more
   const int at_twelve = mod11_complement_mod10(weighted_sum(d, kDualCheckAtTwelve) % 11);
   if (d[11] == at_twelve) return kAccepted;
   if (d[2] == mod11_complement_mod10(weighted_sum(d, kDualCheckAtThree) % 11)) return kAccepted;
@@ -289,7 +296,11 @@ Verdict explain_Digits14DualMod11(Text text, std::int32_t text_len) {
 
 // The same a word at a time for fourteen digits and for 4-4-4-2 groups
 // parted by single bytes, the usual forms: digits 0 to 7 in the lanes of one
-// word, 8 to 13 in another.
+// word, 8 to 13 in another; the check digit of each sum by one load.
+constexpr int kDualMaxSum =
+    std::max(max_digit_sum(kDualCheckAtTwelve), max_digit_sum(kDualCheckAtThree));
+constexpr auto kDualCheckDigit =
+    check_digit_table<kDualMaxSum + 1>([](int sum) { return mod11_complement_mod10(sum % 11); });
 int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   std::uint64_t first = 0;
   std::uint64_t second = 0;
@@ -314,10 +325,10 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
   constexpr std::array<int, 8> kThreeSecond = lane_weights(kDualCheckAtThree, 8);
   const int at_twelve =
       lane_weighted_sum<kTwelveFirst>(first) + lane_weighted_sum<kTwelveSecond>(second);
-  if (byte_of(second, 3) == mod11_complement_mod10(at_twelve % 11)) return 1;
+  if (byte_of(second, 3) == kDualCheckDigit[static_cast<std::size_t>(at_twelve)]) return 1;
   const int at_three =
       lane_weighted_sum<kThreeFirst>(first) + lane_weighted_sum<kThreeSecond>(second);
-  return byte_of(first, 2) == mod11_complement_mod10(at_three % 11) ? 1 : 0;
+  return byte_of(first, 2) == kDualCheckDigit[static_cast<std::size_t>(at_three)] ? 1 : 0;
 }
 
 // Seven characters weighted by powers of two, code 125.
@@ -351,9 +362,10 @@ Verdict explain_Code7PowersOfTwo(MutableText text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The same by tables: The three ways code 125 weighs its first six characters: letters by their
-// byte values, the same with weight 1 for the first two places (a letter
-// first), and the prefix form AA, AB or AD where every letter counts 1.
+// The same by tables of every term, for the three ways the code weighs its
+// first six characters: letters by their byte values, the same with weight 1
+// for the first two places (a letter first), and the prefix form AA, AB or AD
+// where every letter counts 1.
 enum Code7Form : std::uint8_t { kLettersByValue, kLetterFirst, kPrefixForm };
 
 // The term (weight * value) mod 11 of character c at place i in a form.
@@ -418,7 +430,10 @@ Verdict explain_Digits11Mod11(Text text, std::int32_t text_len) {
 }
 
 // The same a word at a time: the digits in the words text[0, 8) and
-// text[3, 11).
+// text[3, 11), the check digit of each sum by one load.
+constexpr auto kCheck11Mod11 =
+    check_digit_table<max_digit_sum(kWeights11Mod11) + 1>([](int sum) { return sum % 11 % 10; });
+
 int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   if (text_len != 11 || text == nullptr) return 0;
   const std::uint64_t head = load_word(text);
@@ -430,7 +445,7 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   constexpr std::array<int, 8> kFirstLanes = lane_weights(kWeights11Mod11, 0);
   constexpr std::array<int, 8> kLastLanes = lane_weights(kWeights11Mod11, 8);
   const int sum = lane_weighted_sum<kFirstLanes>(first) + lane_weighted_sum<kLastLanes>(last);
-  return byte_of(last, 2) == sum % 11 % 10 ? 1 : 0;
+  return byte_of(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Eight or nine letters and digits mod 11, code 319.
@@ -471,8 +486,8 @@ Verdict explain_Alnum9Mod11(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The same by one table: The value of each byte that has one, else kNoValue: a single lookup both
-// tests and values a character.
+// The same by one table of the value of each byte that has one, else
+// kNoValue: a single lookup both tests and values a character.
 constexpr std::uint8_t kNoValue = 0x80;
 constexpr std::array<std::uint8_t, 256> kAlnum9Value = [] {
   std::array<std::uint8_t, 256> values{};
@@ -522,7 +537,7 @@ Verdict units_mod10_verdict(Text text, std::int32_t text_len, const std::array<i
   std::int32_t place[N + 1];
   // chosen: the rule is defined for exactly N + 1 digits, fewer or more reject
   const int count = all_digits_in(text, text_len, d, place, N + 1);
-  if (count != static_cast<int>(N) + 1) return length_fault(digit_count, count);
+  if (count != static_cast<int>(N) + 1) return length_fault(digit_count, count);  // -1: more
   int sum = 0;
   for (std::size_t i = 0; i < N; ++i) sum += d[i] * weights[i] % 10;
   const int check = (10 - sum % 10) % 10;
@@ -691,7 +706,7 @@ int validate_DescendingWeightsMod11(Text text, std::int32_t text_len) {
 // Rule: the first character counts its code less '0' (without a digit test)
 // and is 1, 2, 3, 5 or 6, or else with the second it makes 45, 70, 71, 72,
 // 90, 91, 98 or 99.
-// Accepted: 45. Rejected: 40.
+// Accepted: 1. Rejected: 4 (a second character is needed).
 constexpr std::array kLeadingDigitCategories{1, 2, 3, 5, 6};
 static_assert(kLeadingDigitCategories.size() == 5);
 constexpr std::array kLeadingTwoDigitCategories{45, 70, 71, 72, 90, 91, 98, 99};

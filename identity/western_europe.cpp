@@ -128,11 +128,9 @@ Verdict explain_ItalyFiscalCode(Text text, std::int32_t text_len) {
   int count = 0;
   for (std::int32_t i = 0; i < text_len; ++i) {
     if (!is_alnum(text[i])) continue;
-    if (count < 16) {
-      code[count] = text[i];
-      place[count] = i;
-    }
-    ++count;
+    if (count == 16) return length_fault("16 letters and digits, no more", -1);
+    code[count] = text[i];
+    place[count++] = i;
   }
   if (count != 16) return length_fault("16 letters and digits", count);
   int sum = 0;
