@@ -10,30 +10,18 @@ namespace dlpv {
 
 namespace {
 
-// Adapts a validator to the table's uniform entry: it receives the text and
-// length, the text only, or text, length and code, as its declaration asks.
-template <auto Validator>
-int call(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
-  using F = decltype(Validator);
+// Adapts a validator, or its plain reading, to the table's uniform entry: it
+// receives the text and length, the text only, or text, length and code, as
+// its declaration asks.
+template <auto Rule>
+auto call(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  using F = decltype(Rule);
   if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t, std::uint32_t>) {
-    return Validator(text, text_len, code);
+    return Rule(text, text_len, code);
   } else if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t>) {
-    return Validator(text, text_len);
+    return Rule(text, text_len);
   } else {
-    return Validator(text);
-  }
-}
-
-// The same for a plain reading, which returns a verdict.
-template <auto Explainer>
-Verdict explain_call(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
-  using F = decltype(Explainer);
-  if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t, std::uint32_t>) {
-    return Explainer(text, text_len, code);
-  } else if constexpr (std::is_invocable_v<F, unsigned char*, std::int32_t>) {
-    return Explainer(text, text_len);
-  } else {
-    return Explainer(text);
+    return Rule(text);
   }
 }
 
@@ -77,71 +65,71 @@ using P = Precondition;
 
 // clang-format off
 constexpr CodeRange kRows[] = {
-  {101, 101, validator(call<validate_Alnum14OddEvenCheck>, explain_call<explain_Alnum14OddEvenCheck>, "validate_Alnum14OddEvenCheck", "14-character alphanumeric code with odd/even position check")},
-  {102, 102, validator(call<validate_IBAN>, explain_call<explain_IBAN>, "validate_IBAN", "International Bank Account Number (mod 97)")},
-  {103, 103, validator(call<validate_USNPI>, explain_call<explain_USNPI>, "validate_USNPI", "US National Provider Identifier (Luhn with prefix 80840)")},
-  {104, 104, validator(call<validate_USMedicareHICN>, explain_call<explain_USMedicareHICN>, "validate_USMedicareHICN", "US Medicare Health Insurance Claim Number")},
-  {105, 105, validator(call<validate_Date>, explain_call<explain_Date>, "validate_Date", "calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")},
-  {106, 106, validator(call<validate_BIC>, explain_call<explain_BIC>, "validate_BIC", "Business Identifier Code (SWIFT/BIC)")},
-  {107, 107, validator(call<validate_FranceNIR>, explain_call<explain_FranceNIR>, "validate_FranceNIR", "French social security number (NIR)")},
-  {108, 108, validator(call<validate_SpainDNI>, explain_call<explain_SpainDNI>, "validate_SpainDNI", "Spanish national identity document number (DNI)", P::kLengthIs10)},
-  {109, 109, validator(call<validate_IrelandPPSN>, explain_call<explain_IrelandPPSN>, "validate_IrelandPPSN", "Irish Personal Public Service Number")},
-  {110, 110, validator(call<validate_PolandPESEL>, explain_call<explain_PolandPESEL>, "validate_PolandPESEL", "Polish personal identification number (PESEL)")},
-  {111, 111, validator(call<validate_FinlandHETU>, explain_call<explain_FinlandHETU>, "validate_FinlandHETU", "Finnish personal identity code (HETU)", P::kLengthIs11)},
-  {113, 113, validator(call<validate_Letters4Digits8Date>, explain_call<explain_Letters4Digits8Date>, "validate_Letters4Digits8Date", "four letters and an eight-digit date")},
+  {101, 101, validator(call<validate_Alnum14OddEvenCheck>, call<explain_Alnum14OddEvenCheck>, "validate_Alnum14OddEvenCheck", "14-character alphanumeric code with odd/even position check")},
+  {102, 102, validator(call<validate_IBAN>, call<explain_IBAN>, "validate_IBAN", "International Bank Account Number (mod 97)")},
+  {103, 103, validator(call<validate_USNPI>, call<explain_USNPI>, "validate_USNPI", "US National Provider Identifier (Luhn with prefix 80840)")},
+  {104, 104, validator(call<validate_USMedicareHICN>, call<explain_USMedicareHICN>, "validate_USMedicareHICN", "US Medicare Health Insurance Claim Number")},
+  {105, 105, validator(call<validate_Date>, call<explain_Date>, "validate_Date", "calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")},
+  {106, 106, validator(call<validate_BIC>, call<explain_BIC>, "validate_BIC", "Business Identifier Code (SWIFT/BIC)")},
+  {107, 107, validator(call<validate_FranceNIR>, call<explain_FranceNIR>, "validate_FranceNIR", "French social security number (NIR)")},
+  {108, 108, validator(call<validate_SpainDNI>, call<explain_SpainDNI>, "validate_SpainDNI", "Spanish national identity document number (DNI)", P::kLengthIs10)},
+  {109, 109, validator(call<validate_IrelandPPSN>, call<explain_IrelandPPSN>, "validate_IrelandPPSN", "Irish Personal Public Service Number")},
+  {110, 110, validator(call<validate_PolandPESEL>, call<explain_PolandPESEL>, "validate_PolandPESEL", "Polish personal identification number (PESEL)")},
+  {111, 111, validator(call<validate_FinlandHETU>, call<explain_FinlandHETU>, "validate_FinlandHETU", "Finnish personal identity code (HETU)", P::kLengthIs11)},
+  {113, 113, validator(call<validate_Letters4Digits8Date>, call<explain_Letters4Digits8Date>, "validate_Letters4Digits8Date", "four letters and an eight-digit date")},
   {114, 114, validator(ddmmyy_leap_first_six, explain_ddmmyy_leap_first_six, "date_ok_ddmmyy_leap", "DDMMYY date in characters 1 to 6", P::kLengthAtLeast6)},
   {115, 115, validator(ddmmyy_leap_last_six_of_ten, explain_ddmmyy_leap_last_six_of_ten, "date_ok_ddmmyy_leap", "DDMMYY date in characters 5 to 10 of ten", P::kLengthIs10)},
-  {116, 116, validator(call<validate_Digits11Luhn>, explain_call<explain_Digits11Luhn>, "validate_Digits11Luhn", "11-digit number with Luhn check")},
-  {117, 117, validator(call<validate_TurkeyIdentityNumber>, explain_call<explain_TurkeyIdentityNumber>, "validate_TurkeyIdentityNumber", "Turkish identity number (T.C. Kimlik No)")},
-  {118, 118, validator(call<validate_Digits8Weighted1237>, explain_call<explain_Digits8Weighted1237>, "validate_Digits8Weighted1237", "8-digit number, weights 1 2 3 7, complement check digit")},
-  {119, 119, validator(call<validate_Digits8Weighted7To1>, explain_call<explain_Digits8Weighted7To1>, "validate_Digits8Weighted7To1", "8-digit number, weights 7 to 1, remainder check digit")},
-  {120, 120, validator(call<validate_PolandIDCard>, explain_call<explain_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
-  {121, 121, validator(call<validate_MexicoRFCCURP>, explain_call<explain_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
-  {122, 122, validator(call<validate_SouthAfricaID>, explain_call<explain_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
-  {123, 123, validator(call<validate_SpanishName>, explain_call<explain_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
-  {124, 124, validator(call<validate_Digits14DualMod11>, explain_call<explain_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
-  {125, 125, validator(call<validate_Code7PowersOfTwo>, explain_call<explain_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
-  {126, 126, validator(call<validate_Digits11Mod11>, explain_call<explain_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
-  {300, 300, validator(call<validate_SingaporeNRIC>, explain_call<explain_SingaporeNRIC>, "validate_SingaporeNRIC", "Singapore NRIC/FIN")},
-  {301, 301, validator(call<validate_BrazilCPF>, explain_call<explain_BrazilCPF>, "validate_BrazilCPF", "Brazilian individual taxpayer number (CPF)")},
-  {302, 302, validator(call<validate_BelgiumNationalNumber>, explain_call<explain_BelgiumNationalNumber>, "validate_BelgiumNationalNumber", "Belgian national register number")},
-  {303, 303, validator(call<validate_BulgariaEGN>, explain_call<explain_BulgariaEGN>, "validate_BulgariaEGN", "Bulgarian unified civil number (EGN)")},
-  {304, 304, validator(call<validate_Digits10DateMod11>, explain_call<explain_Digits10DateMod11>, "validate_Digits10DateMod11", "10-digit number with a date, divisible by 11")},
-  {305, 305, validator(call<validate_EstoniaPersonalCode>, explain_call<explain_EstoniaPersonalCode>, "validate_EstoniaPersonalCode", "Estonian personal identification code")},
-  {306, 306, validator(call<validate_GermanyPhone>, explain_call<explain_GermanyPhone>, "validate_GermanyPhone", "German telephone number")},
-  {307, 307, validator(call<validate_Digits11DateMod11>, explain_call<explain_Digits11DateMod11>, "validate_Digits11DateMod11", "11-digit number with a date, mod 11 check")},
-  {308, 308, validator(call<validate_ItalyFiscalCode>, explain_call<explain_ItalyFiscalCode>, "validate_ItalyFiscalCode", "Italian fiscal code (codice fiscale)")},
-  {309, 309, validator(call<validate_LatviaPersonalCode>, explain_call<explain_LatviaPersonalCode>, "validate_LatviaPersonalCode", "Latvian personal code")},
-  {310, 310, validator(call<validate_EstoniaLithuaniaPersonalCode>, explain_call<explain_EstoniaLithuaniaPersonalCode>, "validate_EstoniaLithuaniaPersonalCode", "Estonian or Lithuanian personal code")},
-  {311, 311, validator(call<validate_RomaniaCNP>, explain_call<explain_RomaniaCNP>, "validate_RomaniaCNP", "Romanian personal numeric code (CNP)")},
-  {312, 312, validator(call<validate_CzechSlovakBirthNumber>, explain_call<explain_CzechSlovakBirthNumber>, "validate_CzechSlovakBirthNumber", "Czech or Slovak birth number")},
-  {313, 313, validator(call<validate_JMBG>, explain_call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
-  {314, 314, validator(call<validate_SwedenPersonnummer>, explain_call<explain_SwedenPersonnummer>, "validate_SwedenPersonnummer", "Swedish personal identity number")},
-  {315, 315, validator(call<validate_AustraliaTFN>, explain_call<explain_AustraliaTFN>, "validate_AustraliaTFN", "Australian tax file number")},
-  {316, 316, validator(call<validate_NewZealandNHI>, explain_call<explain_NewZealandNHI>, "validate_NewZealandNHI", "New Zealand National Health Index number")},
-  {317, 317, validator(call<validate_NewZealandIRD>, explain_call<explain_NewZealandIRD>, "validate_NewZealandIRD", "New Zealand IRD number")},
-  {318, 318, validator(call<validate_UnionPayCard>, explain_call<explain_UnionPayCard>, "validate_UnionPayCard", "UnionPay card number (19 digits, Luhn)")},
-  {319, 319, validator(call<validate_Alnum9Mod11>, explain_call<explain_Alnum9Mod11>, "validate_Alnum9Mod11", "alphanumeric 8 or 9 characters, mod 11 check")},
-  {320, 320, validator(call<validate_IndiaAadhaar>, explain_call<explain_IndiaAadhaar>, "validate_IndiaAadhaar", "Indian Aadhaar number (Verhoeff)")},
+  {116, 116, validator(call<validate_Digits11Luhn>, call<explain_Digits11Luhn>, "validate_Digits11Luhn", "11-digit number with Luhn check")},
+  {117, 117, validator(call<validate_TurkeyIdentityNumber>, call<explain_TurkeyIdentityNumber>, "validate_TurkeyIdentityNumber", "Turkish identity number (T.C. Kimlik No)")},
+  {118, 118, validator(call<validate_Digits8Weighted1237>, call<explain_Digits8Weighted1237>, "validate_Digits8Weighted1237", "8-digit number, weights 1 2 3 7, complement check digit")},
+  {119, 119, validator(call<validate_Digits8Weighted7To1>, call<explain_Digits8Weighted7To1>, "validate_Digits8Weighted7To1", "8-digit number, weights 7 to 1, remainder check digit")},
+  {120, 120, validator(call<validate_PolandIDCard>, call<explain_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
+  {121, 121, validator(call<validate_MexicoRFCCURP>, call<explain_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
+  {122, 122, validator(call<validate_SouthAfricaID>, call<explain_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
+  {123, 123, validator(call<validate_SpanishName>, call<explain_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
+  {124, 124, validator(call<validate_Digits14DualMod11>, call<explain_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
+  {125, 125, validator(call<validate_Code7PowersOfTwo>, call<explain_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
+  {126, 126, validator(call<validate_Digits11Mod11>, call<explain_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
+  {300, 300, validator(call<validate_SingaporeNRIC>, call<explain_SingaporeNRIC>, "validate_SingaporeNRIC", "Singapore NRIC/FIN")},
+  {301, 301, validator(call<validate_BrazilCPF>, call<explain_BrazilCPF>, "validate_BrazilCPF", "Brazilian individual taxpayer number (CPF)")},
+  {302, 302, validator(call<validate_BelgiumNationalNumber>, call<explain_BelgiumNationalNumber>, "validate_BelgiumNationalNumber", "Belgian national register number")},
+  {303, 303, validator(call<validate_BulgariaEGN>, call<explain_BulgariaEGN>, "validate_BulgariaEGN", "Bulgarian unified civil number (EGN)")},
+  {304, 304, validator(call<validate_Digits10DateMod11>, call<explain_Digits10DateMod11>, "validate_Digits10DateMod11", "10-digit number with a date, divisible by 11")},
+  {305, 305, validator(call<validate_EstoniaPersonalCode>, call<explain_EstoniaPersonalCode>, "validate_EstoniaPersonalCode", "Estonian personal identification code")},
+  {306, 306, validator(call<validate_GermanyPhone>, call<explain_GermanyPhone>, "validate_GermanyPhone", "German telephone number")},
+  {307, 307, validator(call<validate_Digits11DateMod11>, call<explain_Digits11DateMod11>, "validate_Digits11DateMod11", "11-digit number with a date, mod 11 check")},
+  {308, 308, validator(call<validate_ItalyFiscalCode>, call<explain_ItalyFiscalCode>, "validate_ItalyFiscalCode", "Italian fiscal code (codice fiscale)")},
+  {309, 309, validator(call<validate_LatviaPersonalCode>, call<explain_LatviaPersonalCode>, "validate_LatviaPersonalCode", "Latvian personal code")},
+  {310, 310, validator(call<validate_EstoniaLithuaniaPersonalCode>, call<explain_EstoniaLithuaniaPersonalCode>, "validate_EstoniaLithuaniaPersonalCode", "Estonian or Lithuanian personal code")},
+  {311, 311, validator(call<validate_RomaniaCNP>, call<explain_RomaniaCNP>, "validate_RomaniaCNP", "Romanian personal numeric code (CNP)")},
+  {312, 312, validator(call<validate_CzechSlovakBirthNumber>, call<explain_CzechSlovakBirthNumber>, "validate_CzechSlovakBirthNumber", "Czech or Slovak birth number")},
+  {313, 313, validator(call<validate_JMBG>, call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
+  {314, 314, validator(call<validate_SwedenPersonnummer>, call<explain_SwedenPersonnummer>, "validate_SwedenPersonnummer", "Swedish personal identity number")},
+  {315, 315, validator(call<validate_AustraliaTFN>, call<explain_AustraliaTFN>, "validate_AustraliaTFN", "Australian tax file number")},
+  {316, 316, validator(call<validate_NewZealandNHI>, call<explain_NewZealandNHI>, "validate_NewZealandNHI", "New Zealand National Health Index number")},
+  {317, 317, validator(call<validate_NewZealandIRD>, call<explain_NewZealandIRD>, "validate_NewZealandIRD", "New Zealand IRD number")},
+  {318, 318, validator(call<validate_UnionPayCard>, call<explain_UnionPayCard>, "validate_UnionPayCard", "UnionPay card number (19 digits, Luhn)")},
+  {319, 319, validator(call<validate_Alnum9Mod11>, call<explain_Alnum9Mod11>, "validate_Alnum9Mod11", "alphanumeric 8 or 9 characters, mod 11 check")},
+  {320, 320, validator(call<validate_IndiaAadhaar>, call<explain_IndiaAadhaar>, "validate_IndiaAadhaar", "Indian Aadhaar number (Verhoeff)")},
   {321, 321, validator(yymmdd_first_six, explain_yymmdd_first_six, "date_ok_yymmdd", "14 characters starting with a YYMMDD date", P::kTextAndLengthIs14)},
-  {322, 322, validator(call<validate_PhoneDigitCount>, explain_call<explain_PhoneDigitCount>, "validate_PhoneDigitCount", "telephone number judged by its count of digits")},
-  {323, 323, validator(call<validate_CroatiaOIB>, explain_call<explain_CroatiaOIB>, "validate_CroatiaOIB", "Croatian personal identification number (OIB)")},
-  {324, 324, validator(call<validate_PhoneSeparatorForm>, explain_call<explain_PhoneSeparatorForm>, "validate_PhoneSeparatorForm", "telephone number judged by its separators")},
-  {325, 329, validator(call<validate_JMBG>, explain_call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
-  {333, 333, validator(call<validate_ChinaBankAccount>, explain_call<explain_ChinaBankAccount>, "validate_ChinaBankAccount", "Chinese bank account number prefix")},
-  {334, 334, validator(call<validate_BrazilCNPJ>, explain_call<explain_BrazilCNPJ>, "validate_BrazilCNPJ", "Brazilian company taxpayer number (CNPJ)")},
-  {335, 335, validator(call<validate_JapanMyNumber>, explain_call<explain_JapanMyNumber>, "validate_JapanMyNumber", "Japanese individual number (My Number)")},
-  {336, 336, validator(call<validate_JapanCorporateNumber>, explain_call<explain_JapanCorporateNumber>, "validate_JapanCorporateNumber", "Japanese corporate number")},
-  {337, 337, validator(call<validate_ThailandID>, explain_call<explain_ThailandID>, "validate_ThailandID", "Thai personal identification number")},
-  {338, 338, validator(call<validate_Digits10UnitsMod10>, explain_call<explain_Digits10UnitsMod10>, "validate_Digits10UnitsMod10", "10-digit number, units of weighted products, mod 10")},
-  {339, 339, validator(call<validate_Digits11UnitsMod10>, explain_call<explain_Digits11UnitsMod10>, "validate_Digits11UnitsMod10", "11-digit number, units of weighted products, mod 10")},
-  {340, 340, validator(call<validate_CardIssuerPrefix>, explain_call<explain_CardIssuerPrefix>, "validate_CardIssuerPrefix", "payment card issuer identification number")},
-  {341, 341, validator(call<validate_Digits12Mod11>, explain_call<explain_Digits12Mod11>, "validate_Digits12Mod11", "12-digit number, mod 11 check in the eleventh place")},
-  {342, 342, validator(call<validate_Card19PrefixLuhn>, explain_call<explain_Card19PrefixLuhn>, "validate_Card19PrefixLuhn", "19-digit card number with issuer prefix and Luhn")},
-  {343, 367, validator(call<validate_AreaCodePhone>, explain_call<explain_AreaCodePhone>, "validate_AreaCodePhone", "telephone number by national area codes (25 countries)")},
-  {368, 368, validator(call<validate_LuxembourgNationalID>, explain_call<explain_LuxembourgNationalID>, "validate_LuxembourgNationalID", "Luxembourg national identification number")},
-  {369, 369, validator(call<validate_DescendingWeightsMod11>, explain_call<explain_DescendingWeightsMod11>, "validate_DescendingWeightsMod11", "digits weighted by position from the length down, mod 11")},
-  {370, 370, validator(call<validate_LeadingDigitCategory>, explain_call<explain_LeadingDigitCategory>, "validate_LeadingDigitCategory", "number whose leading digit names a category", P::kText)},
+  {322, 322, validator(call<validate_PhoneDigitCount>, call<explain_PhoneDigitCount>, "validate_PhoneDigitCount", "telephone number judged by its count of digits")},
+  {323, 323, validator(call<validate_CroatiaOIB>, call<explain_CroatiaOIB>, "validate_CroatiaOIB", "Croatian personal identification number (OIB)")},
+  {324, 324, validator(call<validate_PhoneSeparatorForm>, call<explain_PhoneSeparatorForm>, "validate_PhoneSeparatorForm", "telephone number judged by its separators")},
+  {325, 329, validator(call<validate_JMBG>, call<explain_JMBG>, "validate_JMBG", "unique master citizen number (JMBG)")},
+  {333, 333, validator(call<validate_ChinaBankAccount>, call<explain_ChinaBankAccount>, "validate_ChinaBankAccount", "Chinese bank account number prefix")},
+  {334, 334, validator(call<validate_BrazilCNPJ>, call<explain_BrazilCNPJ>, "validate_BrazilCNPJ", "Brazilian company taxpayer number (CNPJ)")},
+  {335, 335, validator(call<validate_JapanMyNumber>, call<explain_JapanMyNumber>, "validate_JapanMyNumber", "Japanese individual number (My Number)")},
+  {336, 336, validator(call<validate_JapanCorporateNumber>, call<explain_JapanCorporateNumber>, "validate_JapanCorporateNumber", "Japanese corporate number")},
+  {337, 337, validator(call<validate_ThailandID>, call<explain_ThailandID>, "validate_ThailandID", "Thai personal identification number")},
+  {338, 338, validator(call<validate_Digits10UnitsMod10>, call<explain_Digits10UnitsMod10>, "validate_Digits10UnitsMod10", "10-digit number, units of weighted products, mod 10")},
+  {339, 339, validator(call<validate_Digits11UnitsMod10>, call<explain_Digits11UnitsMod10>, "validate_Digits11UnitsMod10", "11-digit number, units of weighted products, mod 10")},
+  {340, 340, validator(call<validate_CardIssuerPrefix>, call<explain_CardIssuerPrefix>, "validate_CardIssuerPrefix", "payment card issuer identification number")},
+  {341, 341, validator(call<validate_Digits12Mod11>, call<explain_Digits12Mod11>, "validate_Digits12Mod11", "12-digit number, mod 11 check in the eleventh place")},
+  {342, 342, validator(call<validate_Card19PrefixLuhn>, call<explain_Card19PrefixLuhn>, "validate_Card19PrefixLuhn", "19-digit card number with issuer prefix and Luhn")},
+  {343, 367, validator(call<validate_AreaCodePhone>, call<explain_AreaCodePhone>, "validate_AreaCodePhone", "telephone number by national area codes (25 countries)")},
+  {368, 368, validator(call<validate_LuxembourgNationalID>, call<explain_LuxembourgNationalID>, "validate_LuxembourgNationalID", "Luxembourg national identification number")},
+  {369, 369, validator(call<validate_DescendingWeightsMod11>, call<explain_DescendingWeightsMod11>, "validate_DescendingWeightsMod11", "digits weighted by position from the length down, mod 11")},
+  {370, 370, validator(call<validate_LeadingDigitCategory>, call<explain_LeadingDigitCategory>, "validate_LeadingDigitCategory", "number whose leading digit names a category", P::kText)},
 };
 // clang-format on
 
