@@ -167,40 +167,4 @@ int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len) {
   return text[9] - '0' == tenth && text[10] - '0' == (a + b + tenth) % 10 ? 1 : 0;
 }
 
-// Until it moves beside code 310, whose rule it shares.
-// Estonian personal code: a sex and century digit 1..6, YYMMDD, three digits
-// and a check digit, the weighted sum mod 11 with a second set of weights when
-// the first gives 10, and 10 again counting 0.
-constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
-constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
-static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
-
-constexpr std::array<int, 8> kEstonianFirstLaneWeights = lane_weights(kEstonianFirstWeights, 0);
-constexpr std::array<int, 8> kEstonianSecondLaneWeights = lane_weights(kEstonianSecondWeights, 0);
-
-int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 11) return 0;
-  if (text[0] < '1' || text[0] > '6') return 0;
-  const std::uint64_t head = load_word(text);
-  if (!all_digit_lanes(head) || !all_digit_lanes(load_word(text + 3))) return 0;
-  const std::uint64_t values = digit_values(head);
-  const int month = byte_of(values, 3) * 10 + byte_of(values, 4);
-  if (!month_day_fields_ok(month, byte_of(values, 5) * 10 + byte_of(values, 6))) return 0;
-  const int d8 = text[8] - '0';
-  const int d9 = text[9] - '0';
-  int remainder = (lane_weighted_sum<kEstonianFirstLaneWeights>(values) +
-                   d8 * kEstonianFirstWeights[8] + d9 * kEstonianFirstWeights[9]) %
-                  11;
-  if (remainder == 10) {
-    remainder = (lane_weighted_sum<kEstonianSecondLaneWeights>(values) +
-                 d8 * kEstonianSecondWeights[8] + d9 * kEstonianSecondWeights[9]) %
-                11;
-  }
-  return text[10] - '0' == remainder % 10 ? 1 : 0;
-}
-
-Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_EstoniaPersonalCode(text, text_len));
-}
-
 }  // namespace dlpv

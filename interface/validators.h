@@ -35,8 +35,6 @@ int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len);  // 117
 Verdict explain_TurkeyIdentityNumber(Text text, std::int32_t text_len);
 int validate_PolandIDCard(Text text, std::int32_t text_len);  // 120
 Verdict explain_PolandIDCard(Text text, std::int32_t text_len);
-int validate_EstoniaPersonalCode(Text text, std::int32_t text_len);  // 305
-Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len);
 
 // identity/bulgaria.cpp
 int validate_BulgariaEGN(Text text, std::int32_t text_len);  // 303
@@ -81,6 +79,8 @@ Verdict explain_LeadingDigitCategory(Text text, std::int32_t text_len);
 // identity/baltic_sweden_luxembourg.cpp
 int validate_LatviaPersonalCode(Text text, std::int32_t text_len);  // 309
 Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len);
+int validate_EstoniaPersonalCode(Text text, std::int32_t text_len);  // 305
+Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len);
 int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len);  // 310
 Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len);
 int validate_SwedenPersonnummer(Text text, std::int32_t text_len);  // 314

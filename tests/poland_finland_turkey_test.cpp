@@ -1,5 +1,5 @@
 // Polish PESEL (110) and identity card (120), Finnish personal identity code
-// (111), Estonian personal code (305) and Turkish identity number (117).
+// (111) and Turkish identity number (117).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +22,7 @@ using testing::for_each_substitution;
 using testing::printable;
 using namespace std::literals;
 
-constexpr std::uint32_t kCodes[] = {110, 111, 117, 120, 305};
+constexpr std::uint32_t kCodes[] = {110, 111, 117, 120};
 
 std::string two(int v) {
   char buf[4];
@@ -41,8 +41,10 @@ TEST(PolandFinlandTurkey, NullTextOrNegativeLengthRejects) {
 
 TEST(PolandFinlandTurkey, PrefixesAndOneByteChangesStayInsideTheCandidate) {
   const testing::Case valid[] = {
-      {110, "85010112345", 1}, {120, "ABC412345", 1},   {111, "010100A123D", 1},
-      {305, "38501011239", 1}, {117, "1234567895-", 1},
+      {110, "85010112345", 1},
+      {120, "ABC412345", 1},
+      {111, "010100A123D", 1},
+      {117, "1234567895-", 1},
   };
   for (const testing::Case& c : valid) {
     EXPECT_EQ(answer(c.code, c.candidate), 1) << c.code;
@@ -176,60 +178,6 @@ TEST(FinlandHETU, CheckCharactersAreTheThirtyOneOfTheAlphabet) {
     EXPECT_EQ(count, 1) << serial;
   }
   EXPECT_EQ(std::string(accepted.begin(), accepted.end()), "0123456789ABCDEFHJKLMNPRSTUVWXY");
-}
-
-TEST(EstoniaPersonalCode, AcceptsRealCodes) {
-  expect_answers(305, {
-                          {"36205030034", 1},
-                          {"36606130166", 1},
-                          {"38002090113", 1},
-                          {"36703010079", 1},
-                          {"36412140053", 1},
-                          {"37105250048", 1},
-                          {"35806110178", 1},
-                          {"38411280151", 1},
-                          {"38004160054", 1},
-                          {"37406220030", 1},
-                          {"37207010076", 1},
-                          {"46104090101", 1},
-                          {"47306160017", 1},
-                          {"35712020095", 1},
-                          // Lithuanian codes follow the same rule.
-                          {"33309240064", 1},
-                          {"35002125431", 1},
-                          {"48504140959", 1},
-                          {"61205010081", 1},
-                      });
-}
-
-TEST(EstoniaPersonalCode, SecondWeightsOnlyAfterARemainderOf10) {
-  expect_answers(305, {
-                          {"38501011239", 1},  // first remainder 9
-                          {"38501010087", 1},  // 10, then 7
-                          {"38501010080", 0},  // 10 must not count as 0 at once
-                          {"38501011610", 1},  // 10 twice: check 0
-                          {"38501011611", 0},
-                          {"38501011238", 0},
-                      });
-}
-
-TEST(EstoniaPersonalCode, RejectsFirstDigitDateAndNonDigits) {
-  expect_answers(305, {
-                          // Each with the check digit its sum would give.
-                          {"18501011237", 1},
-                          {"68501011231", 1},
-                          {"08501011236", 0},
-                          {"78501011232", 0},
-                          {"88501011233", 0},
-                          {"98501011234", 0},
-                          {"38513011231", 0},  // month 13
-                          {"38502301233", 0},  // 30 February
-                          {"30102291237", 1},  // 29 February 2001
-                          {"3850101123a", 0},
-                          {"38501011:39", 0},
-                          {"3850101123", 0},
-                          {"385010112390", 0},
-                      });
 }
 
 TEST(TurkeyIdentityNumber, AcceptsRealNumbers) {
