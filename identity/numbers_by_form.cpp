@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/weighted.h"
@@ -25,42 +26,10 @@ namespace {
 // The value of a digit or a letter of either case: 0..9 and 0..25.
 constexpr int alnum_value(unsigned char c) { return is_digit(c) ? c - '0' : to_upper(c) - 'A'; }
 
-// The digit values of a text whose blanks and hyphens are skipped, into
-// d[0, max) with their places: values the text leaves unfilled count 0 (and
-// have place -1), digits after the max-th are dropped. Only digits, blanks
-// and hyphens are taken (chosen rather than weighing other bytes as digit
-// values): the place of any other byte, or -1 when there is none.
-std::int32_t digits_with_zeros(Text text, std::int32_t text_len, std::uint8_t* d,
-                               std::int32_t* place, int max) {
-  for (int k = 0; k < max; ++k) {
-    d[k] = 0;
-    place[k] = -1;
-  }
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (text[i] == ' ' || text[i] == '-') continue;
-    if (!is_digit(text[i])) return i;
-    if (count < max) {
-      d[count] = static_cast<std::uint8_t>(text[i] - '0');
-      place[count++] = i;
-    }
-  }
-  return -1;
-}
-
-// The digit values of the digits of the text, into d[0, max) with their
-// places, passing over every other byte; returns how many digits there are,
-// or -1 as soon as there are more than max.
-int all_digits_in(Text text, std::int32_t text_len, std::uint8_t* d, std::int32_t* place, int max) {
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (!is_digit(text[i])) continue;
-    if (count == max) return -1;
-    d[count] = static_cast<std::uint8_t>(text[i] - '0');
-    place[count++] = i;
-  }
-  return count;
-}
+// The bytes codes 116, 118 and 119 take: digits, and the blanks and hyphens
+// they skip. Only these are taken (chosen rather than weighing other bytes as
+// digit values).
+constexpr CharSet kDigitsBlanksHyphens{"0123456789 -"};
 
 // A check digit at `place` (-1 where the text left it unfilled) that is not
 // the expected one.
@@ -149,12 +118,12 @@ int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len) {
 Verdict explain_Digits11Luhn(Text text, std::int32_t text_len) {
   if (text_len < 11 || text_len > 13) return length_fault("11 to 13 characters", text_len);
   if (text == nullptr) return length_fault("a text", -1);  // chosen: not read
-  std::uint8_t d[11];
-  std::int32_t place[11];
-  const std::int32_t other = digits_with_zeros(text, text_len, d, place, 11);
-  if (other >= 0) return format_fault(other, "a digit, ' ' or '-'");
+  std::uint8_t d[11] = {};                                 // digits the text lacks count 0
+  if (collect_leading_digits(text, text_len, kBlankOrHyphen, d, 11) < 0)
+    return format_fault(first_place_outside(text, text_len, kDigitsBlanksHyphens),
+                        "a digit, ' ' or '-'");
   const int check = luhn_check_digit(d, 10);
-  if (d[10] != check) return check_digit_fault(place[10], check);
+  if (d[10] != check) return check_digit_fault(place_of(text, text_len, kDigitChars, 10), check);
   return kAccepted;
 }
 
@@ -206,12 +175,12 @@ static_assert(kWeights1237.size() == 7);
 Verdict explain_Digits8Weighted1237(Text text, std::int32_t text_len) {
   if (text_len != 8) return length_fault("8 characters", text_len);
   if (text == nullptr) return length_fault("a text", -1);  // chosen: not read
-  std::uint8_t d[8];
-  std::int32_t place[8];
-  const std::int32_t other = digits_with_zeros(text, text_len, d, place, 8);
-  if (other >= 0) return format_fault(other, "a digit, ' ' or '-'");
+  std::uint8_t d[8] = {};                                  // digits the text lacks count 0
+  if (collect_leading_digits(text, text_len, kBlankOrHyphen, d, 8) < 0)
+    return format_fault(first_place_outside(text, text_len, kDigitsBlanksHyphens),
+                        "a digit, ' ' or '-'");
   const int check = (10 - weighted_sum(d, kWeights1237) % 10) % 10;
-  if (d[7] != check) return check_digit_fault(place[7], check);
+  if (d[7] != check) return check_digit_fault(place_of(text, text_len, kDigitChars, 7), check);
   return kAccepted;
 }
 
@@ -240,12 +209,12 @@ static_assert(kWeights7To1.size() == 7);
 Verdict explain_Digits8Weighted7To1(Text text, std::int32_t text_len) {
   if (text_len > 10) return length_fault("at most 10 characters", text_len);
   if (text == nullptr) return length_fault("a text", -1);  // chosen: not read
-  std::uint8_t d[8];
-  std::int32_t place[8];
-  const std::int32_t other = digits_with_zeros(text, text_len, d, place, 8);
-  if (other >= 0) return format_fault(other, "a digit, ' ' or '-'");
+  std::uint8_t d[8] = {};                                  // digits the text lacks count 0
+  if (collect_leading_digits(text, text_len, kBlankOrHyphen, d, 8) < 0)
+    return format_fault(first_place_outside(text, text_len, kDigitsBlanksHyphens),
+                        "a digit, ' ' or '-'");
   const int check = weighted_sum(d, kWeights7To1) % 10;
-  if (d[7] != check) return check_digit_fault(place[7], check);
+  if (d[7] != check) return check_digit_fault(place_of(text, text_len, kDigitChars, 7), check);
   return kAccepted;
 }
 
@@ -284,14 +253,13 @@ static_assert(kDualCheckAtTwelve.size() == 14 && kDualCheckAtThree.size() == 14)
 Verdict explain_Digits14DualMod11(Text text, std::int32_t text_len) {
   if (text == nullptr) return length_fault("a text", -1);
   std::uint8_t d[14];
-  std::int32_t place[14];
   // chosen: fewer than 14 digits leave places with no digit to weigh, rejected
-  const int count = all_digits_in(text, text_len, d, place, 14);
+  const int count = collect_digits_any_separator(text, text_len, d, 14);
   if (count != 14) return length_fault("14 digits", count);  // -1: more
   const int at_twelve = mod11_complement_mod10(weighted_sum(d, kDualCheckAtTwelve) % 11);
   if (d[11] == at_twelve) return kAccepted;
   if (d[2] == mod11_complement_mod10(weighted_sum(d, kDualCheckAtThree) % 11)) return kAccepted;
-  return check_digit_fault(place[11], at_twelve);
+  return check_digit_fault(place_of(text, text_len, kDigitChars, 11), at_twelve);
 }
 
 // The same a word at a time for fourteen digits and for 4-4-4-2 groups
@@ -534,14 +502,14 @@ Verdict units_mod10_verdict(Text text, std::int32_t text_len, const std::array<i
                             const char* digit_count) {
   if (text == nullptr) return length_fault("a text", -1);
   std::uint8_t d[N + 1];
-  std::int32_t place[N + 1];
   // chosen: the rule is defined for exactly N + 1 digits, fewer or more reject
-  const int count = all_digits_in(text, text_len, d, place, N + 1);
+  const int count = collect_digits_any_separator(text, text_len, d, N + 1);
   if (count != static_cast<int>(N) + 1) return length_fault(digit_count, count);  // -1: more
   int sum = 0;
   for (std::size_t i = 0; i < N; ++i) sum += d[i] * weights[i] % 10;
   const int check = (10 - sum % 10) % 10;
-  if (d[N] != check) return check_digit_fault(place[N], check);
+  if (d[N] != check)
+    return check_digit_fault(place_of(text, text_len, kDigitChars, static_cast<int>(N)), check);
   return kAccepted;
 }
 

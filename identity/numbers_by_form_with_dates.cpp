@@ -28,28 +28,14 @@ Verdict explain_Digits10DateMod11(Text text, std::int32_t text_len) {
   if (text == nullptr) return length_fault("a text", -1);
   if (text_len != 11) return length_fault("11 characters", text_len);
   unsigned char kept[10];
-  std::int32_t place[10];
-  int count = 0;
-  std::int32_t other = -1;
-  for (std::int32_t i = 0; i < 11; ++i) {
-    if (is_digit(text[i])) {
-      if (count < 10) {
-        kept[count] = text[i];
-        place[count] = i;
-      }
-      ++count;
-    } else if (other >= 0) {
-      return format_fault(i, "a digit");
-    } else {
-      other = i;
-    }
-  }
-  if (count != 10) return length_fault("10 digits and one other character", count);
-  if (!date_ok_yymmdd(kept)) return date_fault(place[0], "YYMMDD date");
+  const int count = collect_chars_in(text, 11, kDigitChars, kept, 10);
+  if (count != 10) return length_fault("10 digits and one other character", count);  // -1: 11
+  if (!date_ok_yymmdd(kept)) return date_fault(place_of(text, 11, kDigitChars, 0), "YYMMDD date");
   const std::uint32_t remainder = number_of_chars(kept, 9) % 11;
-  if (remainder == 10) return checksum_fault(place[9], "check digit", -1);
+  const std::int32_t check_place = place_of(text, 11, kDigitChars, 9);
+  if (remainder == 10) return checksum_fault(check_place, "check digit", -1);
   const auto check = static_cast<unsigned char>('0' + remainder);
-  if (kept[9] != check) return checksum_fault(place[9], "check digit", check);
+  if (kept[9] != check) return checksum_fault(check_place, "check digit", check);
   return kAccepted;
 }
 

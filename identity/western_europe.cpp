@@ -122,17 +122,9 @@ constexpr int kFiscalOdd[] = {1,  0,  5, 7, 9, 13, 15, 17, 19, 21, 2,  4,  18,
 static_assert(std::size(kFiscalOdd) == 26);
 
 Verdict explain_ItalyFiscalCode(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len <= 0) return length_fault("16 letters and digits", 0);
   unsigned char code[16];
-  std::int32_t place[16];
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (!is_alnum(text[i])) continue;
-    if (count == 16) return length_fault("16 letters and digits, no more", -1);
-    code[count] = text[i];
-    place[count++] = i;
-  }
-  if (count != 16) return length_fault("16 letters and digits", count);
+  const int count = collect_chars_in(text, text_len, kAlnumChars, code, 16);
+  if (count != 16) return length_fault("16 letters and digits", count);  // -1: more
   int sum = 0;
   for (int k = 0; k < 15; ++k) {
     const unsigned char c = code[k];
@@ -141,13 +133,15 @@ Verdict explain_ItalyFiscalCode(Text text, std::int32_t text_len) {
       sum += value;
     } else if (is_lower(c)) {
       // chosen: the odd table values digits and upper-case letters only
-      return format_fault(place[k], "a digit or an upper-case letter");
+      return format_fault(place_of(text, text_len, kAlnumChars, k),
+                          "a digit or an upper-case letter");
     } else {
       sum += kFiscalOdd[value];
     }
   }
   const auto check = static_cast<unsigned char>('A' + sum % 26);
-  if (code[15] != check) return checksum_fault(place[15], "check letter", check);
+  if (code[15] != check)
+    return checksum_fault(place_of(text, text_len, kAlnumChars, 15), "check letter", check);
   return kAccepted;
 }
 

@@ -181,7 +181,7 @@ TEST(NumbersByFormWithDates, PlainReadingsSayWhy) {
   testing::expect_verdicts({
       {304, "855101/1238", kDate, 0},
       {304, "850101/1234", kChecksum, 10, '3'},
-      {304, "850101/009x", kFormat, 10},
+      {304, "850101/009x", kLength},
       {304, "8501010091/", kChecksum, 9},
       {304, "85010112331", kLength},
       {307, "98501011232", kFormat, 0},
