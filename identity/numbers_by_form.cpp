@@ -7,7 +7,6 @@
 // numbers_by_form_with_dates.cpp.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -117,7 +117,10 @@ TEST_F(PlainReadings, AgreeOnSeparatorsInsertedAndCharactersDropped) {
   // every place, every character left out, and the candidate cut into groups
   // of two to five.
   constexpr std::string_view kSeparators = " -./:\t";
-  for (const auto& [code, candidates] : testing::known_candidates(DLPV_SOURCE_DIR)) {
+  for (const auto& entry : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    // Plain names: clang 14 does not capture a structured binding.
+    const std::uint32_t code = entry.first;
+    const std::vector<std::string>& candidates = entry.second;
     int tried = 0;
     int disagreements = 0;
     const auto check = [&](const std::string& variant) {

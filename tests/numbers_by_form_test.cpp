@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -494,7 +495,11 @@ TEST(LeadingDigitCategory, AcceptsTheListedCategories) {
 // A candidate of digits alone is read two words at a time. A non-digit among
 // them leaves one digit too few for codes 338 and 339 and counts 0 for 341.
 TEST(NumbersByForm, ANonDigitInADigitPlace) {
-  for (const auto& [code, number] : {std::pair{338u, "1234567896"sv}, {339u, "12345678905"sv}}) {
+  // Plain names rather than a structured binding, which the lambda could not
+  // capture under clang 14.
+  for (const auto& entry : {std::pair{338u, "1234567896"sv}, {339u, "12345678905"sv}}) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
       EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
     });
