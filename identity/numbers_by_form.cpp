@@ -286,16 +286,12 @@ int validate_Digits14DualMod11(Text text, std::int32_t text_len) {
     return explain_Digits14DualMod11(text, text_len).accepted();
   first = digit_values(first);
   second = digit_values(second) & first_lanes(6);
-  constexpr std::array<int, 8> kTwelveFirst = lane_weights(kDualCheckAtTwelve, 0);
-  constexpr std::array<int, 8> kTwelveSecond = lane_weights(kDualCheckAtTwelve, 8);
-  constexpr std::array<int, 8> kThreeFirst = lane_weights(kDualCheckAtThree, 0);
-  constexpr std::array<int, 8> kThreeSecond = lane_weights(kDualCheckAtThree, 8);
-  const int at_twelve =
-      lane_weighted_sum<kTwelveFirst>(first) + lane_weighted_sum<kTwelveSecond>(second);
-  if (byte_of(second, 3) == kDualCheckDigit[static_cast<std::size_t>(at_twelve)]) return 1;
-  const int at_three =
-      lane_weighted_sum<kThreeFirst>(first) + lane_weighted_sum<kThreeSecond>(second);
-  return byte_of(first, 2) == kDualCheckDigit[static_cast<std::size_t>(at_three)] ? 1 : 0;
+  const auto at_twelve =
+      static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtTwelve>(first, second));
+  if (byte_of(second, 3) == kDualCheckDigit[at_twelve]) return 1;
+  const auto at_three =
+      static_cast<std::size_t>(two_word_weighted_sum<kDualCheckAtThree>(first, second));
+  return byte_of(first, 2) == kDualCheckDigit[at_three] ? 1 : 0;
 }
 
 // Seven characters weighted by powers of two, code 125.
@@ -409,9 +405,7 @@ int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   const std::uint64_t first = digit_values(head);
   const std::uint64_t last = digit_values(tail) >> 40;  // digits 8, 9 and the check digit
   if (first == 0 && (last & first_lanes(2)) == 0) return 0;
-  constexpr std::array<int, 8> kFirstLanes = lane_weights(kWeights11Mod11, 0);
-  constexpr std::array<int, 8> kLastLanes = lane_weights(kWeights11Mod11, 8);
-  const int sum = lane_weighted_sum<kFirstLanes>(first) + lane_weighted_sum<kLastLanes>(last);
+  const int sum = two_word_weighted_sum<kWeights11Mod11>(first, last);
   return byte_of(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
@@ -515,11 +509,7 @@ Verdict units_mod10_verdict(Text text, std::int32_t text_len, const std::array<i
 // The same a word at a time where the text is its digits alone, as most
 // are: the units of the products sum to the products' sum modulo 10, so the
 // sum is taken whole. Any other text goes to the plain reading.
-// The lane weights come in named, not computed here from kWeights, and the
-// digits past the first eight are weighed one by one: g++ 12 took lane
-// weights {0, 0, 0, 0, 0, 3, 2, 0} computed here for the {3, 2, 0, ...} of
-// another validator in this file.
-template <auto kWeights, std::array<int, 8> kHeadLanes>
+template <auto kWeights>
 int units_mod10_by_words(Text text, std::int32_t text_len) {
   constexpr int kDigits = static_cast<int>(kWeights.size()) + 1;
   if (text == nullptr || text_len != kDigits)
@@ -528,9 +518,10 @@ int units_mod10_by_words(Text text, std::int32_t text_len) {
   const std::uint64_t tail = load_word(text + kDigits - 8);
   if (!all_digit_lanes(head) || !all_digit_lanes(tail))
     return units_mod10_verdict(text, text_len, kWeights, "").accepted();
-  int sum = lane_weighted_sum<kHeadLanes>(digit_values(head));
-  for (std::size_t i = 8; i < kWeights.size(); ++i) sum += (text[i] - '0') * kWeights[i];
-  return text[kDigits - 1] - '0' == (10 - sum % 10) % 10;
+  const std::uint64_t tail_values = digit_values(tail);
+  const int sum = lane_weighted_sum<lane_weights(kWeights, 0)>(digit_values(head)) +
+                  small_lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values);
+  return byte_of(tail_values, 7) == (10 - sum % 10) % 10;
 }
 
 }  // namespace
@@ -549,8 +540,7 @@ Verdict explain_Digits10UnitsMod10(Text text, std::int32_t text_len) {
 }
 
 int validate_Digits10UnitsMod10(Text text, std::int32_t text_len) {
-  constexpr std::array<int, 8> kHead = lane_weights(kDigits10UnitsWeights, 0);
-  return units_mod10_by_words<kDigits10UnitsWeights, kHead>(text, text_len);
+  return units_mod10_by_words<kDigits10UnitsWeights>(text, text_len);
 }
 
 // Eleven digits, units mod 10, code 339.
@@ -566,8 +556,7 @@ Verdict explain_Digits11UnitsMod10(Text text, std::int32_t text_len) {
 }
 
 int validate_Digits11UnitsMod10(Text text, std::int32_t text_len) {
-  constexpr std::array<int, 8> kHead = lane_weights(kDigits11UnitsWeights, 0);
-  return units_mod10_by_words<kDigits11UnitsWeights, kHead>(text, text_len);
+  return units_mod10_by_words<kDigits11UnitsWeights>(text, text_len);
 }
 
 // Twelve characters mod 11, code 341.
