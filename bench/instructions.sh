@@ -3,7 +3,11 @@
 # generated mix (1000 candidates a code, the call through the exported entry
 # included), checked against bench/instruction_budgets.tsv.
 #
-#   sh bench/instructions.sh [BUILD_DIR]     (default: build/release)
+#   sh bench/instructions.sh [BUILD_DIR] [plain]    (default: build/release)
+#
+# plain counts the plain readings (dlpv::explain, called as the entry is) in
+# place of the entry, for the "plain" column of the budgets: it reports and
+# checks no budget.
 #
 # A code whose validator writes diagnostic lines is counted twice: with the
 # platform's debug channel, and with the channel's test hook set to a no-op
@@ -13,6 +17,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
+mode=${2:-}
+case $mode in "" | plain) ;; *) echo "usage: sh bench/instructions.sh [BUILD_DIR] [plain]" >&2; exit 2 ;; esac
 tool=$build/bench/dlpvalidate_mix
 budgets=$root/bench/instruction_budgets.tsv
 command -v valgrind >/dev/null 2>&1 || { echo "valgrind not found: run scripts/install-deps" >&2; exit 77; }
@@ -21,7 +27,7 @@ command -v valgrind >/dev/null 2>&1 || { echo "valgrind not found: run scripts/i
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$work/out" --dump-line=no --compress-strings=no \
-  "$tool" instructions >"$work/labels" 2>"$work/valgrind" || {
+  "$tool" instructions $mode >"$work/labels" 2>"$work/valgrind" || {
   cat "$work/valgrind" >&2
   exit 2
 }
@@ -32,7 +38,7 @@ for f in "$work"/out.*; do
        /^summary: /{s=$2} END{print l "\t" s}' "$f"
 done >"$work/counts"
 
-awk -F'\t' -v budgets="$budgets" '
+awk -F'\t' -v budgets="$budgets" -v plain="$mode" '
   BEGIN {
     while ((getline line < budgets) > 0) {
       if (line ~ /^#/ || line == "") continue
@@ -62,7 +68,7 @@ awk -F'\t' -v budgets="$budgets" '
       key = ""
       if (w[1] == "code" && (w[3] == "" || w[3] == "hook")) key = (w[2] in budget) ? w[2] : "default"
       if (label == "mix hook" && ("mix" in budget)) key = "mix"
-      if (key != "") {
+      if (key != "" && plain == "") {
         shown = budget[key]
         if (per > budget[key]) { mark = "  OVER BUDGET"; failed = 1 }
       }

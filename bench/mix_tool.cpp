@@ -1,9 +1,12 @@
 // dlpvalidate_mix: the generated mix of candidates, for the measurements that
 // run outside Google Benchmark.
 //
-//   dlpvalidate_mix instructions       one pass per code and one over the mix,
+//   dlpvalidate_mix instructions [plain]
+//                                      one pass per code and one over the mix,
 //                                      each bracketed for callgrind (run by
-//                                      bench/instructions.sh)
+//                                      bench/instructions.sh); plain: through
+//                                      the plain readings (dlpv::explain) in
+//                                      place of the entry
 //   dlpvalidate_mix batch FILE LINES [quiet]
 //                                      a CLI batch file of LINES lines (quiet:
 //                                      without the codes that write diagnostic
@@ -42,6 +45,7 @@
 #include "bench/shared_library.h"
 #include "bench/timing.h"
 #include "dlpvalidate.h"
+#include "interface/dispatch.h"
 #include "interface/platform.h"
 
 namespace {
@@ -53,6 +57,12 @@ using Validate = int (*)(std::uint32_t, char*, std::int32_t);
 // Read through a volatile so that the compiler cannot specialise the entry
 // for the loop it sits in: every call is the call a host makes.
 Validate volatile static_entry = &validate_external_entity_value_impl;
+
+// The plain readings behind the entry, called as the entry is: what a
+// validator would cost without its fast path.
+int plain_entry(std::uint32_t code, char* text, std::int32_t text_len) {
+  return dlpv::explain(code, reinterpret_cast<unsigned char*>(text), text_len).accepted() ? 1 : 0;
+}
 
 int call(Validate validate, Candidate& c) {
   return validate(c.code, c.text.data(), static_cast<std::int32_t>(c.text.size()));
@@ -81,8 +91,10 @@ void drop_debug_line(const char*) {}
 
 // One pass, bracketed so that callgrind dumps exactly its instructions under
 // the label; the label and the number of candidates go to standard output.
+Validate volatile measured_entry = &validate_external_entity_value_impl;
+
 void measured_pass(const std::string& label, std::vector<Candidate>& candidates) {
-  Validate validate = static_entry;
+  Validate validate = measured_entry;
   // Warm: the name file read, lazy symbol binding, the first syslog
   // connection attempt. Codes that write into their candidate write the same
   // bytes again on the measured pass, and answer the same.
@@ -103,7 +115,8 @@ bool writes_debug_lines(std::vector<Candidate> candidates) {
   return debug_lines > 0;
 }
 
-int instructions() {
+int instructions(bool plain) {
+  if (plain) measured_entry = &plain_entry;
   validate_external_entity_set_cfg_path(DLPV_DATA_DIR);
   const auto all = corpora();
   for (std::uint32_t code : dlpv::bench::codes_without_corpus(all))
@@ -263,9 +276,10 @@ int answers(int per_code) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: dlpvalidate_mix instructions | batch FILE LINES [quiet] | candidates FILE | "
-               "time FILE | debug-codes | answers [N]\n");
+  std::fprintf(
+      stderr,
+      "usage: dlpvalidate_mix instructions [plain] | batch FILE LINES [quiet] | candidates FILE | "
+      "time FILE | debug-codes | answers [N]\n");
   return 2;
 }
 
@@ -274,7 +288,9 @@ int usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string command = argv[1];
-  if (command == "instructions" && argc == 2) return instructions();
+  if (command == "instructions" && argc == 2) return instructions(false);
+  if (command == "instructions" && argc == 3 && std::strcmp(argv[2], "plain") == 0)
+    return instructions(true);
   if (command == "batch" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "quiet") == 0)))
     return batch(argv[2], std::atol(argv[3]), argc == 5);
   if (command == "candidates" && argc == 3) return candidates(argv[2]);

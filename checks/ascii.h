@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "checks/words.h"
+
 namespace dlpv {
 
 constexpr bool is_digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
@@ -28,12 +30,6 @@ constexpr int char_value(unsigned char c) { return static_cast<int>(c) - '0'; }
 
 // The digit value of a digit, 0 for any other byte.
 constexpr int digit_or_zero(unsigned char c) { return is_digit(c) ? c - '0' : 0; }
-
-// Word-at-a-time classes: each byte of a 64-bit word is judged on its own and
-// the answer kept in its high bit (0x80), the other bits 0.
-inline constexpr std::uint64_t kHighBitOfEachByte = 0x8080808080808080ULL;
-// A byte value times kEveryByte: that value in every byte.
-inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
 
 // The bytes of a word from low to high inclusive, for bounds below 0x80. The
 // low seven bits of a byte are compared with both bounds by additions that
@@ -65,14 +61,6 @@ constexpr std::uint64_t letter_bytes(std::uint64_t word) {
 
 constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
   return letter_bytes(word) | digit_bytes(word);
-}
-
-// Bit i set for each byte i of a word whose high bit is set, for a word with
-// no other bit set (as the classes above give): the high bits gathered into
-// the top byte by one multiplication, in which no two partial products meet,
-// so nothing carries.
-constexpr unsigned marked_bytes(std::uint64_t flags) {
-  return static_cast<unsigned>(flags * 0x0002040810204081ULL >> 56);
 }
 
 // A set of byte values, for separators and alphabets.

@@ -37,34 +37,6 @@
 
 namespace dlpv {
 
-// The bytes of a word in the opposite order.
-constexpr std::uint64_t byte_reversed(std::uint64_t word) {
-  std::uint64_t reversed = 0;
-  for (int i = 0; i < 8; ++i) reversed = reversed << 8 | ((word >> (8 * i)) & 0xff);
-  return reversed;
-}
-
-// The eight bytes of text[0, 8) as one word, the first byte lowest whatever
-// the machine's byte order.
-inline std::uint64_t load_word(const unsigned char* text) {
-  std::uint64_t word;
-  std::memcpy(&word, text, 8);
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  return word;
-}
-
-// Stores a word as load_word reads it: out[0, 8) gets its bytes, the lowest
-// first.
-inline void store_word(unsigned char* out, std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  std::memcpy(out, &word, 8);
-}
-
-// Byte i of a word as load_word reads it (byte 0 is text[0]).
-constexpr int byte_of(std::uint64_t word, int i) {
-  return static_cast<int>((word >> (8 * i)) & 0xff);
-}
-
 // The four bytes of text[0, 4) as one word, in whichever order the machine
 // keeps them: for tests that judge every byte alike.
 inline std::uint32_t load_word32(const unsigned char* text) {
@@ -265,9 +237,6 @@ inline constexpr std::uint64_t kZeroLanes = 0x3030303030303030ULL;
 // (A byte's high nibble 3 cleared: for a digit, the same as subtracting '0'.)
 constexpr std::uint64_t lane_values(std::uint64_t word) { return word ^ kZeroLanes; }
 
-// The mask of lanes 0 to n - 1 (0 <= n <= 8).
-constexpr std::uint64_t first_lanes(int n) { return n >= 8 ? ~0ULL : (1ULL << (8 * n)) - 1; }
-
 // The high bit of every lane that holds no digit, judged as lanes_are_digits
 // below judges them: exactly for a lane whose lower neighbours all hold
 // digits.
@@ -351,28 +320,21 @@ constexpr int small_lane_weighted_sum(std::uint64_t values) {
 // The weights of the eight lanes of a word loaded from text + offset, where
 // character i of the text meets weights[i]: the lanes of characters before
 // `first` (which another word holds) or past the weights weigh 0.
+// Every lane is written, zeros included: g++ 12 names a template argument
+// whose leading lanes were left value-initialised as if those lanes were
+// missing, so {0, 0, 4, 3, 2} and {0, 0, 0, 0, 4, 3, 2} became one
+// specialisation of lane_weighted_sum and a build that did not inline it
+// (-O0) weighed one number with the other's weights.
 template <std::size_t N>
 constexpr std::array<int, 8> lane_weights(const std::array<int, N>& weights, int offset,
                                           int first = 0) {
   std::array<int, 8> lanes{};
   for (int l = 0; l < 8; ++l) {
     const int i = offset + l;
-    if (i >= first && i < static_cast<int>(N))
-      lanes[static_cast<std::size_t>(l)] = weights[static_cast<std::size_t>(i)];
+    lanes[static_cast<std::size_t>(l)] =
+        i >= first && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
   }
   return lanes;
-}
-
-// The sum of the lanes of a word whose lanes add up to less than 256.
-constexpr int lane_sum(std::uint64_t lanes) {
-  return static_cast<int>((lanes * 0x0101010101010101ULL) >> 56);
-}
-
-// The two-digit number in lanes i and i + 1, where lanes 0 to i + 1 hold digit
-// values: all lanes' pairs come from one multiplication, in which no lane
-// below i + 2 carries into the next.
-constexpr int lane_pair(std::uint64_t values, int i) {
-  return byte_of(values * 10 + (values >> 8), i);
 }
 
 // The four bytes of text[0, 4) in the low half of a word, the first lowest,

@@ -35,6 +35,25 @@ inline constexpr auto kVerhoeffStep = [] {
 }();
 static_assert(kVerhoeffStep.size() == 8 && kVerhoeffStep[0].size() == 100);
 
+// The Verhoeff steps two digits at a time, for a fast path that holds its
+// digits as lane values: kVerhoeffTwoDigitStep[j][c][10 * left + right] takes
+// the running value c (not ten times over) over `right`, the digit in place
+// 2j + 1 from the right, and then `left`, in place 2j + 2 (place 0 being the
+// check digit; the fifth pair, places 9 and 10, permutes as the first). Rows
+// of 128 rather than 100 make a row a shift away.
+inline constexpr auto kVerhoeffTwoDigitStep = [] {
+  std::array<std::array<std::array<std::uint8_t, 128>, 10>, 4> step{};
+  for (std::size_t j = 0; j < 4; ++j)
+    for (std::size_t c = 0; c < 10; ++c)
+      for (std::size_t pair = 0; pair < 100; ++pair) {
+        const std::size_t after_right = kVerhoeffStep[(2 * j + 1) % 8][10 * c + pair % 10];
+        step[j][c][pair] =
+            static_cast<std::uint8_t>(kVerhoeffStep[(2 * j + 2) % 8][after_right + pair / 10] / 10);
+      }
+  return step;
+}();
+static_assert(kVerhoeffTwoDigitStep.size() == 4);
+
 // True when n digit values, the last being the check digit, pass Verhoeff.
 inline bool verhoeff_ok(const std::uint8_t* digits, int n) {
   int c10 = 0;

@@ -139,6 +139,41 @@ inline int date_ok_yyyymmdd(const unsigned char* p) {
   return day_within(field(p + 6), last);
 }
 
+// Word forms of the windows, for a fast path that has loaded a window's digit
+// values as the lanes of a word (see checks/words.h) and tested them as
+// digits: the same answers as the windows above.
+
+// date_ok_yyyymmdd for the values of YYYYMMDD in lanes 0 to 7.
+DLPV_ALWAYS_INLINE bool date_ok_yyyymmdd_values(std::uint64_t values) {
+  const int year = lane_pair(values, 0) * 100 + lane_pair(values, 2);
+  if (year < 1800 || year > 2100) return false;
+  return date_ok_ymd(year, lane_pair(values, 4), lane_pair(values, 6)) != 0;
+}
+
+// date_ok_ddmmyy_leap for the values of DDMMYY in lanes 0 to 5.
+DLPV_ALWAYS_INLINE bool date_ok_ddmmyy_leap_values(std::uint64_t values) {
+  const int day = lane_pair(values, 0);
+  const int month = lane_pair(values, 2);
+  if (month == 2) return day >= 1 && day <= (lane_pair(values, 4) % 2 == 0 ? 29 : 28);
+  return month_day_ok(month, day) != 0;
+}
+
+// date_ok_yymmdd for the values of YYMMDD in lanes at to at + 5.
+DLPV_ALWAYS_INLINE bool date_ok_yymmdd_values(std::uint64_t values, int at = 0) {
+  return month_day_fields_ok(lane_pair(values, at + 2), lane_pair(values, at + 4)) != 0;
+}
+
+// date_ok_ddmmyy for the values of DDMMYY in lanes at to at + 5.
+DLPV_ALWAYS_INLINE bool date_ok_ddmmyy_values(std::uint64_t values, int at = 0) {
+  return month_day_fields_ok(lane_pair(values, at + 2), lane_pair(values, at)) != 0;
+}
+
+// YYMMDD in lanes at to at + 5 where the month may be raised by 50, as
+// date_ok_mmdd_offset reads it.
+DLPV_ALWAYS_INLINE bool date_ok_yymmdd_offset_values(std::uint64_t values, int at = 0) {
+  return offset_month_day_fields_ok(lane_pair(values, at + 2), lane_pair(values, at + 4)) != 0;
+}
+
 // Code 105: YYYYMMDD, or YYYY, YY followed by month and day of one or two
 // digits, the three fields parted by the same single non-digit byte twice.
 int validate_Date(const unsigned char* text, std::int32_t text_len);

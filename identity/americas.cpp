@@ -3,11 +3,14 @@
 // (a social security number and a beneficiary code), the Mexican taxpayer and
 // population registry codes (a date and a weighted check character), and the
 // Brazilian individual and company taxpayer numbers (two modulo-11 digits).
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/weighted.h"
@@ -17,10 +20,46 @@
 
 namespace dlpv {
 
-// US National Provider Identifier: at most ten digits, any other byte skipped,
-// that pass Luhn behind the prefix 80840.
+namespace {
+
+// The first place where text differs from a layout of digits ('D') and
+// literal separators, or -1 where it follows the layout throughout.
+std::int32_t layout_mismatch(Text text, std::string_view layout) {
+  for (std::size_t i = 0; i < layout.size(); ++i)
+    if (layout[i] == 'D' ? !is_digit(text[i]) : text[i] != layout[i])
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// What a place of such a layout asks for, as a format fault's detail reads.
+constexpr const char* layout_expectation(char c) {
+  return c == 'D' ? "a digit" : c == '.' ? "'.'" : c == '/' ? "'/'" : "'-'";
+}
+
+}  // namespace
+
+// US National Provider Identifier, NPI (103).
+// Layout: ten digits; any other byte is passed over, and the count is not
+// tested beyond at most ten.
+// Rule: the digits behind the prefix 80840 pass Luhn.
+// Accepted: 123-456-7893. Rejected: 1234567890 (check digit).
 constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
 static_assert(kNpiPrefix.size() == 5);
+
+Verdict explain_USNPI(Text text, std::int32_t text_len) {
+  if (text == nullptr) return length_fault("at most 10 digits", -1);
+  std::uint8_t digits[kNpiPrefix.size() + 10];
+  std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
+  const int count = collect_digits_any_separator(text, text_len, digits + kNpiPrefix.size(), 10);
+  if (count < 0) return length_fault("at most 10 digits", count_of(text, text_len, kDigitChars));
+  const int n = static_cast<int>(kNpiPrefix.size()) + count;
+  if (luhn_sum(digits, n) % 10 != 0) {
+    if (count == 0) return length_fault("at most 10 digits", 0);
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, n - 1));
+  }
+  return kAccepted;
+}
 
 // The prefix's Luhn contribution before an even and an odd count of digits;
 // and for ten digits, the lanes of the doubled ones (the first and every
@@ -88,10 +127,6 @@ constexpr CharSet upper_letters_and(std::string_view extra) {
 
 }  // namespace
 
-// US Medicare claim number NNN-NN-NNNN-X or NNN-NN-NNNN-XY, separators
-// optional for the ten- and eleven-character forms: a social security number
-// layout and a beneficiary letter, alone or with a second character from the
-// letter's own list.
 constexpr std::array<BeneficiaryCode, 12> kBeneficiaryCodes = {{
     {'A', true, CharSet{}},
     {'B', true, CharSet{"123456789ADGHJKLNPQRTWY"}},
@@ -116,6 +151,40 @@ constexpr std::array<std::uint8_t, 256> kBeneficiaryCodeOf = [] {
   return of;
 }();
 static_assert(kBeneficiaryCodeOf.size() == 256);
+constexpr std::string_view kHicnLayout = "DDD-DD-DDDD-";
+
+// US Medicare health insurance claim number, HICN (104).
+// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
+// in ten or eleven characters.
+// Rule: nine digits in the layout of a social security number, then a
+// beneficiary letter X, alone or followed by a second character Y from the
+// letter's own list; characters after Y are not examined.
+// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
+Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
+  // Chosen: longer candidates are rejected rather than judged on a prefix.
+  if (text == nullptr || text_len < 10 || text_len > 16)
+    return length_fault("10 to 16 characters", text_len);
+  // The separated form: ten or eleven characters gain their hyphens.
+  const bool bare = text_len <= 11;
+  unsigned char form[16];
+  const std::int32_t form_len = bare ? text_len + 3 : text_len;
+  for (std::int32_t i = 0, from = 0; i < form_len; ++i)
+    form[i] = bare && (i == 3 || i == 6 || i == 11) ? '-' : text[from++];
+  // The place in the text of place i of the form.
+  const auto place = [bare](std::int32_t i) { return bare ? i - (i > 3) - (i > 6) - (i > 11) : i; };
+  if (const std::int32_t at = layout_mismatch(form, kHicnLayout); at >= 0)
+    return format_fault(place(at), layout_expectation(kHicnLayout[static_cast<std::size_t>(at)]));
+  if (form_len < 13) return length_fault("a beneficiary letter after the number", form_len);
+  const int index = kBeneficiaryCodeOf[form[12]];
+  if (index == 0) return component_fault(place(12), "beneficiary letter");
+  const BeneficiaryCode& code = kBeneficiaryCodes[static_cast<std::size_t>(index - 1)];
+  if (form_len == 13)
+    return code.alone ? kAccepted : format_fault(-1, "a second character after this letter");
+  if (!code.second.contains(form[13]))
+    return component_fault(place(13), "second beneficiary character");
+  return kAccepted;
+}
+
 // The digits of the separated form NNN-NN-NNNN: the lanes of the words at
 // characters 0 and 3 that hold them (the hyphens between, once tested, carry
 // into no digit's lane).
@@ -149,9 +218,6 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   return code_len >= 2 ? beneficiary.second.contains(code[1]) : beneficiary.alone;
 }
 
-// Mexican RFC (10, 12 or 13 characters) and CURP (18): letters, a YYMMDD
-// date, and for all but the ten-character form a check character from the
-// sum of the character values weighted from the length down to 2.
 // Indexed by byte, a lower-case letter valued as its upper-case one: the rule
 // reads an upper-cased copy. NUL, which ends that copy, is marked instead, so
 // that a single test after the sum finds it.
@@ -197,6 +263,50 @@ constexpr std::array<const char*, 19> kRfcCurpLines = [] {
   return lines;
 }();
 static_assert(kRfcCurpLines.size() == 19);
+
+// Mexican taxpayer registry code, RFC, and population registry code, CURP
+// (121).
+// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
+// three letters, YYMMDD and three characters; 13 an RFC of four letters,
+// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
+// characters. Lower case reads as upper case.
+// Rule: ten characters need letters (or '&') and the date only; the others
+// need the date and a last check character '1' to '9', 'A' or 'B' equal to
+// the one from S, the sum of the character values weighted from the length
+// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
+// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
+// length the rule knows announces itself on the debug channel first.
+// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
+// character).
+Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
+  if (text_len != 10 && text_len != 12 && text_len != 13 && text_len != 18)
+    return length_fault("10, 12, 13 or 18 characters", text_len);
+  debug_output(kRfcCurpLines[static_cast<std::size_t>(text_len)]);
+  if (text == nullptr) return length_fault("10, 12, 13 or 18 characters", -1);
+  // The rule reads a copy that a NUL byte ends, NUL to its end: every form
+  // then lacks a letter, a date digit or its check character.
+  if (const void* nul = std::memchr(text, 0, static_cast<std::size_t>(text_len)); nul != nullptr)
+    return format_fault(static_cast<std::int32_t>(static_cast<Text>(nul) - text), "no NUL byte");
+  unsigned char copy[18];
+  for (std::int32_t i = 0; i < text_len; ++i) copy[i] = to_upper(text[i]);
+  if (text_len == 10) {
+    for (int i = 0; i < 4; ++i)
+      if (!is_upper(copy[i]) && copy[i] != '&') return format_fault(i, "a letter or '&'");
+    if (!date_ok_yymmdd(copy + 4)) return date_fault(4, "YYMMDD date");
+    return kAccepted;
+  }
+  const std::int32_t last = text_len - 1;
+  if (kRfcCheckValue[copy[last]] == 0)
+    return format_fault(last, "a check character 1 to 9, A or B");
+  const std::int32_t date = text_len == 12 ? 3 : 4;
+  if (!date_ok_yymmdd(copy + date)) return date_fault(date, "YYMMDD date");
+  int s = text_len == 12 ? kRfcLegalPersonSum : 0;
+  for (std::int32_t i = 0; i < last; ++i) s += kRfcCharValue[copy[i]] * (text_len - i);
+  const int v = text_len == 18 ? 10 - s % 10 : 11 - s % 11;
+  const int expected = v <= 9 ? '0' + v : 'A' + (v - 10);
+  if (copy[last] != expected) return checksum_fault(last, "check character", expected);
+  return kAccepted;
+}
 
 namespace {
 
@@ -270,8 +380,6 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   return rfc_curp_check<18>(text, check_value);
 }
 
-// Brazilian CPF NNN.NNN.NNN-NN: nine digits among the first eleven characters
-// (the other two anything), '-', and two modulo-11 check digits.
 constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kCpfFirstWeights.size() == 9);
 constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
@@ -287,6 +395,29 @@ constexpr std::uint64_t kCpfHeadDigitLanes = 0x00ffffff00ffffffULL;
 constexpr std::uint64_t kCpfSeparatorLanes = 0xff000000ff000000ULL;
 constexpr std::uint64_t kCpfTailDigitLanes = 0x000000ffffff0000ULL;
 constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
+
+// Brazilian individual taxpayer number, CPF (301).
+// Layout: NNN.NNN.NNN-NN, fourteen characters; the two dots may be any
+// non-digits anywhere among the first eleven, the '-' may not.
+// Rule: the first check digit is 11 - (S1 mod 11) over the nine digits
+// weighted 10 down to 2, the second 11 - (S2 mod 11) over them weighted 11
+// down to 3 and the first check digit weighted 2; remainders 0 and 1 give 0.
+// Accepted: 111444777xy-35. Rejected: 111.444.777-36 (second check digit).
+Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 14) return length_fault("14 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text + 12, 2, kDigitChars); at >= 0)
+    return format_fault(12 + at, "a digit");
+  if (text[11] != '-') return format_fault(11, "'-'");
+  std::uint8_t d[11];
+  if (collect_digits_any_separator(text, 11, d, 11) != 9)
+    return format_fault(-1, "nine digits and two separators before the '-'");
+  const int first = mod11_complement_or_zero(weighted_sum(d, kCpfFirstWeights) % 11);
+  if (text[12] - '0' != first) return checksum_fault(12, "first check digit", '0' + first);
+  const int second =
+      mod11_complement_or_zero((weighted_sum(d, kCpfSecondWeights) + 2 * first) % 11);
+  if (text[13] - '0' != second) return checksum_fault(13, "second check digit", '0' + second);
+  return kAccepted;
+}
 
 namespace {
 
@@ -328,15 +459,39 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
   return cpf_general(text);
 }
 
-// Brazilian CNPJ NN.NNN.NNN/NNNN-NN: fourteen digits in that exact layout, the
-// last two modulo-11 check digits over the twelve before them.
-// The weights by character over the first fifteen (the separators weigh
-// nothing), and the lanes of the digits in the words at characters 0, 8 and
-// 10 (the last adds only the check digits, in its top two lanes).
-constexpr std::array kCnpjFirstWeights{5, 4, 0, 3, 2, 9, 0, 8, 7, 6, 0, 5, 4, 3, 2};
-static_assert(kCnpjFirstWeights.size() == 15);
-constexpr std::array kCnpjSecondWeights{6, 5, 0, 4, 3, 2, 0, 9, 8, 7, 0, 6, 5, 4, 3};
-static_assert(kCnpjSecondWeights.size() == 15);
+// Brazilian company taxpayer number, CNPJ (334).
+// Layout: NN.NNN.NNN/NNNN-NN exactly.
+// Rule: the first check digit is 11 - (S1 mod 11) over the twelve digits
+// before it weighted 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2; the second 11 - (S2
+// mod 11) over them weighted 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3 and the first
+// check digit weighted 2; remainders 0 and 1 give 0.
+// Accepted: 11.222.333/0001-81. Rejected: 11 222.333/0001-81 (a blank).
+constexpr std::string_view kCnpjLayout = "DD.DDD.DDD/DDDD-DD";
+constexpr CharSet kCnpjSeparators{"./-"};
+constexpr std::array kCnpjFirstWeights{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCnpjFirstWeights.size() == 12);
+constexpr std::array kCnpjSecondWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCnpjSecondWeights.size() == 12);
+
+Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 18) return length_fault("18 characters", text_len);
+  if (const std::int32_t at = layout_mismatch(text, kCnpjLayout); at >= 0)
+    return format_fault(at, layout_expectation(kCnpjLayout[static_cast<std::size_t>(at)]));
+  std::uint8_t d[14];
+  collect_digits(text, 18, kCnpjSeparators, d, 14);
+  const int first = mod11_complement_or_zero(weighted_sum(d, kCnpjFirstWeights) % 11);
+  if (d[12] != first) return checksum_fault(16, "first check digit", '0' + first);
+  const int second =
+      mod11_complement_or_zero((weighted_sum(d, kCnpjSecondWeights) + 2 * first) % 11);
+  if (d[13] != second) return checksum_fault(17, "second check digit", '0' + second);
+  return kAccepted;
+}
+
+// The weights by character over the first fifteen, for the lanes.
+constexpr std::array kCnpjFirstLayoutWeights{5, 4, 0, 3, 2, 9, 0, 8, 7, 6, 0, 5, 4, 3, 2};
+static_assert(kCnpjFirstLayoutWeights.size() == 15);
+constexpr std::array kCnpjSecondLayoutWeights{6, 5, 0, 4, 3, 2, 0, 9, 8, 7, 0, 6, 5, 4, 3};
+static_assert(kCnpjSecondLayoutWeights.size() == 15);
 constexpr std::uint64_t kCnpjHeadDigitLanes = 0xff00ffffff00ffffULL;
 constexpr std::uint64_t kCnpjMiddleDigitLanes = 0x00ffffffff00ffffULL;
 constexpr std::uint64_t kCnpjCheckLanes = 0xffff000000000000ULL;
@@ -357,33 +512,15 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   const std::uint64_t middle_values = lane_values(middle);
   const std::uint64_t tail_values = lane_values(tail);
   const int first = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjFirstWeights, 0)>(head_values) +
-       small_lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
+      (lane_weighted_sum<lane_weights(kCnpjFirstLayoutWeights, 0)>(head_values) +
+       small_lane_weighted_sum<lane_weights(kCnpjFirstLayoutWeights, 8)>(middle_values)) %
       11);
   if (byte_of(tail_values, 6) != first) return 0;
   const int second = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjSecondWeights, 0)>(head_values) +
-       lane_weighted_sum<lane_weights(kCnpjSecondWeights, 8)>(middle_values) + 2 * first) %
+      (lane_weighted_sum<lane_weights(kCnpjSecondLayoutWeights, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjSecondLayoutWeights, 8)>(middle_values) + 2 * first) %
       11);
   return byte_of(tail_values, 7) == second;
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_USNPI(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_USNPI(text, text_len));
-}
-Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_USMedicareHICN(text, text_len));
-}
-Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_MexicoRFCCURP(text, text_len));
-}
-Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BrazilCPF(text, text_len));
-}
-Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BrazilCNPJ(text, text_len));
 }
 
 }  // namespace dlpv

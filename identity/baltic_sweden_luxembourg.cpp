@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/verhoeff.h"
@@ -76,8 +77,28 @@ constexpr auto kLatviaCheck = check_digit_table<max_digit_sum(kLatviaWeights) + 
   return r == 10 ? 0 : r;
 });
 
-// Code 309: DDMMYY, one separator anywhere after the date, five digits; the
-// check digit is (1101 - weighted sum) mod 11, a remainder of 10 giving 0.
+// Latvian personal code (309).
+// Layout: DDMMYY-NNNNN, twelve characters; the one non-digit, of any kind,
+// may stand anywhere after the date.
+// Rule: DDMMYY is a date, 29 February only after an even year; the last
+// digit is (1101 - S) mod 11, 10 giving 0, where S weighs the ten digits
+// before it 1, 6, 3, 7, 9, 10, 5, 8, 4, 2.
+// Accepted: 010190-12349. Rejected: 010190-12348 (check digit).
+Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 12) return length_fault("12 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text, 6, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!date_ok_ddmmyy_leap(text)) return date_fault(0, "DDMMYY date");
+  std::uint8_t d[12];
+  if (collect_digits_any_separator(text, 12, d, 12) != 11)
+    return format_fault(-1, "exactly one separator after the date");
+  const int r = (1101 - weighted_sum(d, kLatviaWeights)) % 11;
+  const int check = r == 10 ? 0 : r;
+  if (d[10] != check)
+    return checksum_fault(last_place_of(text, 12, kDigitChars), "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
   std::uint64_t first;
@@ -85,6 +106,54 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (!latvia_digit_words(text, first, last) || !ddmmyy_leap_word_ok(first)) return 0;
   const int sum = two_word_weighted_sum<kLatviaWeights>(first, last);
   return byte_of(last, 2) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+}
+
+// Estonian personal code, isikukood (305); the Lithuanian code follows the
+// same rule.
+// Layout: GYYMMDDSSSC, eleven digits: G the sex and century digit 1 to 6.
+// Rule: YYMMDD is a date; the check digit is S1 mod 11 over the first ten
+// weighted 1, 2, ..., 9, 1, or when that is 10 S2 mod 11 under 3, 4, ..., 9,
+// 1, 2, 3, a second 10 giving 0.
+// Accepted: 38501010087 (second weights). Rejected: 78501011232 (G is 7).
+constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
+constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
+static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
+
+Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 11) return length_fault("11 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 11, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (text[0] < '1' || text[0] > '6') return format_fault(0, "a sex and century digit 1 to 6");
+  if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
+  int r = weighted_char_sum(text, kEstonianFirstWeights) % 11;
+  if (r == 10) r = weighted_char_sum(text, kEstonianSecondWeights) % 11;
+  const int check = r % 10;
+  if (text[10] - '0' != check) return checksum_fault(10, "check digit", '0' + check);
+  return kAccepted;
+}
+
+constexpr std::array<int, 8> kEstonianFirstLaneWeights = lane_weights(kEstonianFirstWeights, 0);
+constexpr std::array<int, 8> kEstonianSecondLaneWeights = lane_weights(kEstonianSecondWeights, 0);
+
+int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 11) return 0;
+  if (text[0] < '1' || text[0] > '6') return 0;
+  const std::uint64_t head = load_word(text);
+  if (!all_digit_bytes(head) || !all_digit_bytes(load_word(text + 3))) return 0;
+  const std::uint64_t values = head - 0x3030303030303030ULL;
+  const int month = byte_of(values, 3) * 10 + byte_of(values, 4);
+  if (!month_day_fields_ok(month, byte_of(values, 5) * 10 + byte_of(values, 6))) return 0;
+  const int d8 = text[8] - '0';
+  const int d9 = text[9] - '0';
+  int remainder = (lane_weighted_sum<kEstonianFirstLaneWeights>(values) +
+                   d8 * kEstonianFirstWeights[8] + d9 * kEstonianFirstWeights[9]) %
+                  11;
+  if (remainder == 10) {
+    remainder = (lane_weighted_sum<kEstonianSecondLaneWeights>(values) +
+                 d8 * kEstonianSecondWeights[8] + d9 * kEstonianSecondWeights[9]) %
+                11;
+  }
+  return text[10] - '0' == remainder % 10 ? 1 : 0;
 }
 
 constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
@@ -96,9 +165,30 @@ constexpr int kBalticMaxSum =
 constexpr auto kBalticRemainder =
     check_digit_table<kBalticMaxSum + 1>([](int sum) { return sum % 11; });
 
-// Code 310: GYYMMDDSSSC; the check character is the last one and matches the
-// first-stage remainder, else the second-stage one, else 0. Characters outside
-// the date are weighed by their byte value without a digit test.
+// Estonian and Lithuanian personal code, as the looser of the two Estonian
+// codes reads it (310).
+// Layout: GYYMMDDSSSC, eleven characters.
+// Rule: YYMMDD is a date; the check character, the last one whatever the
+// length, matches S1 mod 11 over the first ten weighted 1, 2, ..., 9, 1, or
+// when that is 10 S2 mod 11 under 3, 4, ..., 9, 1, 2, 3, or when that is 10
+// too 0. Characters outside the date count by their byte value less '0',
+// without a digit test, and their remainders keep their sign.
+// Accepted: 39001010238 (second stage). Rejected: 39001010001 (check digit).
+Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
+  // Chosen: a text too short for the ten weighted characters is rejected
+  // rather than read past.
+  if (text == nullptr || text_len < 10) return length_fault("at least 10 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text + 1, 6, kDigitChars); at >= 0)
+    return format_fault(1 + at, "a digit");
+  if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
+  const int r1 = weighted_char_sum(text, kBalticFirstStage) % 11;
+  const int r2 = weighted_char_sum(text, kBalticSecondStage) % 11;
+  const int expected = r1 != 10 ? r1 : r2 != 10 ? r2 : 0;
+  if (char_value(text[text_len - 1]) != expected)
+    return checksum_fault(text_len - 1, "check character", '0' + expected);
+  return kAccepted;
+}
+
 int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   // Too short for the ten weighted characters: rejected rather than read past.
@@ -156,8 +246,33 @@ bool sweden_digit_words(Text number, std::uint64_t& first, std::uint64_t& last) 
 
 }  // namespace
 
-// Code 314: YYMMDD or YYYYMMDD, a separator, three serial digits and a Luhn
-// check digit over YYMMDD and the serial; the century digits take no part.
+// Swedish personal identity number, personnummer (314).
+// Layout: YYMMDD-NNNC or YYYYMMDD-NNNC; the separator, usually '-' or '+',
+// may be any non-digit anywhere after the date.
+// Rule: the date is YYMMDD, or YYYYMMDD from 1800 to 2100 under the
+// Gregorian leap rule; the last character is the Luhn check digit over
+// YYMMDD and the three serial digits (the century digits take no part).
+// Accepted: 19900115-0060. Rejected: 900115-0061 (check digit).
+Verdict explain_SwedenPersonnummer(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 11 && text_len != 13))
+    return length_fault("11 or 13 characters", text_len);
+  const std::int32_t date_digits = text_len == 13 ? 8 : 6;
+  if (const std::int32_t at = first_place_outside(text, date_digits, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (text_len == 13 ? !date_ok_yyyymmdd(text) : !date_ok_yymmdd(text))
+    return date_fault(0, text_len == 13 ? "YYYYMMDD date" : "YYMMDD date");
+  // YYMMDD, the separator and the serial: the ten characters before the last.
+  const Text number = text + text_len - 11;
+  std::uint8_t d[10];
+  if (collect_digits_any_separator(number, 10, d, 10) != 9)
+    return format_fault(-1, "exactly one separator after the date");
+  if (!is_digit(text[text_len - 1])) return format_fault(text_len - 1, "a check digit");
+  const int check = luhn_check_digit(d, 9);
+  if (text[text_len - 1] - '0' != check)
+    return checksum_fault(text_len - 1, "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   Text number = text;
@@ -231,9 +346,33 @@ constexpr auto kVerhoeffPairStep = [] {
 }();
 static_assert(kVerhoeffPairStep.size() == 4);
 
-// Code 368: YYYYMMDD, three serial digits, a Luhn check digit over the first
-// eleven and a Verhoeff check digit over the same eleven. Non-digits are
-// skipped and missing digits count 0.
+// Luxembourg national identification number (368).
+// Layout: YYYYMMDDNNNCC, thirteen digits; bytes after the date that are not
+// digits are passed over (YYYYMMDD NNN CC).
+// Rule: YYYYMMDD is a date from 1800 to 2100 under the Gregorian leap rule;
+// of the digits x0 to x12, x11 is the Luhn check digit of x0 to x10 and x12
+// their Verhoeff check digit. Digits the text lacks count 0.
+// Accepted: 1990011500101. Rejected: 1990011500102 (Verhoeff check digit).
+Verdict explain_LuxembourgNationalID(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 8) return length_fault("at least 8 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text, 8, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!date_ok_yyyymmdd(text)) return date_fault(0, "YYYYMMDD date");
+  std::uint8_t x[13] = {};
+  // Chosen: more than thirteen digits is no such number.
+  if (collect_digits_any_separator(text, text_len, x, 13) < 0)
+    return length_fault("at most 13 digits", count_of(text, text_len, kDigitChars));
+  const int luhn = luhn_check_digit(x, 11);
+  if (x[11] != luhn)
+    return checksum_fault(place_of(text, text_len, kDigitChars, 11), "Luhn check digit",
+                          '0' + luhn);
+  const int verhoeff = verhoeff_check_digit(x, 11);
+  if (x[12] != verhoeff)
+    return checksum_fault(place_of(text, text_len, kDigitChars, 12), "Verhoeff check digit",
+                          '0' + verhoeff);
+  return kAccepted;
+}
+
 int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 8) return 0;
   std::uint64_t date;
@@ -257,21 +396,6 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   c = pair_step(c, 0, lane_pair(date, 1));
   const int c10 = kVerhoeffStep[3][static_cast<std::size_t>(10 * c + byte_of(date, 0))];
   return byte_of(rest, 4) == kVerhoeffInverse[static_cast<std::size_t>(c10 / 10)] ? 1 : 0;
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_LatviaPersonalCode(text, text_len));
-}
-Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_EstoniaLithuaniaPersonalCode(text, text_len));
-}
-Verdict explain_SwedenPersonnummer(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_SwedenPersonnummer(text, text_len));
-}
-Verdict explain_LuxembourgNationalID(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_LuxembourgNationalID(text, text_len));
 }
 
 }  // namespace dlpv

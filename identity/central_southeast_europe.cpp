@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/weighted.h"
 #include "dates/dates.h"
@@ -36,8 +37,25 @@ constexpr auto kRomaniaCheck = check_digit_table<max_digit_sum(kRomaniaWeights) 
   return r == 10 ? 1 : r;
 });
 
-// Code 311: SYYMMDDJJNNNC, county JJ 1 to 52 or 99; the check digit is the
-// weighted sum mod 11, a remainder of 10 giving 1.
+// Romanian personal numeric code, CNP (311).
+// Layout: SYYMMDDJJNNNC, thirteen digits.
+// Rule: YYMMDD is a date; the county JJ is 1 to 52 or 99; the check digit is
+// S mod 11 over the first twelve weighted 2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9,
+// 10 giving 1.
+// Accepted: 1900101401233. Rejected: 1900101530123 (county 53).
+Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
+  const std::uint32_t county = number_of_chars(text + 7, 2);
+  if (county < 1 || (county > 52 && county != 99)) return component_fault(7, "county code");
+  const int r = weighted_char_sum(text, kRomaniaWeights) % 11;
+  const int check = r == 10 ? 1 : r;
+  if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   std::uint64_t first;
@@ -93,8 +111,31 @@ static_assert(kAlternatingSigns.size() == 8);
 constexpr auto kBirthNumberRemainder =
     check_digit_table<max_digit_sum(kAlternatingSigns) + 9 + 1>([](int sum) { return sum % 11; });
 
-// Code 312: YYMMDD/NNNC with separators anywhere; months 51 to 62 stand for
-// women's 1 to 12; the ten-digit number is a multiple of 11.
+// Czech and Slovak birth number (312).
+// Layout: YYMMDD/NNNC, ten digits; any other bytes, wherever they stand, are
+// passed over.
+// Rule: YYMMDD is a date, a month written 51 to 62 standing for 1 to 12 (a
+// month tens digit of 5 or more is lowered by 5); the ten-digit number is a
+// multiple of 11, so the last digit is the first nine's number mod 11 and a
+// remainder of 10 admits none.
+// Accepted: 90-01-15/123-6. Rejected: 900115/12360 (eleven digits).
+Verdict explain_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr) return length_fault("10 digits", -1);
+  std::uint8_t d[11];
+  // The walk stops at an eleventh digit, which rejects.
+  const int count = collect_first_digits(text, text_len, d, 11);
+  if (count < 6) return length_fault("10 digits", count);
+  const int month = (d[2] >= 5 ? d[2] - 5 : d[2]) * 10 + d[3];
+  if (!month_day_ok(month, d[4] * 10 + d[5]))
+    return date_fault(place_of(text, text_len, kDigitChars, 0), "YYMMDD date");
+  if (count != 10) return length_fault("10 digits", count_of(text, text_len, kDigitChars));
+  const int r = static_cast<int>(number_of(d, 9) % 11);
+  if (d[9] != r)
+    return checksum_fault(place_of(text, text_len, kDigitChars, 9), "check digit",
+                          r == 10 ? -1 : '0' + r);
+  return kAccepted;
+}
+
 int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   std::uint64_t first;
@@ -112,8 +153,23 @@ static_assert(kJmbgWeights.size() == 12);
 constexpr auto kJmbgCheck = check_digit_table<max_digit_sum(kJmbgWeights) + 1>(
     [](int sum) { return mod11_complement_or_zero(sum % 11); });
 
-// Codes 313 and 325 to 329: DDMMYYYRRBBBK; the check digit is 11 minus the
-// weighted sum mod 11, remainders 0 and 1 giving 0.
+// Unique master citizen number, JMBG or EMSO, of the former Yugoslav states
+// (313, 325 to 329).
+// Layout: DDMMYYYRRBBBK, thirteen digits.
+// Rule: DDMM is a date (29 February always); the check digit is 11 - (S mod
+// 11) over the first twelve weighted 7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2,
+// remainders 0 and 1 giving 0.
+// Accepted: 0101990500127. Rejected: 3104900823453 (31 April).
+Verdict explain_JMBG(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!date_ok_ddmm(text)) return date_fault(0, "DDMM date");
+  const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
+  if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_JMBG(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   std::uint64_t first;
@@ -124,15 +180,33 @@ int validate_JMBG(Text text, std::int32_t text_len) {
   return byte_of(last, 4) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
-// Code 323: 11 characters, or 13 with a country prefix that is not examined;
-// ISO 7064 MOD 11,10 over the first ten. Characters are weighed by their byte
-// value without a digit test, with remainders that keep their sign, so the
-// arithmetic is written out here rather than shared.
+// Croatian personal identification number, OIB (323).
+// Layout: eleven characters, or thirteen with a two-character country prefix
+// that is not examined (HR12345678903).
+// Rule: ISO 7064 MOD 11,10 over the first ten of the eleven, the last being
+// the check character. No character is tested to be a digit: each counts its
+// byte value less '0', with remainders that keep their sign, so the step is
+// written out here rather than shared.
+// Accepted: HR12345678903. Rejected: 12345678904 (check digit).
 constexpr int oib_step(int a, unsigned char c) {
   int b = (char_value(c) + a) % 10;
   if (b == 0) b = 10;
   return 2 * b % 11;
 }
+
+Verdict explain_CroatiaOIB(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 11 && text_len != 13))
+    return length_fault("11 characters, or 13 with a country prefix", text_len);
+  const Text number = text + text_len - 11;
+  int a = 10;
+  for (int i = 0; i < 10; ++i) a = oib_step(a, number[i]);
+  // a is -10 to 10, so 11 - a is positive.
+  const int check = (11 - a) % 10;
+  if (char_value(number[10]) != check)
+    return checksum_fault(text_len - 1, "check character", '0' + check);
+  return kAccepted;
+}
+
 // The step for every carried value and byte, so that a character costs one
 // load rather than two divisions. From 10, a carried value stays within
 // -10..10: b is -9..10, and 2b mod 11 keeps its sign.
@@ -198,21 +272,6 @@ int validate_CroatiaOIB(Text text, std::int32_t text_len) {
   }
   // a is -10 to 10, so 11 - a is positive: the unsigned remainder is the same.
   return char_value(number[10]) == static_cast<int>(static_cast<unsigned>(11 - a) % 10) ? 1 : 0;
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_RomaniaCNP(text, text_len));
-}
-Verdict explain_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_CzechSlovakBirthNumber(text, text_len));
-}
-Verdict explain_JMBG(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_JMBG(text, text_len));
-}
-Verdict explain_CroatiaOIB(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_CroatiaOIB(text, text_len));
 }
 
 }  // namespace dlpv

@@ -97,7 +97,11 @@ TEST(ThailandID, AcceptsTheModulo11CheckDigit) {
 TEST(AfricaAsia, ANonDigitInADigitPlaceRejects) {
   const std::pair<std::uint32_t, std::string_view> numbers[] = {
       {122, "8001015009087"}, {300, "S1234567D"}, {320, "234123412346"}, {337, "1234567890121"}};
-  for (const auto& [code, number] : numbers) {
+  // Plain names rather than a structured binding, which the lambda could not
+  // capture under clang 14.
+  for (const auto& entry : numbers) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     ASSERT_EQ(answer(code, number), 1) << number;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
       EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);

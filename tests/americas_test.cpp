@@ -97,7 +97,10 @@ TEST(USMedicareHICN, ANonDigitInTheNumberRejects) {
   // Each claim number with the length of its social security number part.
   const std::pair<std::string_view, std::size_t> claims[] = {
       {"123-45-6789-A", 11}, {"123456789A", 9}, {"123456789C7", 9}, {"123-45-6789-BAZZ", 11}};
-  for (const auto& [claim, number_len] : claims) {
+  for (const auto& entry : claims) {
+    // Names the lambda can capture (clang 14 does not capture a structured binding).
+    const std::string_view claim = entry.first;
+    const std::size_t number_len = entry.second;
     ASSERT_EQ(answer(104, claim), 1) << claim;
     for_each_non_digit_in_a_digit_place(claim, [&](std::string_view v, std::size_t place) {
       if (place < number_len) {

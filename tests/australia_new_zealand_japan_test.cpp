@@ -168,7 +168,11 @@ TEST(AustraliaNewZealandJapan, ANonDigitInADigitPlace) {
                                                                {316, "ABC1235"},
                                                                {317, "23456702"},
                                                                {317, "136410132"}};
-  for (const auto& [code, number] : strict) {
+  // Plain names rather than structured bindings, which the lambdas could not
+  // capture under clang 14.
+  for (const auto& entry : strict) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     ASSERT_EQ(answer(code, number), 1) << number;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
       EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
@@ -178,7 +182,9 @@ TEST(AustraliaNewZealandJapan, ANonDigitInADigitPlace) {
                                                                  {335, "1234567890189"},
                                                                  {336, "7123456789012"},
                                                                  {336, "71234567890129"}};
-  for (const auto& [code, number] : skipping) {
+  for (const auto& entry : skipping) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t place) {
       const std::string without =
           std::string(number.substr(0, place)) + std::string(number.substr(place + 1));

@@ -1,5 +1,5 @@
-// Latvian (309), Estonian/Lithuanian (310), Swedish (314) and Luxembourg (368)
-// personal codes.
+// Latvian (309), Estonian (305), Estonian/Lithuanian (310), Swedish (314)
+// and Luxembourg (368) personal codes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +37,60 @@ TEST(LatviaPersonalCode, Rejects) {
                           {"010190--2349", 0},
                           {"01019012349", 0},
                           {"0101901234901", 0},
+                      });
+}
+
+TEST(EstoniaPersonalCode, AcceptsRealCodes) {
+  expect_answers(305, {
+                          {"36205030034", 1},
+                          {"36606130166", 1},
+                          {"38002090113", 1},
+                          {"36703010079", 1},
+                          {"36412140053", 1},
+                          {"37105250048", 1},
+                          {"35806110178", 1},
+                          {"38411280151", 1},
+                          {"38004160054", 1},
+                          {"37406220030", 1},
+                          {"37207010076", 1},
+                          {"46104090101", 1},
+                          {"47306160017", 1},
+                          {"35712020095", 1},
+                          // Lithuanian codes follow the same rule.
+                          {"33309240064", 1},
+                          {"35002125431", 1},
+                          {"48504140959", 1},
+                          {"61205010081", 1},
+                      });
+}
+
+TEST(EstoniaPersonalCode, SecondWeightsOnlyAfterARemainderOf10) {
+  expect_answers(305, {
+                          {"38501011239", 1},  // first remainder 9
+                          {"38501010087", 1},  // 10, then 7
+                          {"38501010080", 0},  // 10 must not count as 0 at once
+                          {"38501011610", 1},  // 10 twice: check 0
+                          {"38501011611", 0},
+                          {"38501011238", 0},
+                      });
+}
+
+TEST(EstoniaPersonalCode, RejectsFirstDigitDateAndNonDigits) {
+  expect_answers(305, {
+                          // Each with the check digit its sum would give.
+                          {"18501011237", 1},
+                          {"68501011231", 1},
+                          {"08501011236", 0},
+                          {"78501011232", 0},
+                          {"88501011233", 0},
+                          {"98501011234", 0},
+                          {"38513011231", 0},  // month 13
+                          {"38502301233", 0},  // 30 February
+                          {"30102291237", 1},  // 29 February 2001
+                          {"3850101123a", 0},
+                          {"38501011:39", 0},
+                          {"3850101123", 0},
+                          {"385010112390", 0},
                       });
 }
 

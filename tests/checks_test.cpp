@@ -17,6 +17,7 @@
 #include "checks/mod97.h"
 #include "checks/verhoeff.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "tests/support/guarded_buffer.h"
 
 namespace dlpv {
@@ -298,6 +299,18 @@ TEST(LaneWeights, PlaceEachCharactersWeightInItsLane) {
   EXPECT_EQ(lane_weights(weights, -1), (std::array{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Two lane weights that differ only in how many zero lanes lead them are two
+// sums, not one: a compiler that took them for the same template argument
+// would weigh both words alike.
+TEST(LaneWeights, ShiftedWeightsAreDistinctTemplateArguments) {
+  constexpr std::array weights{4, 3, 2};
+  const std::uint64_t lane2 = std::uint64_t{1} << 16;
+  EXPECT_EQ(small_lane_weighted_sum<lane_weights(weights, -2)>(lane2), 4);
+  EXPECT_EQ(small_lane_weighted_sum<lane_weights(weights, -4)>(lane2), 0);
+  EXPECT_EQ(lane_weighted_sum<lane_weights(weights, -2)>(lane2), 4);
+  EXPECT_EQ(lane_weighted_sum<lane_weights(weights, -4)>(lane2), 0);
+}
+
 TEST(LuhnLanes, CountEachDigitAsLuhnDoes) {
   for (int place = 0; place < 8; ++place) {
     for (int d = 0; d <= 9; ++d) {
@@ -357,6 +370,7 @@ TEST(WordClasses, EveryByteAtEveryPlaceMatchesItsByteTest) {
   } classes[] = {
       {"digit", digit_bytes, [](unsigned char c) { return c >= '0' && c <= '9'; }},
       {"non-digit", non_digit_bytes, [](unsigned char c) { return c < '0' || c > '9'; }},
+      {"non-digit lane", non_digit_lanes, [](unsigned char c) { return c < '0' || c > '9'; }},
       {"letter", letter_bytes,
        [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }},
       {"alnum", alnum_bytes,
@@ -476,6 +490,97 @@ TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
         }
       }
     }
+  }
+}
+
+TEST(WordLoads, PutTheFirstByteInLaneZero) {
+  const unsigned char text[8] = {1, 2, 3, 4, 5, 6, 7, 0xff};
+  const std::uint64_t word = load_word(text);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(byte_of(word, i), text[i]) << i;
+  EXPECT_EQ(load_word4(text), word & first_lanes(4));
+  EXPECT_EQ(load_word4(text + 4), word >> 32);
+  unsigned char out[8] = {};
+  store_word(out, word);
+  EXPECT_TRUE(std::equal(out, out + 8, text));
+}
+
+TEST(AllDigitLanes, JudgesOnlyTheSelectedLanes) {
+  const auto word = [](std::string_view s) {
+    return load_word(reinterpret_cast<const unsigned char*>(s.data()));
+  };
+  constexpr std::string_view kLayout = "DDD.DDD.";
+  EXPECT_TRUE(all_digit_lanes(word("12345678")));
+  EXPECT_FALSE(all_digit_lanes(word("123.4567")));
+  EXPECT_TRUE(all_digit_lanes(word("123.456\xff"), layout_lanes(kLayout, "D")));
+  EXPECT_TRUE(
+      all_digit_lanes(word("\xff\xff\xff\x30\xff\xff\xff\x39"), layout_lanes(kLayout, ".")));
+  EXPECT_FALSE(all_digit_lanes(word("123.4:6."), layout_lanes(kLayout, "D")));
+  // A separator read as '0' is a digit of value 0 and hides nothing else.
+  EXPECT_EQ(digit_values(zero_lanes(word("123-4567"), layout_lanes("DDD-DDDD", "-"))),
+            digit_values(word("12304567")));
+  EXPECT_FALSE(all_digit_lanes(zero_lanes(word("12a-4567"), layout_lanes("DDD-DDDD", "-"))));
+}
+
+TEST(Layout, GivesTheLanesBytesAndWeightsOfItsCharacters) {
+  constexpr std::string_view kCpf = "DDD.DDD.DDD-DD";
+  static_assert(layout_lanes(kCpf, "D") == 0x00ffffff00ffffffULL);
+  static_assert(layout_lanes(kCpf, ".-") == 0xff000000ff000000ULL);
+  static_assert(layout_marks(kCpf, ".-") == 0x8000000080000000ULL);
+  // The word at 8 holds characters 8 to 13 and two places past the layout.
+  static_assert(layout_lanes(kCpf, "D", 8) == 0x0000ffff00ffffffULL);
+  static_assert(layout_lanes(kCpf, "-", 8) == 0x00000000ff000000ULL);
+  static_assert(layout_lanes(kCpf, "D", -2) == 0xffff00ffffff0000ULL);
+  EXPECT_EQ(layout_bytes(kCpf, 8), load_word(reinterpret_cast<const unsigned char*>("DDD-DD\0\0")));
+  constexpr auto kWeights = layout_weights<14>(kCpf, std::array{10, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
+  EXPECT_EQ(kWeights, (std::array{10, 9, 8, 0, 7, 6, 5, 0, 4, 3, 2, 0, 0, 0}));
+}
+
+// Luhn by words over layouts with separators, against the digit-by-digit
+// sum: the doubled lanes come from the layout alone.
+TEST(Luhn, WordFormAgreesWithTheByteFormOverLayouts) {
+  constexpr std::string_view kLayouts[] = {"DDDDDDDDDDDDDDDD", "DDDD DDDD DDDD DDDD", "DDDDDDDDDD",
+                                           "DDDDDD-DDDDDDD", "D"};
+  std::mt19937 random(12);
+  for (const std::string_view layout : kLayouts) {
+    for (int trial = 0; trial < 2000; ++trial) {
+      std::string text(layout);
+      std::uint8_t digits[24];
+      int n = 0;
+      for (char& c : text)
+        if (c == 'D') {
+          digits[n] = static_cast<std::uint8_t>(random() % 10);
+          c = static_cast<char>('0' + digits[n++]);
+        }
+      if (trial % 2 == 0) {
+        digits[n - 1] = static_cast<std::uint8_t>(luhn_check_digit(digits, n - 1));
+        text[text.find_last_of("0123456789")] = static_cast<char>('0' + digits[n - 1]);
+      }
+      text.resize((text.size() + 7) / 8 * 8, ' ');
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+      int sum = 0;
+      for (int at = 0; at < static_cast<int>(text.size()); at += 8) {
+        const std::uint64_t lanes = layout_lanes(layout, "D", at);
+        sum += lane_sum(luhn_lanes(digit_values(load_word(bytes + at)) & lanes,
+                                   luhn_doubled_lanes(layout, at)));
+      }
+      ASSERT_EQ(sum % 10 == 0, luhn_ok(digits, n)) << text;
+      ASSERT_EQ(luhn_complement(sum - digits[n - 1]) == digits[n - 1], luhn_ok(digits, n)) << text;
+    }
+  }
+}
+
+TEST(Verhoeff, TwoDigitStepsAgreeWithTheDigitAtATimeCheck) {
+  std::mt19937 random(13);
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::uint8_t d[11];
+    for (std::uint8_t& v : d) v = static_cast<std::uint8_t>(random() % 10);
+    if (trial % 2 == 0) d[10] = static_cast<std::uint8_t>(verhoeff_check_digit(d, 10));
+    // Places from the right: d[10] is place 0, d[9] place 1, ..., d[0] place 10.
+    int c = kVerhoeffTwoDigitStep[0][kVerhoeffStep[0][d[10]] / 10][10 * d[8] + d[9]];
+    for (std::size_t j = 1; j < 5; ++j)
+      c = kVerhoeffTwoDigitStep[j % 4][static_cast<std::size_t>(c)]
+                               [10 * d[8 - 2 * j] + d[9 - 2 * j]];
+    ASSERT_EQ(c == 0, verhoeff_ok(d, 11)) << trial;
   }
 }
 

@@ -121,6 +121,34 @@ TEST(WindowDateChecks, EveryNonDigitByteRejectsAtEveryOffset) {
   }
 }
 
+// The word forms against the windows, over every six-digit window and every
+// YYYYMMDD around the year range.
+TEST(WindowDateChecks, WordFormsAgreeWithTheWindows) {
+  for (int n = 0; n < 1000000; ++n) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%06d00", n);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const std::uint64_t values = digit_values(load_word(p));
+    ASSERT_EQ(date_ok_yymmdd_values(values), date_ok_yymmdd(p) != 0) << text;
+    ASSERT_EQ(date_ok_ddmmyy_values(values), date_ok_ddmmyy(p) != 0) << text;
+    ASSERT_EQ(date_ok_ddmmyy_leap_values(values), date_ok_ddmmyy_leap(p) != 0) << text;
+    ASSERT_EQ(date_ok_yymmdd_offset_values(values), date_ok_mmdd_offset(p + 2) != 0) << text;
+    // The same window two lanes up.
+    std::snprintf(text, sizeof text, "00%06d", n);
+    const std::uint64_t shifted = digit_values(load_word(p));
+    ASSERT_EQ(date_ok_yymmdd_values(shifted, 2), date_ok_yymmdd(p + 2) != 0) << text;
+    ASSERT_EQ(date_ok_ddmmyy_values(shifted, 2), date_ok_ddmmyy(p + 2) != 0) << text;
+  }
+  for (int year = 1790; year <= 2110; ++year)
+    for (int month_day = 0; month_day < 10000; ++month_day) {
+      char text[9];
+      std::snprintf(text, sizeof text, "%04d%04d", year, month_day);
+      const auto* p = reinterpret_cast<const unsigned char*>(text);
+      ASSERT_EQ(date_ok_yyyymmdd_values(digit_values(load_word(p))), date_ok_yyyymmdd(p) != 0)
+          << text;
+    }
+}
+
 TEST(ValidateDate, AcceptsTheThreeForms) {
   expect_answers(105, {
                           {"2020-02-29", 1},

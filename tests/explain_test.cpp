@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interface/dispatch.h"
@@ -87,8 +88,9 @@ TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
   // place: the cases where a fast path and its plain reading part most
   // easily.
   for (const auto& known : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    // A plain name for the lambdas (clang 14 does not capture a structured binding).
     const std::uint32_t code = known.first;
-    const std::vector<std::string>& candidates = known.second;
+    const auto& candidates = known.second;
     int tried = 0;
     int disagreements = 0;
     for (const std::string& candidate : candidates) {
@@ -104,6 +106,48 @@ TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
       testing::for_each_prefix(candidate, [&](std::string_view prefix) {
         if (disagreements < 3 && !agree(code, std::string(prefix))) ++disagreements;
       });
+    }
+  }
+}
+
+TEST_F(PlainReadings, AgreeOnSeparatorsInsertedAndCharactersDropped) {
+  // The written forms a fast path reads by words (groups parted by blanks,
+  // hyphens or dots, a key set apart, one other character anywhere) are
+  // reached from the accepted candidates: one or two separators put in at
+  // every place, every character left out, and the candidate cut into groups
+  // of two to five.
+  constexpr std::string_view kSeparators = " -./:\t";
+  for (const auto& entry : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    // Plain names: clang 14 does not capture a structured binding.
+    const std::uint32_t code = entry.first;
+    const std::vector<std::string>& candidates = entry.second;
+    int tried = 0;
+    int disagreements = 0;
+    const auto check = [&](const std::string& variant) {
+      if (disagreements < 3 && !agree(code, variant)) ++disagreements;
+    };
+    for (const std::string& candidate : candidates) {
+      if (candidate.size() > 24 || tried == 4 || disagreements >= 3) continue;
+      std::string copy = candidate;
+      if (dispatch(code, reinterpret_cast<unsigned char*>(copy.data()),
+                   static_cast<std::int32_t>(copy.size())) != 1)
+        continue;
+      ++tried;
+      for (std::size_t i = 0; i <= candidate.size(); ++i) {
+        if (i < candidate.size()) check(candidate.substr(0, i) + candidate.substr(i + 1));
+        for (char separator : kSeparators) {
+          if (i >= 2 && i <= 5) {
+            std::string grouped;
+            for (std::size_t at = 0; at < candidate.size(); at += i)
+              grouped += (at == 0 ? "" : std::string(1, separator)) + candidate.substr(at, i);
+            check(grouped);
+          }
+          const std::string one = candidate.substr(0, i) + separator + candidate.substr(i);
+          check(one);
+          for (std::size_t j = i + 2; j <= one.size(); j += 3)
+            check(one.substr(0, j) + separator + one.substr(j));
+        }
+      }
     }
   }
 }
