@@ -10,6 +10,7 @@
 #include "checks/luhn.h"
 #include "checks/verhoeff.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "dates/dates.h"
 #include "interface/validators.h"
 
@@ -32,26 +33,24 @@ Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The thirteen digits lie in the words at characters 0 and 5; the second adds
-// characters 8 to 12. Luhn doubles the characters at odd places.
-constexpr std::uint64_t kSouthAfricaHeadDoubled = 0xff00ff00ff00ff00ULL;
-constexpr std::uint64_t kSouthAfricaTailLanes = 0xffffffffff000000ULL;
-constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
+// The thirteen digits lie in the words text[0, 8) and text[5, 13), the
+// second adding characters 8 to 12.
+constexpr std::string_view kSouthAfricaLayout = "DDDDDDDDDDDDD";
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t head_values = lane_values(head);
-  const std::uint64_t tail_values = lane_values(tail);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
   // YYMMDD, then the citizenship digit (character 10).
-  if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
+  if (!date_ok_yymmdd_values(head_values)) return 0;
   if (byte_of(tail_values, 5) > 1) return 0;
   const std::uint64_t contributions =
-      luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
-      luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
-  return lane_sum(contributions) % 10 == 0;
+      luhn_lanes(head_values, luhn_doubled_lanes(kSouthAfricaLayout, 0)) +
+      luhn_lanes(tail_values & ~first_lanes(3), luhn_doubled_lanes(kSouthAfricaLayout, 5));
+  return lane_sum(contributions) % 10 == 0 ? 1 : 0;
 }
 
 // Singapore identity card and foreigner numbers, NRIC and FIN (300).
@@ -85,17 +84,17 @@ Verdict explain_SingaporeNRIC(Text text, std::int32_t text_len) {
 
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
-  // The seven digits in the first lanes of the word at character 1.
+  // The seven digits in the first lanes of the word text[1, 9).
   const std::uint64_t word = load_word(text + 1);
-  if (!lanes_are_digits(word, first_lanes(7))) return 0;
-  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
+  if (!all_digit_lanes(word, first_lanes(7))) return 0;
+  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(digit_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
   const unsigned char prefix = text[0];
   if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;
   const std::string_view letters =
       prefix == 'S' || prefix == 'T' ? kSingaporeCitizenLetters : kSingaporeForeignerLetters;
   const int r = (s + (prefix == 'T' || prefix == 'G' ? 4 : 0)) % 11;
-  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]);
+  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]) ? 1 : 0;
 }
 
 // Indian Aadhaar number (320).
@@ -114,9 +113,9 @@ Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
 
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  // The words at characters 0 and 4 hold the twelve digits.
-  if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 4))) return 0;
-  return verhoeff_chars_ok(text, 12);
+  // The words text[0, 8) and text[4, 12) hold the twelve digits.
+  if (!all_digit_lanes(load_word(text)) || !all_digit_lanes(load_word(text + 4))) return 0;
+  return verhoeff_chars_ok(text, 12) ? 1 : 0;
 }
 
 // Thai national identity number (337).
@@ -138,14 +137,14 @@ Verdict explain_ThailandID(Text text, std::int32_t text_len) {
 
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  // The words at characters 0 and 5 hold the thirteen digits.
+  // The words text[0, 8) and text[5, 13) hold the thirteen digits.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t tail_values = lane_values(tail);
-  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t tail_values = digit_values(tail);
+  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(digit_values(head)) +
                 small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11);
+  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11) ? 1 : 0;
 }
 
 }  // namespace dlpv
