@@ -36,6 +36,8 @@ Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
 // The thirteen digits lie in the words text[0, 8) and text[5, 13), the
 // second adding characters 8 to 12.
 constexpr std::string_view kSouthAfricaLayout = "DDDDDDDDDDDDD";
+constexpr std::uint64_t kSouthAfricaDoubledInHead = luhn_doubled_lanes(kSouthAfricaLayout, 0);
+constexpr std::uint64_t kSouthAfricaDoubledInTail = luhn_doubled_lanes(kSouthAfricaLayout, 5);
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
@@ -48,8 +50,8 @@ int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (!date_ok_yymmdd_values(head_values)) return 0;
   if (byte_of(tail_values, 5) > 1) return 0;
   const std::uint64_t contributions =
-      luhn_lanes(head_values, luhn_doubled_lanes(kSouthAfricaLayout, 0)) +
-      luhn_lanes(tail_values & ~first_lanes(3), luhn_doubled_lanes(kSouthAfricaLayout, 5));
+      luhn_lanes(head_values, kSouthAfricaDoubledInHead) +
+      luhn_lanes(tail_values & ~first_lanes(3), kSouthAfricaDoubledInTail);
   return lane_sum(contributions) % 10 == 0 ? 1 : 0;
 }
 

@@ -72,6 +72,8 @@ constexpr int kNpiPrefixSumBeforeTen = [] {
 }();
 static_assert(kNpiPrefixSumBeforeTen == 24);
 constexpr std::string_view kNpiLayout = "DDDDDDDDDD";
+constexpr std::uint64_t kNpiDoubledInHead = luhn_doubled_lanes(kNpiLayout, 0);
+constexpr std::uint64_t kNpiDoubledInTail = luhn_doubled_lanes(kNpiLayout, 2);
 
 int validate_USNPI(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
@@ -83,8 +85,8 @@ int validate_USNPI(Text text, std::int32_t text_len) {
   if (!all_digit_lanes(head) || !all_digit_lanes(tail))
     return explain_USNPI(text, text_len).accepted() ? 1 : 0;
   const std::uint64_t contributions =
-      luhn_lanes(digit_values(head), luhn_doubled_lanes(kNpiLayout, 0)) +
-      luhn_lanes(digit_values(tail) & ~first_lanes(6), luhn_doubled_lanes(kNpiLayout, 2));
+      luhn_lanes(digit_values(head), kNpiDoubledInHead) +
+      luhn_lanes(digit_values(tail) & ~first_lanes(6), kNpiDoubledInTail);
   return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0 ? 1 : 0;
 }
 
@@ -178,8 +180,10 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   } else {
     // The separated form, its digits in the words text[0, 8) and text[3, 11).
     if (text[3] != '-' || text[6] != '-' || text[11] != '-') return 0;
-    if (!all_digit_lanes(load_word(text), layout_lanes(kHicnLayout, "D", 0)) ||
-        !all_digit_lanes(load_word(text + 3), layout_lanes(kHicnLayout, "D", 3)))
+    constexpr std::uint64_t kDigitsInHead = layout_lanes(kHicnLayout, "D", 0);
+    constexpr std::uint64_t kDigitsInTail = layout_lanes(kHicnLayout, "D", 3);
+    if (!all_digit_lanes(load_word(text), kDigitsInHead) ||
+        !all_digit_lanes(load_word(text + 3), kDigitsInTail))
       return 0;
     if (text_len < 13) return 0;  // no beneficiary letter
     code = text + 12;
@@ -396,8 +400,9 @@ int validate_BrazilCPF(Text text, std::int32_t text_len) {
   // other layout takes the plain reading.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 6);
-  if (non_digit_lanes(head) != layout_marks(kCpfLayout, ".", 0) ||
-      !all_digit_lanes(tail, layout_lanes(kCpfLayout, "D", 6)))
+  constexpr std::uint64_t kDotsInHead = layout_marks(kCpfLayout, ".", 0);
+  constexpr std::uint64_t kDigitsInTail = layout_lanes(kCpfLayout, "D", 6);
+  if (non_digit_lanes(head) != kDotsInHead || !all_digit_lanes(tail, kDigitsInTail))
     return explain_BrazilCPF(text, text_len).accepted() ? 1 : 0;
   const std::uint64_t head_values = digit_values(head);
   const std::uint64_t tail_values = digit_values(tail);
@@ -455,9 +460,11 @@ int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   const std::uint64_t head = load_word(text);
   const std::uint64_t middle = load_word(text + 8);
   const std::uint64_t tail = load_word(text + 10);
-  if (!all_digit_lanes(head, layout_lanes(kCnpjLayout, "D", 0)) ||
-      !all_digit_lanes(middle, layout_lanes(kCnpjLayout, "D", 8)) ||
-      !all_digit_lanes(tail, layout_lanes(kCnpjLayout, "D", 10) & ~first_lanes(6)))
+  constexpr std::uint64_t kDigitsInHead = layout_lanes(kCnpjLayout, "D", 0);
+  constexpr std::uint64_t kDigitsInMiddle = layout_lanes(kCnpjLayout, "D", 8);
+  constexpr std::uint64_t kCheckDigitsInTail = layout_lanes(kCnpjLayout, "D", 10) & ~first_lanes(6);
+  if (!all_digit_lanes(head, kDigitsInHead) || !all_digit_lanes(middle, kDigitsInMiddle) ||
+      !all_digit_lanes(tail, kCheckDigitsInTail))
     return 0;
   const std::uint64_t head_values = digit_values(head);
   const std::uint64_t middle_values = digit_values(middle);

@@ -92,7 +92,20 @@ Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
 }
 
 int validate_NewZealandNHI(Text text, std::int32_t text_len) {
-  return explain_NewZealandNHI(text, text_len).accepted() ? 1 : 0;
+  if (text == nullptr || text_len != 7) return 0;
+  // The same steps without a verdict to build, the sum unrolled.
+  std::uint8_t values[7];
+  for (int i = 0; i < 3; ++i) {
+    values[i] = kNhiValueOfByte[text[i]];
+    if (values[i] == 0) return 0;
+  }
+  for (int i = 3; i < 7; ++i) {
+    if (!is_digit(text[i])) return 0;
+    values[i] = static_cast<std::uint8_t>(text[i] - '0');
+  }
+  const int r = weighted_sum(values, kNhiWeights) % 11;
+  if (r == 0) return 0;
+  return values[6] == mod11_complement_mod10(r) ? 1 : 0;
 }
 
 // New Zealand Inland Revenue number, IRD (317).

@@ -59,8 +59,10 @@ int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (is_digit(text[6])) return explain_LatviaPersonalCode(text, text_len).accepted();
   // Two overlapping words, text[0, 8) and text[4, 12), the hyphen read as
   // '0'; a second non-digit leaves no date or one digit too few.
-  const std::uint64_t head = zero_lanes(load_word(text), layout_lanes(kLatviaLayout, "-", 0));
-  const std::uint64_t tail = zero_lanes(load_word(text + 4), layout_lanes(kLatviaLayout, "-", 4));
+  constexpr std::uint64_t kHyphenInHead = layout_lanes(kLatviaLayout, "-", 0);
+  constexpr std::uint64_t kHyphenInTail = layout_lanes(kLatviaLayout, "-", 4);
+  const std::uint64_t head = zero_lanes(load_word(text), kHyphenInHead);
+  const std::uint64_t tail = zero_lanes(load_word(text + 4), kHyphenInTail);
   if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
   const std::uint64_t head_values = digit_values(head);
   const std::uint64_t tail_values = digit_values(tail);
@@ -204,16 +206,19 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   // Two overlapping words, number[0, 8) and number[3, 11), the hyphen read
   // as '0'; a second non-digit leaves no date, too few digits or no check
   // digit.
-  const std::uint64_t head = zero_lanes(load_word(number), layout_lanes(kSwedenLayout, "-", 0));
-  const std::uint64_t tail = zero_lanes(load_word(number + 3), layout_lanes(kSwedenLayout, "-", 3));
+  constexpr std::uint64_t kHyphenInHead = layout_lanes(kSwedenLayout, "-", 0);
+  constexpr std::uint64_t kHyphenInTail = layout_lanes(kSwedenLayout, "-", 3);
+  constexpr std::uint64_t kDoubledInHead = luhn_doubled_lanes(kSwedenLayout, 0);
+  constexpr std::uint64_t kDoubledInTail = luhn_doubled_lanes(kSwedenLayout, 3);
+  const std::uint64_t head = zero_lanes(load_word(number), kHyphenInHead);
+  const std::uint64_t tail = zero_lanes(load_word(number + 3), kHyphenInTail);
   if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
   const std::uint64_t head_values = digit_values(head);
   if (text_len == 13 ? !date_ok_yyyymmdd(text) : !date_ok_yymmdd_values(head_values)) return 0;
   // Luhn over number[0, 8) from the first word and number[8, 11) from the
   // second, the check digit among them.
-  const int sum = lane_sum(luhn_lanes(head_values, luhn_doubled_lanes(kSwedenLayout, 0))) +
-                  lane_sum(luhn_lanes(digit_values(tail) & ~first_lanes(5),
-                                      luhn_doubled_lanes(kSwedenLayout, 3)));
+  const int sum = lane_sum(luhn_lanes(head_values, kDoubledInHead)) +
+                  lane_sum(luhn_lanes(digit_values(tail) & ~first_lanes(5), kDoubledInTail));
   return sum % 10 == 0 ? 1 : 0;
 }
 
@@ -248,6 +253,9 @@ Verdict explain_LuxembourgNationalID(Text text, std::int32_t text_len) {
 constexpr std::string_view kLuxembourgLuhnDigits = "DDDDDDDDDDDD";
 // The grouped form, any non-digit parting the groups.
 constexpr std::string_view kLuxembourgGrouped = "DDDDDDDD DDD DD";
+constexpr std::uint64_t kLuxembourgPartings = layout_lanes(kLuxembourgGrouped, " ", 7);
+constexpr std::uint64_t kLuxembourgDoubledInDate = luhn_doubled_lanes(kLuxembourgLuhnDigits, 0);
+constexpr std::uint64_t kLuxembourgDoubledInRest = luhn_doubled_lanes(kLuxembourgLuhnDigits, 8);
 
 int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 8) return 0;
@@ -259,8 +267,7 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
     if (!all_digit_lanes(word)) return explain_LuxembourgNationalID(text, text_len).accepted();
     rest = digit_values(word) >> 24;
   } else if (text_len == 15 && !is_digit(text[8]) && !is_digit(text[12])) {
-    const std::uint64_t word =
-        zero_lanes(load_word(text + 7), layout_lanes(kLuxembourgGrouped, " ", 7));
+    const std::uint64_t word = zero_lanes(load_word(text + 7), kLuxembourgPartings);
     if (!all_digit_lanes(word)) return explain_LuxembourgNationalID(text, text_len).accepted();
     const std::uint64_t values = digit_values(word);
     rest = ((values >> 16) & first_lanes(3)) | (values >> 48) << 24;
@@ -271,9 +278,8 @@ int validate_LuxembourgNationalID(Text text, std::int32_t text_len) {
   if (!all_digit_lanes(head)) return 0;
   const std::uint64_t date = digit_values(head);
   if (!date_ok_yyyymmdd_values(date)) return 0;
-  const int luhn_sum =
-      lane_sum(luhn_lanes(date, luhn_doubled_lanes(kLuxembourgLuhnDigits, 0))) +
-      lane_sum(luhn_lanes(rest & first_lanes(4), luhn_doubled_lanes(kLuxembourgLuhnDigits, 8)));
+  const int luhn_sum = lane_sum(luhn_lanes(date, kLuxembourgDoubledInDate)) +
+                       lane_sum(luhn_lanes(rest & first_lanes(4), kLuxembourgDoubledInRest));
   if (luhn_sum % 10 != 0) return 0;
   // Verhoeff from the right, two digits a step: the pairs 9-10, 7-8, 5-6, 3-4
   // and 1-2 as two-digit numbers, then digit 0.

@@ -114,8 +114,10 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
     sum = lane_weighted_sum<lane_weights(kBirthNumberSigns, 0)>(digit_values(head)) +
           lane_weighted_sum<lane_weights(kBirthNumberSigns, 2, 8)>(digit_values(tail));
   } else if (text_len == 11 && !is_digit(text[6])) {
-    head = zero_lanes(load_word(text), layout_lanes(kBirthNumberParted, "/", 0));
-    tail = zero_lanes(load_word(text + 3), layout_lanes(kBirthNumberParted, "/", 3));
+    constexpr std::uint64_t kPartingInHead = layout_lanes(kBirthNumberParted, "/", 0);
+    constexpr std::uint64_t kPartingInTail = layout_lanes(kBirthNumberParted, "/", 3);
+    head = zero_lanes(load_word(text), kPartingInHead);
+    tail = zero_lanes(load_word(text + 3), kPartingInTail);
     if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
     sum = lane_weighted_sum<lane_weights(kPartedBirthNumberSigns, 0)>(digit_values(head)) +
           lane_weighted_sum<lane_weights(kPartedBirthNumberSigns, 3, 8)>(digit_values(tail));
