@@ -187,6 +187,7 @@ Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return length_fault("12 digits", text_len);
   std::uint8_t d[12];
   const int count = collect_first_digits(text, text_len, d, 12);
+  if (count == 0) return length_fault("12 digits", 0);
   if (std::all_of(d, d + count, [](std::uint8_t digit) { return digit == 0; }))
     return format_fault(-1, "a digit other than 0");
   const int check =
@@ -228,7 +229,9 @@ static_assert(kCorporateWeights.size() == 12);
 Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return length_fault("13 digits", -1);
   std::uint8_t d[13] = {};
-  collect_first_digits(text, text_len, d, 13);
+  // A text without digits is judged as thirteen zeros, and 0 is never a
+  // check digit.
+  if (collect_first_digits(text, text_len, d, 13) == 0) return length_fault("13 digits", 0);
   const int check = 9 - weighted_sum(d + 1, kCorporateWeights) % 9;
   if (d[0] != check)
     return checksum_fault(place_of(text, text_len, kDigitChars, 0), "check digit", '0' + check);
