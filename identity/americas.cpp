@@ -90,6 +90,13 @@ int validate_USNPI(Text text, std::int32_t text_len) {
   return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0 ? 1 : 0;
 }
 
+// US Medicare health insurance claim number, HICN (104).
+// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
+// in ten or eleven characters.
+// Rule: nine digits in the layout of a social security number, then a
+// beneficiary letter X, alone or followed by a second character Y from the
+// letter's own list; characters after Y are not examined.
+// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
 namespace {
 
 // A beneficiary code letter: whether it may stand alone, and the characters
@@ -134,13 +141,6 @@ constexpr std::array<std::uint8_t, 256> kBeneficiaryCodeOf = [] {
 static_assert(kBeneficiaryCodeOf.size() == 256);
 constexpr std::string_view kHicnLayout = "DDD-DD-DDDD-";
 
-// US Medicare health insurance claim number, HICN (104).
-// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
-// in ten or eleven characters.
-// Rule: nine digits in the layout of a social security number, then a
-// beneficiary letter X, alone or followed by a second character Y from the
-// letter's own list; characters after Y are not examined.
-// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
 Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
   // Chosen: longer candidates are rejected rather than judged on a prefix.
   if (text == nullptr || text_len < 10 || text_len > 16)
@@ -196,6 +196,20 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   return code_len >= 2 ? beneficiary.second.contains(code[1]) : beneficiary.alone;
 }
 
+// Mexican taxpayer registry code, RFC, and population registry code, CURP
+// (121).
+// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
+// three letters, YYMMDD and three characters; 13 an RFC of four letters,
+// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
+// characters. Lower case reads as upper case.
+// Rule: ten characters need letters (or '&') and the date only; the others
+// need the date and a last check character '1' to '9', 'A' or 'B' equal to
+// the one from S, the sum of the character values weighted from the length
+// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
+// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
+// length the rule knows announces itself on the debug channel first.
+// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
+// character).
 // Indexed by byte, a lower-case letter valued as its upper-case one: the rule
 // reads an upper-cased copy. NUL, which ends that copy, is marked instead, so
 // that a single test after the sum finds it.
@@ -242,20 +256,6 @@ constexpr std::array<const char*, 19> kRfcCurpLines = [] {
 }();
 static_assert(kRfcCurpLines.size() == 19);
 
-// Mexican taxpayer registry code, RFC, and population registry code, CURP
-// (121).
-// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
-// three letters, YYMMDD and three characters; 13 an RFC of four letters,
-// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
-// characters. Lower case reads as upper case.
-// Rule: ten characters need letters (or '&') and the date only; the others
-// need the date and a last check character '1' to '9', 'A' or 'B' equal to
-// the one from S, the sum of the character values weighted from the length
-// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
-// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
-// length the rule knows announces itself on the debug channel first.
-// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
-// character).
 Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
   if (text_len != 10 && text_len != 12 && text_len != 13 && text_len != 18)
     return length_fault("10, 12, 13 or 18 characters", text_len);
@@ -357,11 +357,6 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   return rfc_curp_check<18>(text, check_value);
 }
 
-constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
-static_assert(kCpfFirstWeights.size() == 9);
-constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
-static_assert(kCpfSecondWeights.size() == 9);
-
 // Brazilian individual taxpayer number, CPF (301).
 // Layout: NNN.NNN.NNN-NN, fourteen characters; the two dots may be any
 // non-digits anywhere among the first eleven, the '-' may not.
@@ -369,6 +364,11 @@ static_assert(kCpfSecondWeights.size() == 9);
 // weighted 10 down to 2, the second 11 - (S2 mod 11) over them weighted 11
 // down to 3 and the first check digit weighted 2; remainders 0 and 1 give 0.
 // Accepted: 111444777xy-35. Rejected: 111.444.777-36 (second check digit).
+constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCpfFirstWeights.size() == 9);
+constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCpfSecondWeights.size() == 9);
+
 Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 14) return length_fault("14 characters", text_len);
   if (const std::int32_t at = first_place_outside(text + 12, 2, kDigitChars); at >= 0)

@@ -20,9 +20,6 @@
 
 namespace dlpv {
 
-constexpr std::array<int, 10> kLatviaWeights = {1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-static_assert(kLatviaWeights.size() == 10);
-
 // Latvian personal code (309).
 // Layout: DDMMYY-NNNNN, twelve characters; the one non-digit, of any kind,
 // may stand anywhere after the date.
@@ -30,6 +27,9 @@ static_assert(kLatviaWeights.size() == 10);
 // digit is (1101 - S) mod 11, 10 giving 0, where S weighs the ten digits
 // before it 1, 6, 3, 7, 9, 10, 5, 8, 4, 2.
 // Accepted: 010190-12349. Rejected: 010190-12348 (check digit).
+constexpr std::array<int, 10> kLatviaWeights = {1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+static_assert(kLatviaWeights.size() == 10);
+
 Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return length_fault("12 characters", text_len);
   if (const std::int32_t at = first_place_outside(text, 6, kDigitChars); at >= 0)
@@ -117,10 +117,6 @@ int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
   return byte_of(tail_values, 7) == r % 10 ? 1 : 0;
 }
 
-constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
-constexpr std::array<int, 10> kBalticSecondStage = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
-static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10);
-
 // Estonian and Lithuanian personal code, as the looser of the two Estonian
 // codes reads it (310).
 // Layout: GYYMMDDSSSC, eleven characters.
@@ -130,6 +126,10 @@ static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10)
 // too 0. Characters outside the date count by their byte value less '0',
 // without a digit test, and their remainders keep their sign.
 // Accepted: 39001010238 (second stage). Rejected: 39001010001 (check digit).
+constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
+constexpr std::array<int, 10> kBalticSecondStage = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
+static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10);
+
 Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   // Chosen: a text too short for the ten weighted characters is rejected
   // rather than read past.

@@ -18,15 +18,15 @@
 
 namespace dlpv {
 
-constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
-static_assert(kRomaniaWeights.size() == 12);
-
 // Romanian personal numeric code, CNP (311).
 // Layout: SYYMMDDJJNNNC, thirteen digits.
 // Rule: YYMMDD is a date; the county JJ is 1 to 52 or 99; the check digit is
 // S mod 11 over the first twelve weighted 2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9,
 // 10 giving 1.
 // Accepted: 1900101401233. Rejected: 1900101530123 (county 53).
+constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
+static_assert(kRomaniaWeights.size() == 12);
+
 Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
   if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
@@ -129,9 +129,6 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
                                                                                                 : 0;
 }
 
-constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
-static_assert(kJmbgWeights.size() == 12);
-
 // Unique master citizen number, JMBG or EMSO, of the former Yugoslav states
 // (313, 325 to 329).
 // Layout: DDMMYYYRRBBBK, thirteen digits.
@@ -139,6 +136,9 @@ static_assert(kJmbgWeights.size() == 12);
 // 11) over the first twelve weighted 7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2,
 // remainders 0 and 1 giving 0.
 // Accepted: 0101990500127. Rejected: 3104900823453 (31 April).
+constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+static_assert(kJmbgWeights.size() == 12);
+
 Verdict explain_JMBG(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
   if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
