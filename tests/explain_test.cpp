@@ -89,9 +89,8 @@ TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
   // place: the cases where a fast path and its plain reading part most
   // easily.
   for (const auto& known : testing::known_candidates(DLPV_SOURCE_DIR)) {
-    // A plain name for the lambdas (clang 14 does not capture a structured binding).
     const std::uint32_t code = known.first;
-    const auto& candidates = known.second;
+    const std::vector<std::string>& candidates = known.second;
     int tried = 0;
     int disagreements = 0;
     for (const std::string& candidate : candidates) {
