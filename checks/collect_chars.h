@@ -45,6 +45,46 @@ inline int collect_chars_except(const unsigned char* text, std::int32_t text_len
   return count;
 }
 
+// Where the bytes that a plain reading judges stand in the text, for its
+// verdict: the place of the k-th byte (from 0) that is in `keep`, or -1 when
+// there are fewer.
+inline std::int32_t place_of(const unsigned char* text, std::int32_t text_len, const CharSet& keep,
+                             int k) {
+  if (text == nullptr) return -1;
+  for (std::int32_t i = 0; i < text_len; ++i)
+    if (keep.contains(text[i]) && k-- == 0) return i;
+  return -1;
+}
+
+// The place of the last byte that is in `keep`, or -1 when there is none.
+inline std::int32_t last_place_of(const unsigned char* text, std::int32_t text_len,
+                                  const CharSet& keep) {
+  if (text == nullptr) return -1;
+  for (std::int32_t i = text_len - 1; i >= 0; --i)
+    if (keep.contains(text[i])) return i;
+  return -1;
+}
+
+// The place of the first byte that is not in `allowed`, or -1 when there is
+// none.
+inline std::int32_t first_place_outside(const unsigned char* text, std::int32_t text_len,
+                                        const CharSet& allowed) {
+  if (text == nullptr) return -1;
+  for (std::int32_t i = 0; i < text_len; ++i)
+    if (!allowed.contains(text[i])) return i;
+  return -1;
+}
+
+// How many bytes of the text are in `keep` (0 for a null text or a length of
+// 0 or less).
+inline std::int32_t count_of(const unsigned char* text, std::int32_t text_len,
+                             const CharSet& keep) {
+  if (text == nullptr) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) count += keep.contains(text[i]) ? 1 : 0;
+  return count;
+}
+
 namespace collect_detail {
 // The mask of bytes k to 7 of a word, by k + 8 for k from -8 to 16: all of
 // them for k of 0 or less, none for 8 or more.

@@ -14,6 +14,7 @@
 #include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/mod97.h"
+#include "checks/prefix.h"
 #include "interface/platform.h"
 #include "interface/validators.h"
 
@@ -218,15 +219,6 @@ int validate_BIC(Text text, std::int32_t text_len) {
   return (kBicCountries[first - 'A'] >> (second - 'A')) & 1;
 }
 
-namespace {
-
-struct PrefixRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
-
-}  // namespace
-
 // Issuer ranges of the first six digits, single values as ranges of one.
 constexpr std::array<PrefixRange, 11> kChinaAccountPrefixes = {{
     {103000, 103000},
@@ -300,16 +292,45 @@ int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   return 0;
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
 Verdict explain_IBAN(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_IBAN(text, text_len));
+  unsigned char chars[kIbanMaxCharacters];
+  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kIbanMaxCharacters);
+  if (n < 0)
+    return length_fault("at most 32 letters and digits", count_of(text, text_len, kAlnumChars));
+  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  if (n < 4) return length_fault("at least 4 letters and digits", n);
+  std::rotate(chars, chars + 4, chars + n);
+  if (mod97_alnum(chars, n) == 1) return kAccepted;
+  // The check digits that the rest asks for; the first that differs is at fault.
+  chars[n - 2] = chars[n - 1] = '0';
+  const int expected = 98 - static_cast<int>(mod97_alnum(chars, n));
+  const std::int32_t tens = place_of(text, text_len, kAlnumChars, 2);
+  if (text[tens] != '0' + expected / 10)
+    return checksum_fault(tens, "check digit", '0' + expected / 10);
+  return checksum_fault(place_of(text, text_len, kAlnumChars, 3), "check digit",
+                        '0' + expected % 10);
 }
+
 Verdict explain_BIC(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BIC(text, text_len));
+  if (text == nullptr || text_len <= 0) return length_fault("8 or 11 letters and digits", 0);
+  unsigned char chars[11];
+  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, 11);
+  if (n != 8 && n != 11)
+    return length_fault("8 or 11 letters and digits", count_of(text, text_len, kAlnumChars));
+  if (!is_upper(chars[4]) || !is_upper(chars[5]) ||
+      !((kBicCountries[chars[4] - 'A'] >> (chars[5] - 'A')) & 1))
+    return component_fault(place_of(text, text_len, kAlnumChars, 4), "country code");
+  return kAccepted;
 }
+
 Verdict explain_ChinaBankAccount(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_ChinaBankAccount(text, text_len));
+  debug_output("DLP validate_ChinaBankAccount");
+  if (text_len < 15 || text_len > 19) return length_fault("15 to 19 characters", text_len);
+  std::uint8_t digits[6];
+  const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
+  if (!in_prefix_ranges(kChinaAccountPrefixes, number_of(digits, n)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  return kAccepted;
 }
 
 }  // namespace dlpv

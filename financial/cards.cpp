@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
+#include "checks/prefix.h"
 #include "interface/validators.h"
 
 namespace dlpv {
@@ -23,11 +25,11 @@ constexpr int kCardDigits = 19;
 // Blanks, tabs and NUL bytes may stand anywhere between the digits of a
 // UnionPay number; nothing else may.
 constexpr CharSet kUnionPaySeparators{std::string_view(" \t\0", 3)};
-
-struct PrefixRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
+constexpr CharSet kUnionPayAllowed{
+    std::string_view(" \t\0"
+                     "0123456789",
+                     13)};
+constexpr PrefixRange kUnionPayPrefixes{622126, 622925};
 
 // The quotient of the issuer value that a range tests: v / 100000, v / 10000,
 // v / 1000, v / 100 or v itself (for six digits: the leading one, two, three
@@ -232,9 +234,7 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text_len < kCardDigits || text == nullptr) return 0;
   const auto in_range = [](std::uint32_t prefix) {
-    return std::ranges::any_of(kCard19Prefixes, [prefix](PrefixRange range) {
-      return prefix >= range.first && prefix <= range.last;
-    });
+    return in_prefix_ranges(kCard19Prefixes, prefix);
   };
   // A number that opens with six digits has its prefix judged before the
   // rest is read.
@@ -246,16 +246,47 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   return luhn_ok_by_words(digits, kCardDigits);
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
 Verdict explain_UnionPayCard(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_UnionPayCard(text, text_len));
+  if (text == nullptr || text_len < 0) return length_fault("19 digits", -1);
+  std::uint8_t digits[kCardDigits];
+  const int n = collect_digits(text, text_len, kUnionPaySeparators, digits, kCardDigits);
+  if (n < 0) {
+    const std::int32_t stray = first_place_outside(text, text_len, kUnionPayAllowed);
+    if (stray >= 0) return format_fault(stray, "a digit, blank or tab");
+  }
+  if (n != kCardDigits) return length_fault("19 digits", count_of(text, text_len, kDigitChars));
+  if (!kUnionPayPrefixes.contains(number_of(digits, 6)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  if (luhn_sum(digits, kCardDigits) % 10 != 0)
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, kCardDigits - 1));
+  return kAccepted;
 }
+
 Verdict explain_CardIssuerPrefix(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_CardIssuerPrefix(text, text_len));
+  if (text == nullptr || text_len <= 0) return length_fault("an issuer number", 0);
+  if (text[0] == '0') return format_fault(0, "a first digit other than 0");
+  std::uint32_t wrapped = 0;
+  for (std::int32_t i = 0; i < text_len; ++i)
+    if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  const auto v = static_cast<std::int32_t>(wrapped);
+  for (const IssuerRange& range : kIssuerRanges) {
+    const std::int32_t quotient = v / issuer_divisor(range.quotient);
+    if (quotient >= range.first && quotient <= range.last) return kAccepted;
+  }
+  return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
 }
+
 Verdict explain_Card19PrefixLuhn(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_Card19PrefixLuhn(text, text_len));
+  std::uint8_t digits[kCardDigits];
+  const int n = collect_digits_any_separator(text, text_len, digits, kCardDigits);
+  if (n != kCardDigits) return length_fault("19 digits", count_of(text, text_len, kDigitChars));
+  if (!in_prefix_ranges(kCard19Prefixes, number_of(digits, 6)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  if (luhn_sum(digits, kCardDigits) % 10 != 0)
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, kCardDigits - 1));
+  return kAccepted;
 }
 
 }  // namespace dlpv

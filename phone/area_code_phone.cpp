@@ -12,7 +12,9 @@
 // codes or 1932.
 #include "phone/area_code_phone.h"
 
+#include <algorithm>
 #include <bit>
+#include <string_view>
 
 #include "checks/ascii.h"
 #include "interface/validators.h"
@@ -138,10 +140,73 @@ int validate_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code)
   return match_area_code_phone(text, text_len, *plan);
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
+namespace {
+
+// What stands at `at`: an area code of the plan with an admitted follower
+// (fits), or else the place right after the first code that stands there
+// (-1 for none). A code's text has no leading zero; one that also stands at
+// `earlier` (where that is not -1) is found there first, and not here. A
+// blank or '-' after the code serves only where blank_or_hyphen.
+struct CodeAt {
+  bool fits;
+  std::int32_t after_code;
+};
+
+CodeAt area_code_at(Text text, std::int32_t len, std::int32_t at, const phone_plan& plan,
+                    bool blank_or_hyphen, std::int32_t earlier = -1) {
+  CodeAt found{false, -1};
+  if (at >= len || text[at] == '0') return found;
+  std::int32_t code = 0;
+  for (std::int32_t end = at; end < at + kAreaCodeMaxDigits && end < len && is_digit(text[end]);) {
+    code = code * 10 + (text[end++] - '0');
+    if (!plan.area_code_set.contains(code)) continue;
+    if (earlier >= 0 && std::equal(text + at, text + end, text + earlier)) continue;
+    if (found.after_code < 0) found.after_code = end;
+    if (blank_or_hyphen && end < len && (text[end] == ' ' || text[end] == '-')) return {true, end};
+    std::int32_t following = 0;
+    while (end + following < len && is_digit(text[end + following])) ++following;
+    if (following >= plan.min_following_digits && following <= plan.max_following_digits)
+      return {true, end};
+  }
+  return found;
+}
+
+bool starts_with(Text text, std::int32_t len, std::string_view prefix) {
+  return len >= static_cast<std::int32_t>(prefix.size()) &&
+         std::equal(prefix.begin(), prefix.end(), text);
+}
+
+}  // namespace
+
 Verdict explain_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code) {
-  return interim_verdict(validate_AreaCodePhone(text, text_len, code));
+  const phone_plan* plan = phone_plan_of(code);
+  if (text == nullptr || plan == nullptr || text_len <= 0)
+    return length_fault("a telephone number", 0);
+  // The national form: the trunk prefix (if the plan has one), then a code.
+  const auto national = static_cast<std::int32_t>(plan->national_prefix.size());
+  CodeAt national_code{false, -1};
+  if (starts_with(text, text_len, plan->national_prefix)) {
+    national_code = area_code_at(text, text_len, national, *plan, true);
+    if (national_code.fits) return kAccepted;
+  }
+  // The international form: the prefix, then a code at once or after one
+  // character of any kind.
+  const auto p = static_cast<std::int32_t>(plan->international_prefix.size());
+  if (!starts_with(text, text_len, plan->international_prefix)) {
+    if (national_code.after_code >= 0)
+      return format_fault(national_code.after_code, "a blank, '-' or the plan's count of digits");
+    if (starts_with(text, text_len, plan->national_prefix))
+      return component_fault(national, "area code");
+    return component_fault(0, "trunk or international prefix");
+  }
+  const CodeAt at_once = area_code_at(text, text_len, p, *plan, false);
+  if (at_once.fits) return kAccepted;
+  const CodeAt one_later = area_code_at(text, text_len, p + 1, *plan, true, p);
+  if (one_later.fits) return kAccepted;
+  if (at_once.after_code >= 0 || one_later.after_code >= 0)
+    return format_fault(at_once.after_code >= 0 ? at_once.after_code : one_later.after_code,
+                        "a blank, '-' or the plan's count of digits");
+  return component_fault(p, "area code");
 }
 
 }  // namespace dlpv

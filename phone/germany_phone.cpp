@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "checks/collect_chars.h"
+#include "checks/digits.h"
 #include "interface/validators.h"
 #include "phone/digit_words.h"
 
@@ -229,16 +231,127 @@ int validate_PhoneSeparatorForm(Text text, std::int32_t text_len) {
   return first == second;
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
+namespace {
+
+// The digits of a German number as the plan reads them, for a plain reading:
+// its first digits compared with the prefixes of the tables, as text.
+struct GermanDigits {
+  char digits[kGermanMaxDigits];
+  int count;
+
+  bool begins_with(std::string_view prefix) const {
+    return static_cast<int>(prefix.size()) <= count &&
+           std::string_view(digits, prefix.size()) == prefix;
+  }
+  template <std::size_t N>
+  bool begins_with_any(const std::string_view (&prefixes)[N]) const {
+    for (std::string_view prefix : prefixes)
+      if (begins_with(prefix)) return true;
+    return false;
+  }
+};
+
+constexpr std::string_view kNotGeographicText[] = {"800", "801", "900", "901", "902"};
+constexpr std::string_view kElevenDigitText[] = {"15", "176", "1609", "18", "32", "700", "9009"};
+constexpr std::string_view kAnyOtherCountText[] = {"198", "199", "11", "12"};
+
+// germany_phone_plan_ok read plainly: the prefixes the plan admits for the
+// count of digits of text[1, n).
+Verdict plan_verdict(Text text, std::int32_t n, std::int32_t offset) {
+  GermanDigits d{};
+  std::uint8_t values[kGermanMaxDigits];
+  d.count = collect_digits_any_separator(text + 1, n - 1, values, kGermanMaxDigits);
+  if (d.count < 0) return length_fault("at most 13 digits after the trunk prefix", -1);
+  for (int i = 0; i < d.count; ++i) d.digits[i] = static_cast<char>('0' + values[i]);
+  const int count = d.count;
+  const bool admitted =
+      (count >= 1 && d.digits[0] >= '2' && !d.begins_with_any(kNotGeographicText) &&
+       (count == 10 || count == 11)) ||
+      (d.begins_with("181") && count >= 7) ||
+      (count == 3 && (d.begins_with("310") || d.begins_with("311"))) ||
+      (count == 4 && d.begins_with("10")) ||
+      (count == 5 && (d.begins_with("100") || d.begins_with("19"))) ||
+      (count == 10 && (d.begins_with("16") || d.begins_with("17") || d.begins_with("800") ||
+                       (d.begins_with("180") && d.digits[3] >= '1' && d.digits[3] <= '7') ||
+                       (d.begins_with("900") &&
+                        (d.digits[3] == '1' || d.digits[3] == '3' || d.digits[5] == '5')))) ||
+      (count == 11 && d.begins_with_any(kElevenDigitText)) ||
+      (count == 13 && (d.begins_with("137") || d.begins_with("138"))) ||
+      (count != 3 && count != 4 && count != 5 && count != 10 && count != 11 && count != 13 &&
+       d.begins_with_any(kAnyOtherCountText));
+  if (admitted) return kAccepted;
+  const std::int32_t first = place_of(text + 1, n - 1, kDigitChars, 0);
+  return component_fault(first < 0 ? -1 : offset + 1 + first,
+                         "number range for its count of digits");
+}
+
+}  // namespace
+
 Verdict explain_GermanyPhone(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_GermanyPhone(text, text_len));
+  if (text == nullptr || text_len < 1) return length_fault("a telephone number", 0);
+  switch (text[0]) {
+    case '(': {
+      // Counted from the third character, or the fourth after "(+".
+      const std::int32_t start = text_len > 1 && text[1] == '+' ? 3 : 2;
+      const std::int32_t count =
+          start < text_len ? count_of(text + start, text_len - start, kDigitChars) : 0;
+      if (start >= text_len || (count != 10 && count != 11))
+        return length_fault("10 or 11 digits", count);
+      return kAccepted;
+    }
+    case '+':
+      // The country code's two characters are taken as they are.
+      if (text_len <= 3) return length_fault("a number after the country code", text_len);
+      return plan_verdict(text + 3, text_len - 3, 3);
+    case '0':
+      return plan_verdict(text, text_len, 0);
+    case '1': {
+      const std::string_view number(reinterpret_cast<const char*>(text),
+                                    static_cast<std::size_t>(text_len));
+      if (text_len > 6) return length_fault("at most 6 characters for a short number", text_len);
+      if (number == "19222") return kAccepted;
+      const bool known = text_len >= 3 && text[1] == '1' &&
+                         (((text[2] == '0' || text[2] == '2' || text[2] == '5') && text_len == 3) ||
+                          (text[2] == '6' && text_len == 6) || (text[2] == '8' && text_len == 5));
+      return known ? kAccepted : component_fault(0, "short number");
+    }
+    default:
+      return format_fault(0, "'(', '+', '0' or '1'");
+  }
 }
+
 Verdict explain_PhoneDigitCount(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_PhoneDigitCount(text, text_len));
+  if (text == nullptr || text_len < 1) return length_fault("a telephone number", 0);
+  const std::int32_t count = count_of(text, text_len, kDigitChars);
+  if (text[0] == '6' || text[0] == '+')
+    return count == 10 || count == 11 ? kAccepted : length_fault("10 or 11 digits", count);
+  if (text[0] == '0')
+    return count == 9 || count == 10 ? kAccepted : length_fault("9 or 10 digits", count);
+  return format_fault(0, "'6', '+' or '0'");
 }
+
 Verdict explain_PhoneSeparatorForm(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_PhoneSeparatorForm(text, text_len));
+  if (text == nullptr || text_len < 1) return length_fault("a telephone number", 0);
+  if (text[0] != '+' && text[0] != '0') return format_fault(0, "'+' or '0'");
+  SeparatorMarks marks;
+  for (std::int32_t i = 1; i < text_len; ++i)
+    if (!is_digit(text[i])) marks.note(i, text[i]);
+  const std::int32_t digits = count_of(text, text_len, kDigitChars);
+  if (text[0] == '0') {
+    if (marks.first_separator != '-') return format_fault(-1, "'-' as the first separator");
+    return digits == 11 ? kAccepted : length_fault("11 digits", digits);
+  }
+  if (marks.open >= 0 && marks.close >= 0) {
+    if (text[marks.open - 1] != ' ') return format_fault(marks.open - 1, "a blank before '('");
+    if (marks.close + 1 >= text_len || text[marks.close + 1] != ' ')
+      return format_fault(marks.close, "a blank after ')'");
+  } else {
+    // A separator that is not there counts as the leading '+'.
+    const int first = marks.first_separator < 0 ? '+' : marks.first_separator;
+    const int second = marks.second_separator < 0 ? '+' : marks.second_separator;
+    if (first != second) return format_fault(-1, "the same separator twice");
+  }
+  return digits == 12 ? kAccepted : length_fault("12 digits", digits);
 }
 
 }  // namespace dlpv
