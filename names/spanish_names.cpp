@@ -23,14 +23,15 @@ namespace {
 bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
             const unsigned char* begin, const unsigned char* end) {
   if (count == 0) return false;
-  if (index.slots != nullptr && !may_be_indexed(index, begin, end)) return false;
+  if (index.slots != nullptr && begin != end && !may_be_indexed(index, begin, end)) return false;
   NameKey key;
   fold_key(begin, end, key);
-  // An empty record comes from a blank line or the rest of a long one; it is
-  // never a name, so nothing that folds to nothing matches it.
-  if (key.length == 0 || key.length > kLongestName) return false;
-  if (index.slots != nullptr) return index_contains(index, key);
-  return list_contains(list, count, key.bytes());
+  if (key.length > kLongestName) return false;
+  // An empty record (a blank line, or the rest of a line of 127 bytes) is a
+  // name like any other, which a piece that folds to nothing matches. The
+  // index leaves such records out: they are looked for in the list.
+  if (key.length == 0 || index.slots == nullptr) return list_contains(list, count, key.bytes());
+  return index_contains(index, key);
 }
 
 }  // namespace

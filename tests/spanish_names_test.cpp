@@ -574,24 +574,41 @@ TEST_F(SpanishNames, ReservesNoMoreThanTheFileCanFill) {
 
 TEST_F(SpanishNames, RecordsOfLongAndBlankLinesAreMatchedAsTheyFold) {
   // A blank line and the end of a line of 127 bytes give empty records,
-  // which are never names.
+  // which a last-name text that is empty, or folds to nothing, matches.
   const std::string long_line(127, 'u');
   std::string accented;
   for (int i = 0; i < 127; ++i) accented += "ú";
   write_file("FIRST-NAME-TOTAL=2\njuan\n\nLAST-NAME-TOTAL=4\ngarcia\n\n" + long_line + "\n");
   testing::expect_answers(123, {
                                    {"Juan Garcia", 1},
-                                   {"Juan ", 0},
-                                   {"Juan  Garcia", 0},
+                                   {"Juan ", 1},
+                                   {"Juan  Garcia", 1},
+                                   {"Perez ", 0},
                                    // 0xC3 and a byte outside the table fold to nothing.
-                                   {"Juan \xC3x", 0},
-                                   {"\xC3x Garcia", 0},
+                                   {"Juan \xC3x", 1},
+                                   {"\xC3x Garcia", 1},
+                                   {"\xC3x Perez", 0},
                                    // 254 bytes that fold to the longest name a record holds.
                                    {"Juan " + accented, 1},
                                    {"Juan " + accented + "u", 0},
                                });
   EXPECT_EQ(first_names(), (Names{"", "juan"}));
   EXPECT_EQ(last_names(), (Names{"", "", "garcia", long_line}));
+}
+
+TEST_F(SpanishNames, AnEmptyLastNameRecordAcceptsAFirstNameAndATrailingBlank) {
+  // The shipped kind of list has no empty record: a trailing blank leaves an
+  // empty last-name text that matches nothing.
+  write_file(kFixture);
+  testing::expect_answers(123, {{"Juan ", 0}, {"Ana  Garcia", 0}});
+  reset_library();
+  // The line feed of a line of 127 bytes is read as the next record, an
+  // empty one, in a list without blank lines.
+  write_file("FIRST-NAME-TOTAL=1\njuan\nLAST-NAME-TOTAL=3\ngarcia\n" + std::string(127, 'x') +
+             "\n");
+  use_directory(dir_);
+  testing::expect_answers(123, {{"Juan ", 1}, {"Juan Garcia", 1}, {"Ana ", 0}, {"Juan", 0}});
+  EXPECT_EQ(last_names(), (Names{"", "garcia", std::string(127, 'x')}));
 }
 
 TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
