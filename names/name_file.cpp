@@ -202,15 +202,10 @@ bool load_name_lists() {
   std::memcpy(path + dir_length, kFileName.data(), kFileName.size());
   path[dir_length + kFileName.size()] = '\0';
 
-  std::FILE* file = std::fopen(path, "rb");
+  // A FIFO, a device or a directory in the file's place is treated as no
+  // file, so the next call looks again, and is never waited on.
+  std::FILE* file = open_regular_file(path);
   if (file == nullptr) return false;
-  // A directory opens for reading on some systems but is no file: it is
-  // treated as missing, so the next call looks again.
-  std::uint64_t size = 0;
-  if (file_kind(file, size) == FileKind::kDirectory) {
-    std::fclose(file);
-    return false;
-  }
 
   release_name_lists();
   TextReader in(file);

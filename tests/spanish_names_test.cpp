@@ -6,16 +6,19 @@
 #include <sys/stat.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -638,6 +641,32 @@ TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
   EXPECT_TRUE(loaded());
   EXPECT_EQ(output_lines().size(), 1u);
 }
+
+#if !defined(_WIN32)
+TEST_F(SpanishNames, AFifoOrADeviceInTheFilesPlaceCountsAsNoFileWithoutWaiting) {
+  const fs::path file = dir_ / "spanish-name.txt";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  auto answer = std::async(std::launch::async, [] { return judge("Juan Garcia"); });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Blocked waiting for a writer: one that comes and goes lets it go on.
+    const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    answer.wait();
+    FAIL() << "the first call waited on a FIFO named spanish-name.txt";
+  }
+  EXPECT_EQ(answer.get(), 0);
+  EXPECT_FALSE(loaded());
+  fs::remove(file);
+  fs::create_symlink("/dev/null", file);
+  EXPECT_EQ(judge("Juan Garcia"), 0);
+  EXPECT_FALSE(loaded());
+  // The file in its place is loaded by the next call.
+  fs::remove(file);
+  write_file(kFixture);
+  EXPECT_EQ(judge("Juan Garcia"), 1);
+  EXPECT_TRUE(loaded());
+}
+#endif
 
 TEST_F(SpanishNames, APathTooLongForTheFileNameCountsAsNoFile) {
   write_file(kFixture);
