@@ -26,6 +26,7 @@
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 #include "interface/state.h"
+#include "names/name_file.h"
 #include "names/name_fold.h"
 #include "tests/support/cases.h"
 
@@ -529,6 +530,15 @@ TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
     EXPECT_EQ(output_lines(), std::vector<std::string>(c.lines, "At the last of lname\n"));
     EXPECT_EQ(library_state().first_name_list == nullptr, c.first.empty());
     EXPECT_EQ(library_state().last_name_list == nullptr, c.last.empty());
+    // The same bytes from memory, as the name-file fuzzer feeds them.
+    reset_library();
+    output_lines().clear();
+    load_name_lists_from_memory(reinterpret_cast<const unsigned char*>(c.file.data()),
+                                c.file.size());
+    EXPECT_TRUE(loaded());
+    EXPECT_EQ(first_names(), c.first);
+    EXPECT_EQ(last_names(), c.last);
+    EXPECT_EQ(output_lines(), std::vector<std::string>(c.lines, "At the last of lname\n"));
   }
 }
 
