@@ -33,7 +33,7 @@ inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits,
 constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
   const std::uint64_t twice = values & doubled;
   // Adding 0x7b to a digit sets its high bit from 5 on.
-  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  const std::uint64_t five_or_more = ((twice + 0x7b * kEveryByte) >> 7) & kEveryByte;
   return values + twice - 9 * five_or_more;
 }
 
@@ -42,7 +42,7 @@ constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) 
 // parity than n - 1, and luhn_lanes counts a word of them at once (eight
 // lanes of at most 9 each).
 inline bool luhn_ok_by_words(const std::uint8_t* digits, int n) {
-  constexpr std::uint64_t kOddLanes = 0xff00ff00ff00ff00ULL;
+  constexpr std::uint64_t kOddLanes = layout_lanes("-D-D-D-D", "D");
   const std::uint64_t doubled = n % 2 == 1 ? kOddLanes : ~kOddLanes;
   int sum = 0;
   int i = 0;

@@ -79,9 +79,10 @@ inline constexpr std::array<std::uint8_t, 256> kMod97SkipFactor = [] {
 // bits collect the sum.
 inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) {
   const std::uint64_t word = load_word(text);
-  std::uint64_t v = word - 0x3030303030303030ULL;
-  if (((v | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) != 0) return false;
-  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
+  std::uint64_t v = word - kZeroDigits;
+  if (((v | (word + 0x46 * kEveryByte)) & kHighBitOfEachByte) != 0) return false;
+  constexpr std::uint64_t kEvenLanes = layout_lanes("D-D-D-D-", "D");
+  v = (v * 10 + (v >> 8)) & kEvenLanes;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
   constexpr std::uint64_t kWeights = 27ULL << 48 | 9ULL << 32 | 3ULL << 16 | 1;
   piece = static_cast<std::uint32_t>((v * kWeights) >> 48);
   return true;

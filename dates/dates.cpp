@@ -75,7 +75,7 @@ int validate_Date(const unsigned char* text, std::int32_t text_len) {
   if (text_len >= 8) {
     // Both separators of a date that can pass stand among the first eight
     // characters, found in one word, and it is at most ten long.
-    const unsigned others = marked_bytes(non_digit_bytes(load_word(text)));
+    const unsigned others = marked_bytes(non_digit_lanes(load_word(text)));
     if (others == 0) {
       // YYYYMMDD; digits after it go unread, but a non-digit there would
       // leave a year too long.

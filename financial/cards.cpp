@@ -87,7 +87,7 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
     const std::uint64_t word = load_word(text + i);
     const int run = leading_digit_count(word);
     if (count + run > kCardDigits) return -1;
-    store_word(out + count, lane_values(word));  // a digit's value in each of the run's bytes
+    store_word(out + count, digit_values(word));  // a digit's value in each of the run's bytes
     count += run;
     i += run;
     if (run == 8) continue;
@@ -102,9 +102,9 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
     const std::uint64_t word = load_word(text + text_len - 8) >> read_bits;
     // The bytes moved in are NUL and so not digits; the rest must be.
     const std::uint64_t moved_in = ~std::uint64_t{0} << (64 - read_bits);
-    if ((non_digit_bytes(word) & ~moved_in) == 0) {
+    if (all_digit_lanes(word, ~moved_in)) {
       if (count + left > kCardDigits) return -1;
-      store_word(out + count, lane_values(word));
+      store_word(out + count, digit_values(word));
       return count + left;
     }
   }
