@@ -72,8 +72,6 @@ inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value)
   return true;
 }
 
-inline constexpr CharSet kNoSeparators{};
-inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
 namespace digits_detail {

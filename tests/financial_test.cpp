@@ -204,8 +204,9 @@ TEST(Mod97Alnum, AgreesWithTheDigitFold) {
         if (v >= 10) digits.push_back(static_cast<std::uint8_t>(v / 10));
         digits.push_back(static_cast<std::uint8_t>(v % 10));
       }
-      ASSERT_EQ(mod97_alnum(reinterpret_cast<const unsigned char*>(chars.data()), n),
-                mod97(digits.data(), static_cast<int>(digits.size())))
+      std::uint32_t remainder = 0;
+      for (std::uint8_t d : digits) remainder = (remainder * 10 + d) % 97;
+      ASSERT_EQ(mod97_alnum(reinterpret_cast<const unsigned char*>(chars.data()), n), remainder)
           << chars;
     }
 }
