@@ -31,17 +31,19 @@ constexpr int kIbanMaxCharacters = 32;
 // Accepted: "GB82 WEST 1234 5698 7654 32". Rejected: "DE89370400440532013001"
 //   (its check digits should be 62).
 Verdict explain_IBAN(Text text, std::int32_t text_len) {
-  unsigned char chars[kIbanMaxCharacters];
+  // Room for the first four again after the last.
+  unsigned char chars[kIbanMaxCharacters + 4];
   const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kIbanMaxCharacters);
   if (n < 0)
     return length_fault("at most 32 letters and digits", count_of(text, text_len, kAlnumChars));
   // Chosen: fewer than four characters cannot be rearranged and are rejected.
   if (n < 4) return length_fault("at least 4 letters and digits", n);
-  std::rotate(chars, chars + 4, chars + n);
-  if (mod97_alnum(chars, n) == 1) return kAccepted;
+  unsigned char* const rearranged = chars + 4;
+  std::copy_n(chars, 4, chars + n);
+  if (mod97_alnum(rearranged, n) == 1) return kAccepted;
   // The check digits that the rest asks for; the first that differs is at fault.
-  chars[n - 2] = chars[n - 1] = '0';
-  const int expected = 98 - static_cast<int>(mod97_alnum(chars, n));
+  rearranged[n - 2] = rearranged[n - 1] = '0';
+  const int expected = 98 - static_cast<int>(mod97_alnum(rearranged, n));
   const std::int32_t tens = place_of(text, text_len, kAlnumChars, 2);
   if (text[tens] != '0' + expected / 10)
     return checksum_fault(tens, "check digit", '0' + expected / 10);
