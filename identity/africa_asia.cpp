@@ -23,11 +23,12 @@ namespace dlpv {
 // Accepted: 8001015009087. Rejected: 8001015009285 (citizenship digit 2).
 Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  std::uint8_t d[13];
-  if (collect_digits(text, 13, kNoSeparators, d, 13) != 13)
-    return format_fault(first_place_outside(text, 13, kDigitChars), "a digit");
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
   if (!date_ok_yymmdd(text)) return date_fault(0, "YYMMDD date");
-  if (d[10] > 1) return format_fault(10, "a citizenship digit 0 or 1");
+  if (text[10] > '1') return format_fault(10, "a citizenship digit 0 or 1");
+  std::uint8_t d[13];
+  collect_digits_any_separator(text, 13, d, 13);
   const int check = luhn_check_digit(d, 12);
   if (d[12] != check) return checksum_fault(12, "check digit", '0' + check);
   return kAccepted;
@@ -105,11 +106,13 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Accepted: 234123412346. Rejected: 234123412347.
 Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return length_fault("12 digits", text_len);
-  std::uint8_t d[12];
-  if (collect_digits(text, 12, kNoSeparators, d, 12) != 12)
-    return format_fault(first_place_outside(text, 12, kDigitChars), "a digit");
-  if (!verhoeff_ok(d, 12))
+  if (const std::int32_t at = first_place_outside(text, 12, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!verhoeff_chars_ok(text, 12)) {
+    std::uint8_t d[12];
+    collect_digits_any_separator(text, 12, d, 12);
     return checksum_fault(11, "check digit", '0' + verhoeff_check_digit(d, 11));
+  }
   return kAccepted;
 }
 

@@ -359,6 +359,24 @@ TEST(Verhoeff, StepTableMatchesThePublishedTables) {
   }
 }
 
+TEST(Verhoeff, CheckDigitIsTheOneThatPasses) {
+  std::mt19937 rng(12);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int n = 0; n <= 20; ++n) {
+    for (int round = 0; round < 200; ++round) {
+      std::string text;
+      std::uint8_t values[20];
+      for (int i = 0; i < n; ++i) {
+        values[i] = static_cast<std::uint8_t>(digit(rng));
+        text += static_cast<char>('0' + values[i]);
+      }
+      ASSERT_EQ(std::string(1, static_cast<char>('0' + verhoeff_check_digit(values, n))),
+                with_verhoeff_check_digit(text).substr(text.size()))
+          << text;
+    }
+  }
+}
+
 // Every byte value at every place of a word, among neighbours of each
 // class, against the byte tests: a carry or borrow between bytes, or a class
 // that leaks into its neighbour, shows.
