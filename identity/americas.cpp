@@ -47,14 +47,14 @@ constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
 static_assert(kNpiPrefix.size() == 5);
 
 Verdict explain_USNPI(Text text, std::int32_t text_len) {
-  if (text == nullptr) return length_fault("at most 10 digits", -1);
+  if (text == nullptr) return length_fault("1 to 10 digits", -1);
   std::uint8_t digits[kNpiPrefix.size() + 10];
   std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
   const int count = collect_digits_any_separator(text, text_len, digits + kNpiPrefix.size(), 10);
-  if (count < 0) return length_fault("at most 10 digits", count_of(text, text_len, kDigitChars));
+  if (count < 0) return length_fault("1 to 10 digits", count_of(text, text_len, kDigitChars));
   const int n = static_cast<int>(kNpiPrefix.size()) + count;
   if (luhn_sum(digits, n) % 10 != 0) {
-    if (count == 0) return length_fault("at most 10 digits", 0);
+    if (count == 0) return length_fault("1 to 10 digits", 0);
     return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
                           '0' + luhn_check_digit(digits, n - 1));
   }
