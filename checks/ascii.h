@@ -41,22 +41,17 @@ constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned char low, un
   return at_least_low & ~above_high & ~word & kHighBitOfEachByte;
 }
 
-// The bytes of a word that are not digits: '0' to '9' become 0 to 9 once
-// 0x30 is flipped out, and adding 0x76 to the low seven bits reaches the high
-// bit from 10 on.
-constexpr std::uint64_t non_digit_bytes(std::uint64_t word) {
-  const std::uint64_t flipped = word ^ 0x3030303030303030ULL;
-  return (flipped | ((flipped & ~kHighBitOfEachByte) + 0x7676767676767676ULL)) & kHighBitOfEachByte;
-}
-
+// Old names of non_digit_lanes (checks/words.h) and its complement, until
+// every caller uses that.
+constexpr std::uint64_t non_digit_bytes(std::uint64_t word) { return non_digit_lanes(word); }
 constexpr std::uint64_t digit_bytes(std::uint64_t word) {
-  return ~non_digit_bytes(word) & kHighBitOfEachByte;
+  return non_digit_lanes(word) ^ kHighBitOfEachByte;
 }
 
 // Letters of either case: setting the 0x20 bit turns upper case into lower
 // and takes no other byte into 'a'..'z'.
 constexpr std::uint64_t letter_bytes(std::uint64_t word) {
-  return bytes_in_range(word | 0x2020202020202020ULL, 'a', 'z');
+  return bytes_in_range(word | 0x20 * kEveryByte, 'a', 'z');
 }
 
 constexpr std::uint64_t alnum_bytes(std::uint64_t word) {

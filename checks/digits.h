@@ -37,27 +37,8 @@
 
 namespace dlpv {
 
-// The four bytes of text[0, 4) as one word, in whichever order the machine
-// keeps them: for tests that judge every byte alike.
-inline std::uint32_t load_word32(const unsigned char* text) {
-  std::uint32_t word;
-  std::memcpy(&word, text, 4);
-  return word;
-}
-
-// Whether every byte of a word is a digit. With '0' flipped out of every
-// byte a digit is 0 to 9, and adding 0x76 leaves its high bit clear, which
-// any other byte has set in one of the two; a carry out of a byte starts only
-// at one that is no digit, so a word of digits is told exactly, in either
-// byte order.
-constexpr bool all_digit_bytes(std::uint64_t word) {
-  const std::uint64_t values = word ^ 0x3030303030303030ULL;
-  return ((values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL) == 0;
-}
-
-constexpr bool all_digit_bytes(std::uint32_t word) {
-  return all_digit_bytes(std::uint64_t{word} << 32 | word);
-}
+// Old names of all_digit_lanes (checks/words.h), until every caller uses it.
+constexpr bool all_digit_bytes(std::uint64_t word) { return all_digit_lanes(word); }
 
 // The number spelt by eight digit values, one a byte with the first lowest,
 // combined by three multiplications (the digits in pairs, then in fours, then
@@ -77,7 +58,7 @@ inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
   if (!all_digit_bytes(word)) return false;
-  const std::uint64_t values = word - 0x3030303030303030ULL;  // no byte borrows
+  const std::uint64_t values = word - kZeroDigits;  // no byte borrows
   std::memcpy(out, &values, 8);
   return true;
 }
@@ -87,12 +68,10 @@ inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
 inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value) {
   const std::uint64_t word = load_word(text);
   if (!all_digit_bytes(word)) return false;
-  value = number_of_digit_word(word - 0x3030303030303030ULL);
+  value = number_of_digit_word(word - kZeroDigits);
   return true;
 }
 
-inline constexpr CharSet kNoSeparators{};
-inline constexpr CharSet kBlank{" "};
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
 namespace digits_detail {
@@ -231,35 +210,17 @@ inline std::uint32_t number_of_chars(const unsigned char* text, int n) {
 // byte i, text[i]. The caller loads a word only where all eight bytes lie
 // inside its text.
 
-inline constexpr std::uint64_t kZeroLanes = 0x3030303030303030ULL;
-
-// The lanes of a word less '0': the digit values where the bytes are digits.
-// (A byte's high nibble 3 cleared: for a digit, the same as subtracting '0'.)
-constexpr std::uint64_t lane_values(std::uint64_t word) { return word ^ kZeroLanes; }
-
-// The high bit of every lane that holds no digit, judged as lanes_are_digits
-// below judges them: exactly for a lane whose lower neighbours all hold
-// digits.
-constexpr std::uint64_t non_digit_marks(std::uint64_t word) {
-  const std::uint64_t values = lane_values(word);
-  return (values | (values + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
-}
-
-// The number of digits that a word opens with, 0 to 8: the place of the
-// lowest lane that non_digit_marks marks, which it judges exactly.
-DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
-  return std::countr_zero(non_digit_marks(word)) / 8;
-}
-
-// True when every lane that `lanes` selects holds a digit. A byte is a digit
-// when its value less '0' (with the high nibble 3 cleared) is below 10: then
-// neither it nor adding 0x76 to it sets its high bit. The addition carries
-// out of a lane only from a lane that already fails, so a lane whose lower
-// neighbours are all selected is judged exactly; a lane above one that is not
-// selected may be judged a non-digit wrongly, never a digit wrongly (callers
-// that select such lanes take a slower path on failure).
+// Old names of digit_values, non_digit_lanes and all_digit_lanes
+// (checks/words.h), until every caller uses those.
+constexpr std::uint64_t lane_values(std::uint64_t word) { return digit_values(word); }
+constexpr std::uint64_t non_digit_marks(std::uint64_t word) { return non_digit_lanes(word); }
 constexpr bool lanes_are_digits(std::uint64_t word, std::uint64_t lanes) {
-  return (non_digit_marks(word) & lanes) == 0;
+  return all_digit_lanes(word, lanes);
+}
+
+// The number of digits that a word opens with, 0 to 8.
+DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
+  return std::countr_zero(non_digit_lanes(word)) / 8;
 }
 
 // The sum of the lanes of `values` times the weights (lane 0 meets
@@ -360,7 +321,7 @@ constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
 template <int kPlace>
 constexpr bool digit_lane_values_over(std::uint64_t word, std::uint64_t& values) {
   constexpr std::uint64_t lane_mask = std::uint64_t{0xff} << (8 * kPlace);
-  return digit_lane_values((word & ~lane_mask) | (lane_mask & kZeroLanes), values);
+  return digit_lane_values(zero_lanes(word, lane_mask), values);
 }
 
 // n digit values (n at most 8) as the lanes of a word, zeros above the last.

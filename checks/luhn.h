@@ -23,8 +23,6 @@ inline int luhn_sum(const std::uint8_t* digits, int n) {
   return sum;
 }
 
-inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits, n) % 10 == 0; }
-
 // The Luhn contributions of the digit values in the lanes of a word (see
 // checks/digits.h; lanes that take no part hold 0): a lane that `doubled`
 // selects counts 2d, less 9 from a digit of 5 on, the others d. Every lane
@@ -33,16 +31,15 @@ inline bool luhn_ok(const std::uint8_t* digits, int n) { return luhn_sum(digits,
 constexpr std::uint64_t luhn_lanes(std::uint64_t values, std::uint64_t doubled) {
   const std::uint64_t twice = values & doubled;
   // Adding 0x7b to a digit sets its high bit from 5 on.
-  const std::uint64_t five_or_more = ((twice + 0x7b7b7b7b7b7b7b7bULL) >> 7) & 0x0101010101010101ULL;
+  const std::uint64_t five_or_more = ((twice + 0x7b * kEveryByte) >> 7) & kEveryByte;
   return values + twice - 9 * five_or_more;
 }
 
-// luhn_ok with the digits taken eight at a time from the front: the doubled
-// ones, every second counting back from the last, are the lanes of the other
-// parity than n - 1, and luhn_lanes counts a word of them at once (eight
-// lanes of at most 9 each).
+// Whether luhn_sum is a multiple of 10, with the digits taken eight at a time from the front: the
+// doubled ones, every second counting back from the last, are the lanes of the other parity than n
+// - 1, and luhn_lanes counts a word of them at once (eight lanes of at most 9 each).
 inline bool luhn_ok_by_words(const std::uint8_t* digits, int n) {
-  constexpr std::uint64_t kOddLanes = 0xff00ff00ff00ff00ULL;
+  constexpr std::uint64_t kOddLanes = layout_lanes("-D-D-D-D", "D");
   const std::uint64_t doubled = n % 2 == 1 ? kOddLanes : ~kOddLanes;
   int sum = 0;
   int i = 0;

@@ -14,18 +14,6 @@
 
 namespace dlpv {
 
-// Continues a running remainder with one more decimal digit.
-constexpr std::uint32_t mod97_step(std::uint32_t remainder, std::uint32_t digit) {
-  return (remainder * 10 + digit) % 97;
-}
-
-// Remainder modulo 97 of the number whose n decimal digit values are given.
-inline std::uint32_t mod97(const std::uint8_t* digits, int n) {
-  std::uint32_t r = 0;
-  for (int i = 0; i < n; ++i) r = mod97_step(r, digits[i]);
-  return r;
-}
-
 // The most letters and digits mod97_alnum takes: 64, at most 128 decimal
 // digits, as many as its table of powers covers.
 inline constexpr int kMod97AlnumMax = 64;
@@ -79,9 +67,10 @@ inline constexpr std::array<std::uint8_t, 256> kMod97SkipFactor = [] {
 // bits collect the sum.
 inline bool eight_digits_mod97(const unsigned char* text, std::uint32_t& piece) {
   const std::uint64_t word = load_word(text);
-  std::uint64_t v = word - 0x3030303030303030ULL;
-  if (((v | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL) != 0) return false;
-  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
+  std::uint64_t v = word - kZeroDigits;
+  if (((v | (word + 0x46 * kEveryByte)) & kHighBitOfEachByte) != 0) return false;
+  constexpr std::uint64_t kEvenLanes = layout_lanes("D-D-D-D-", "D");
+  v = (v * 10 + (v >> 8)) & kEvenLanes;  // 16-bit lanes: d0d1, d2d3, d4d5, d6d7
   constexpr std::uint64_t kWeights = 27ULL << 48 | 9ULL << 32 | 3ULL << 16 | 1;
   piece = static_cast<std::uint32_t>((v * kWeights) >> 48);
   return true;

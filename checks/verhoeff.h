@@ -54,16 +54,8 @@ inline constexpr auto kVerhoeffTwoDigitStep = [] {
 }();
 static_assert(kVerhoeffTwoDigitStep.size() == 4);
 
-// True when n digit values, the last being the check digit, pass Verhoeff.
-inline bool verhoeff_ok(const std::uint8_t* digits, int n) {
-  int c10 = 0;
-  for (int i = 0; i < n; ++i)
-    c10 = kVerhoeffStep[static_cast<std::size_t>(i % 8)]
-                       [static_cast<std::size_t>(c10 + digits[n - 1 - i])];
-  return c10 == 0;
-}
-
-// As verhoeff_ok, for n digit characters (the caller has tested them).
+// True when n digit characters (the caller has tested them), the last being
+// the check digit, pass Verhoeff.
 inline bool verhoeff_chars_ok(const unsigned char* text, int n) {
   int c10 = 0;
   for (int i = 0; i < n; ++i)
@@ -72,7 +64,9 @@ inline bool verhoeff_chars_ok(const unsigned char* text, int n) {
   return c10 == 0;
 }
 
-// The Verhoeff check digit for n digit values (the check digit not among them).
+// The check digit that completes n digit values (the check digit not among
+// them) to a passing Verhoeff number: what a plain reading reports as
+// expected, and what the Luxembourg number compares with its own digit.
 inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
   int c = 0;
   for (int i = 0; i < n; ++i)

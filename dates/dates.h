@@ -49,7 +49,7 @@ constexpr int day_within(int day, int last) {
 
 // p[0, 6) all digits: the two words p[0, 4) and p[2, 6) tested as one.
 inline bool six_digits(const unsigned char* p) {
-  return all_digit_bytes(std::uint64_t{load_word32(p)} << 32 | load_word32(p + 2));
+  return all_digit_lanes(load_word4(p) | load_word4(p + 2) << 32);
 }
 
 constexpr bool gregorian_leap(int year) {
@@ -123,14 +123,14 @@ inline int date_ok_ddmm(const unsigned char* p) {
 // MMDD where the month may be raised by 50 (51..62 stand for 1..12).
 inline int date_ok_mmdd_offset(const unsigned char* p) {
   using namespace date_detail;
-  if (!all_digit_bytes(load_word32(p))) return 0;
+  if (!all_digit_lanes(load_word4(p), first_lanes(4))) return 0;
   return day_within(field(p + 2), kLastDayByOffsetField[static_cast<std::size_t>(field(p))]);
 }
 
 // YYYYMMDD with a year from 1800 to 2100.
 inline int date_ok_yyyymmdd(const unsigned char* p) {
   using namespace date_detail;
-  if (!all_digit_bytes(load_word(p))) return 0;
+  if (!all_digit_lanes(load_word(p))) return 0;
   const int year = field(p) * 100 + field(p + 2);
   if (year < 1800 || year > 2100) return 0;
   const int month = field(p + 4);

@@ -14,14 +14,46 @@
 #include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/mod97.h"
+#include "checks/prefix.h"
 #include "interface/platform.h"
 #include "interface/validators.h"
 
 namespace dlpv {
 
-namespace {
-
 constexpr int kIbanMaxCharacters = 32;
+
+// IBAN (code 102): an international bank account number.
+// Layout: a country code, two check digits and the domestic account number,
+//   at most 32 letters and digits in all, letters of either case; any other
+//   byte is a separator and skipped.
+// Rule: the characters with the first four moved to the end, read as one
+//   number (a letter as its two digits 10 to 35), leave 1 modulo 97.
+// Accepted: "GB82 WEST 1234 5698 7654 32". Rejected: "DE89370400440532013001"
+//   (its check digits should be 62).
+Verdict explain_IBAN(Text text, std::int32_t text_len) {
+  // Room for the first four again after the last.
+  unsigned char chars[kIbanMaxCharacters + 4];
+  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, kIbanMaxCharacters);
+  if (n < 0)
+    return length_fault("at most 32 letters and digits", count_of(text, text_len, kAlnumChars));
+  // Chosen: fewer than four characters cannot be rearranged and are rejected.
+  if (n < 4) return length_fault("at least 4 letters and digits", n);
+  unsigned char* const rearranged = chars + 4;
+  std::copy_n(chars, 4, chars + n);
+  if (mod97_alnum(rearranged, n) == 1) return kAccepted;
+  // The check digits that the rest asks for; the first that differs is at fault.
+  rearranged[n - 2] = rearranged[n - 1] = '0';
+  const int expected = 98 - static_cast<int>(mod97_alnum(rearranged, n));
+  const std::int32_t tens = place_of(text, text_len, kAlnumChars, 2);
+  if (text[tens] != '0' + expected / 10)
+    return checksum_fault(tens, "check digit", '0' + expected / 10);
+  return checksum_fault(place_of(text, text_len, kAlnumChars, 3), "check digit",
+                        '0' + expected % 10);
+}
+
+// The fast path reads the bytes straight into the remainder, eight digits at
+// a time, without collecting or rearranging them.
+namespace {
 
 // The steps of reading an IBAN byte by byte, in full words so that each step
 // takes its operand straight from the table.
@@ -94,7 +126,7 @@ bool read_iban_rest(const unsigned char* text, std::int32_t text_len, std::int32
   const std::int32_t left = text_len - i;
   if (left > 0 && text_len >= 8) {
     unsigned char last[8];
-    filled_then_last_bytes(text + text_len - 8, left, 0x3030303030303030ULL, last);
+    filled_then_last_bytes(text + text_len - 8, left, kZeroDigits, last);
     std::uint32_t piece = 0;
     if (eight_digits_mod97(last, piece)) {
       number = number * kPow10Mod97[static_cast<std::size_t>(left)] + piece;
@@ -112,9 +144,6 @@ bool read_iban_rest(const unsigned char* text, std::int32_t text_len, std::int32
 
 }  // namespace
 
-// IBAN: the letters and digits, separators skipped, rearranged with the first
-// four moved to the end and read as one number (letters as 10 to 35), must
-// leave a remainder of 1 modulo 97.
 int validate_IBAN(Text text, std::int32_t text_len) {
   // Chosen: fewer than four characters cannot be rearranged and are rejected.
   if (text == nullptr || text_len < 4) return 0;
@@ -195,8 +224,27 @@ constexpr int bits_set(const std::array<std::uint32_t, 26>& rows) {
 constexpr std::array<std::uint32_t, 26> kBicCountries = country_bits();
 static_assert(bits_set(kBicCountries) == 115, "a BIC country code is listed twice");
 
-// BIC: 8 or 11 letters and digits, separators skipped, whose fifth and sixth
-// are an upper-case country code of the table; the rest is not examined.
+// BIC (code 106): a bank identifier code.
+// Layout: four characters of bank code, the country code, two characters of
+//   location and an optional three of branch: 8 or 11 letters and digits,
+//   any other byte a separator and skipped.
+// Rule: the fifth and sixth are an upper-case country code of the table; the
+//   rest is not examined.
+// Accepted: "DEUT-DE-FF-500". Rejected: "DEUTXXFF".
+Verdict explain_BIC(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return length_fault("8 or 11 letters and digits", 0);
+  unsigned char chars[11];
+  const int n = collect_chars_in(text, text_len, kAlnumChars, chars, 11);
+  if (n != 8 && n != 11)
+    return length_fault("8 or 11 letters and digits", count_of(text, text_len, kAlnumChars));
+  if (!is_upper(chars[4]) || !is_upper(chars[5]) ||
+      !((kBicCountries[chars[4] - 'A'] >> (chars[5] - 'A')) & 1))
+    return component_fault(place_of(text, text_len, kAlnumChars, 4), "country code");
+  return kAccepted;
+}
+
+// The fast path takes the bytes of a BIC written without separators as its
+// characters.
 int validate_BIC(Text text, std::int32_t text_len) {
   // Eight characters need at least eight bytes.
   if (text == nullptr || text_len < 8) return 0;
@@ -217,15 +265,6 @@ int validate_BIC(Text text, std::int32_t text_len) {
   if (!is_upper(first) || !is_upper(second)) return 0;
   return (kBicCountries[first - 'A'] >> (second - 'A')) & 1;
 }
-
-namespace {
-
-struct PrefixRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
-
-}  // namespace
 
 // Issuer ranges of the first six digits, single values as ranges of one.
 constexpr std::array<PrefixRange, 11> kChinaAccountPrefixes = {{
@@ -248,6 +287,23 @@ static_assert(std::ranges::all_of(kChinaAccountPrefixes,
                                   }),
               "a prefix range is missing or reversed");
 
+// Chinese bank account number (code 333).
+// Layout: 15 to 19 bytes, separators counted.
+// Rule: the first six digits (other bytes skipped, a NUL ending the search)
+//   fall into an issuer range. Every call is announced on the debug channel.
+// Accepted: "6222 0212 3456 789". Rejected: "1030001234567" (13 bytes).
+Verdict explain_ChinaBankAccount(Text text, std::int32_t text_len) {
+  debug_output("DLP validate_ChinaBankAccount");
+  if (text_len < 15 || text_len > 19) return length_fault("15 to 19 characters", text_len);
+  std::uint8_t digits[6];
+  const int n = collect_first_digits_before_nul(text, text_len, digits, 6);
+  if (!in_prefix_ranges(kChinaAccountPrefixes, number_of(digits, n)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  return kAccepted;
+}
+
+// The fast path reads six leading digits at once and tests the ranges that
+// cover whole ten thousands by one bit each.
 namespace {
 
 constexpr bool covers_whole_ten_thousands(PrefixRange r) {
@@ -278,9 +334,6 @@ constexpr std::array<PrefixRange, kChinaAccountPartCount> kChinaAccountParts = [
 
 }  // namespace
 
-// Chinese bank account: 15 to 19 bytes whose first six digits (other bytes
-// skipped, a NUL ending the search) fall into an issuer range. Announces every
-// call on the debug channel.
 int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   debug_output("DLP validate_ChinaBankAccount");
   if (text_len < 15 || text_len > 19) return 0;
@@ -298,18 +351,6 @@ int validate_ChinaBankAccount(Text text, std::int32_t text_len) {
   for (const PrefixRange& range : kChinaAccountParts)
     if (v >= range.first && v <= range.last) return 1;
   return 0;
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_IBAN(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_IBAN(text, text_len));
-}
-Verdict explain_BIC(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BIC(text, text_len));
-}
-Verdict explain_ChinaBankAccount(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_ChinaBankAccount(text, text_len));
 }
 
 }  // namespace dlpv

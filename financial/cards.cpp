@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
+#include "checks/prefix.h"
 #include "interface/validators.h"
 
 namespace dlpv {
@@ -23,11 +25,11 @@ constexpr int kCardDigits = 19;
 // Blanks, tabs and NUL bytes may stand anywhere between the digits of a
 // UnionPay number; nothing else may.
 constexpr CharSet kUnionPaySeparators{std::string_view(" \t\0", 3)};
-
-struct PrefixRange {
-  std::uint32_t first;
-  std::uint32_t last;
-};
+constexpr CharSet kUnionPayAllowed{
+    std::string_view(" \t\0"
+                     "0123456789",
+                     13)};
+constexpr PrefixRange kUnionPayPrefixes{622126, 622925};
 
 // The quotient of the issuer value that a range tests: v / 100000, v / 10000,
 // v / 1000, v / 100 or v itself (for six digits: the leading one, two, three
@@ -39,6 +41,35 @@ struct IssuerRange {
   std::int32_t first;
   std::int32_t last;
 };
+}  // namespace
+
+// UnionPay card number (code 318).
+// Layout: 19 digits; blanks, tabs and NUL bytes may stand anywhere between
+//   them, nothing else.
+// Rule: the first six digits are 622126 to 622925 and the 19 pass Luhn.
+// Accepted: "6221 2600 0000 0000 001". Rejected: "6221260000000000002" (its
+//   check digit should be 1).
+Verdict explain_UnionPayCard(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len < 0) return length_fault("19 digits", -1);
+  std::uint8_t digits[kCardDigits];
+  const int n = collect_digits(text, text_len, kUnionPaySeparators, digits, kCardDigits);
+  if (n < 0) {
+    const std::int32_t stray = first_place_outside(text, text_len, kUnionPayAllowed);
+    if (stray >= 0) return format_fault(stray, "a digit, blank or tab");
+  }
+  if (n != kCardDigits) return length_fault("19 digits", count_of(text, text_len, kDigitChars));
+  if (!kUnionPayPrefixes.contains(number_of(digits, 6)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  if (luhn_sum(digits, kCardDigits) % 10 != 0)
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, kCardDigits - 1));
+  return kAccepted;
+}
+
+// The fast paths of both 19-digit numbers collect their digits eight at a
+// time and take the Luhn sum a word at a time; a number that opens with six
+// digits has its prefix judged before the rest is read.
+namespace {
 
 // The digit values of text[0, text_len) into out, which has room for
 // kCardDigits + 8 values: the bytes that are not digits are skipped when
@@ -56,7 +87,7 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
     const std::uint64_t word = load_word(text + i);
     const int run = leading_digit_count(word);
     if (count + run > kCardDigits) return -1;
-    store_word(out + count, lane_values(word));  // a digit's value in each of the run's bytes
+    store_word(out + count, digit_values(word));  // a digit's value in each of the run's bytes
     count += run;
     i += run;
     if (run == 8) continue;
@@ -71,9 +102,9 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
     const std::uint64_t word = load_word(text + text_len - 8) >> read_bits;
     // The bytes moved in are NUL and so not digits; the rest must be.
     const std::uint64_t moved_in = ~std::uint64_t{0} << (64 - read_bits);
-    if ((non_digit_bytes(word) & ~moved_in) == 0) {
+    if (all_digit_lanes(word, ~moved_in)) {
       if (count + left > kCardDigits) return -1;
-      store_word(out + count, lane_values(word));
+      store_word(out + count, digit_values(word));
       return count + left;
     }
   }
@@ -91,8 +122,6 @@ int collect_card_digits(const unsigned char* text, std::int32_t text_len, const 
 
 }  // namespace
 
-// UnionPay card: 19 digits, blanks, tabs and NUL bytes skipped, beginning with
-// 622126 to 622925 and passing Luhn.
 int validate_UnionPayCard(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text == nullptr || text_len < kCardDigits) return 0;
@@ -133,6 +162,33 @@ constexpr std::int32_t issuer_divisor(Quotient quotient) {
   constexpr std::array<std::int32_t, 5> kDivisors = {100000, 10000, 1000, 100, 1};
   return kDivisors[quotient];
 }
+
+}  // namespace
+
+// Card issuer identification number (code 340).
+// Layout: six digits, the leading digits of a card number; other bytes are
+//   skipped and the count of digits is not tested.
+// Rule: the value v of the digits (wrapping modulo 2^32, read as signed)
+//   has a quotient v / 100000, v / 10000, v / 1000, v / 100 or v itself in
+//   an issuer range of the table; a first byte '0' rejects.
+// Accepted: "4111 11". Rejected: "622926".
+Verdict explain_CardIssuerPrefix(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return length_fault("an issuer number", 0);
+  if (text[0] == '0') return format_fault(0, "a first digit other than 0");
+  std::uint32_t wrapped = 0;
+  for (std::int32_t i = 0; i < text_len; ++i)
+    if (is_digit(text[i])) wrapped = wrapped * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  const auto v = static_cast<std::int32_t>(wrapped);
+  for (const IssuerRange& range : kIssuerRanges) {
+    const std::int32_t quotient = v / issuer_divisor(range.quotient);
+    if (quotient >= range.first && quotient <= range.last) return kAccepted;
+  }
+  return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+}
+
+// The fast path reads six digits at once and looks the value's hundred up in
+// a bit table of the ranges, which settles all but the six-digit ranges.
+namespace {
 
 // For v >= 0 a quotient v / d lies in [first, last] exactly when v lies in
 // [first * d, last * d + d - 1]: every range is one of six-digit values.
@@ -185,9 +241,6 @@ constexpr std::array<IssuerRange, kSixDigitRangeCount> kSixDigitRanges = [] {
 
 }  // namespace
 
-// Card issuer identification number: the value v of the digits (other bytes
-// skipped, wrapping modulo 2^32 and read as signed) is accepted when one of its
-// quotients falls in an issuer range. The count of digits is not tested.
 int validate_CardIssuerPrefix(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   if (text_len <= 0 || text[0] == '0') return 0;
@@ -226,15 +279,30 @@ static_assert(std::ranges::all_of(kCard19Prefixes,
                                   }),
               "a prefix range is missing or reversed");
 
-// 19-digit card number: 19 digits, any other bytes skipped, whose first six
-// lie in one of the ranges and which pass Luhn.
+// 19-digit card number of three issuer ranges (code 342).
+// Layout: 19 digits, any other bytes skipped.
+// Rule: the first six digits lie in 506100 to 506199, 507865 to 507964 or
+//   650000 to 659999, and the 19 pass Luhn.
+// Accepted: "5061-0000-0000-0000-007". Rejected: "5061000000000000008" (its
+//   check digit should be 7).
+Verdict explain_Card19PrefixLuhn(Text text, std::int32_t text_len) {
+  std::uint8_t digits[kCardDigits];
+  const int n = collect_digits_any_separator(text, text_len, digits, kCardDigits);
+  if (n != kCardDigits) return length_fault("19 digits", count_of(text, text_len, kDigitChars));
+  if (!in_prefix_ranges(kCard19Prefixes, number_of(digits, 6)))
+    return component_fault(place_of(text, text_len, kDigitChars, 0), "issuer prefix");
+  if (luhn_sum(digits, kCardDigits) % 10 != 0)
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, kCardDigits - 1));
+  return kAccepted;
+}
+
+// The fast path, as for code 318.
 int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   // Nineteen digits need at least nineteen bytes.
   if (text_len < kCardDigits || text == nullptr) return 0;
   const auto in_range = [](std::uint32_t prefix) {
-    return std::ranges::any_of(kCard19Prefixes, [prefix](PrefixRange range) {
-      return prefix >= range.first && prefix <= range.last;
-    });
+    return in_prefix_ranges(kCard19Prefixes, prefix);
   };
   // A number that opens with six digits has its prefix judged before the
   // rest is read.
@@ -244,18 +312,6 @@ int validate_Card19PrefixLuhn(Text text, std::int32_t text_len) {
   if (collect_card_digits<true>(text, text_len, CharSet{}, digits) != kCardDigits) return 0;
   if (!opens_with_six && !in_range(number_of(digits, 6))) return 0;
   return luhn_ok_by_words(digits, kCardDigits);
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_UnionPayCard(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_UnionPayCard(text, text_len));
-}
-Verdict explain_CardIssuerPrefix(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_CardIssuerPrefix(text, text_len));
-}
-Verdict explain_Card19PrefixLuhn(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_Card19PrefixLuhn(text, text_len));
 }
 
 }  // namespace dlpv

@@ -1,8 +1,9 @@
-// Fuzzes the name-file loader: the input is written as "spanish-name.txt" in
-// a directory of its own, loaded by a code-123 call from a fresh state,
-// matched against a few candidates and released, once per input, all in one
-// process. LeakSanitizer (through libFuzzer's leak detection) reports any
-// allocation an input leaves behind.
+// Fuzzes the name-file loader: the input is read from memory as the loader
+// reads an opened "spanish-name.txt", from a fresh state, then matched
+// against a few candidates through the entry and released, once per input,
+// all in one process. (Opening the file is left to the tests: writing and
+// opening a file for every input made the fuzzer a thousand times slower.) LeakSanitizer (through
+// libFuzzer's leak detection) reports any allocation an input leaves behind.
 //
 // After loading, the lists must hold what the loader promises: counts from 0
 // to 10,000,000, NUL-terminated 128-byte records in case-insensitive order.
@@ -20,12 +21,12 @@
 #include "dlpvalidate.h"
 #include "fuzz/name_state.h"
 #include "interface/dispatch.h"
+#include "interface/platform.h"
 #include "interface/state.h"
+#include "names/name_file.h"
 #include "tests/support/allowed_writes.h"
 
 namespace {
-
-std::string name_file;
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "\n%s\n", what);
@@ -85,30 +86,25 @@ std::string_view line_after(std::string_view file, std::string_view header) {
   return {};
 }
 
+void drop_line(const char*) {}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/dlpv-name-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr) fail("no temporary directory");
-  const std::string path = std::string(dir) + "/";
-  name_file = path + "spanish-name.txt";
-  validate_external_entity_set_cfg_path(path.c_str());
+  // The loader's fixed line, once an input, would only slow the run.
+  dlpv::set_standard_output_hook(drop_line);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1 << 20) return -1;
-  std::FILE* file = std::fopen(name_file.c_str(), "wb");
-  if (file == nullptr) fail("cannot write the name file");
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) fail("cannot write the name file");
-  if (std::fclose(file) != 0) fail("cannot write the name file");
-
   dlpv::fuzz::return_to_fresh_name_state();
+  dlpv::load_name_lists_from_memory(data, size);
   const dlpv::LibraryState& state = dlpv::library_state();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  judge("Juan Garcia");  // loads the file
-  if (!state.name_lists_loaded) fail("the name file opened but the lists are not marked loaded");
+  if (!state.name_lists_loaded) fail("the name file was read but the lists are not marked loaded");
+  judge("Juan Garcia");
   check_list(state.first_name_list, state.first_name_count);
   check_list(state.last_name_list, state.last_name_count);
 

@@ -2,12 +2,11 @@
 // the library's state beyond the exports.
 //
 // Assumed: the name lists, their counts and the loaded flag live in
-// LibraryState (interface/state.h), and the first code-123 call while the
-// flag is clear reads cfg_path followed by "spanish-name.txt" into them. The
-// exports never clear the flag, so a process loads the file once; clearing it
-// after a release returns the library to its fresh state, and the next
-// code-123 call loads the file again through the same path that an engine's
-// first call takes.
+// LibraryState (interface/state.h), and load_name_lists_from_memory
+// (names/name_file.h) reads a file's bytes into them as the first code-123
+// call reads the opened file. The exports never clear the flag, so a process
+// loads the file once; clearing it after a release returns the library to its
+// fresh state, ready for the next file.
 #pragma once
 
 #include "interface/state.h"

@@ -10,6 +10,7 @@
 #include "checks/luhn.h"
 #include "checks/verhoeff.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "dates/dates.h"
 #include "interface/validators.h"
 
@@ -22,36 +23,37 @@ namespace dlpv {
 // Accepted: 8001015009087. Rejected: 8001015009285 (citizenship digit 2).
 Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  std::uint8_t d[13];
-  if (collect_digits(text, 13, kNoSeparators, d, 13) != 13)
-    return format_fault(first_place_outside(text, 13, kDigitChars), "a digit");
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
   if (!date_ok_yymmdd(text)) return date_fault(0, "YYMMDD date");
-  if (d[10] > 1) return format_fault(10, "a citizenship digit 0 or 1");
+  if (text[10] > '1') return format_fault(10, "a citizenship digit 0 or 1");
+  std::uint8_t d[13];
+  collect_digits_any_separator(text, 13, d, 13);
   const int check = luhn_check_digit(d, 12);
   if (d[12] != check) return checksum_fault(12, "check digit", '0' + check);
   return kAccepted;
 }
 
-// The thirteen digits lie in the words at characters 0 and 5; the second adds
-// characters 8 to 12. Luhn doubles the characters at odd places.
-constexpr std::uint64_t kSouthAfricaHeadDoubled = 0xff00ff00ff00ff00ULL;
-constexpr std::uint64_t kSouthAfricaTailLanes = 0xffffffffff000000ULL;
-constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
+// The thirteen digits lie in the words text[0, 8) and text[5, 13), the
+// second adding characters 8 to 12.
+constexpr std::string_view kSouthAfricaLayout = "DDDDDDDDDDDDD";
+constexpr std::uint64_t kSouthAfricaDoubledInHead = luhn_doubled_lanes(kSouthAfricaLayout, 0);
+constexpr std::uint64_t kSouthAfricaDoubledInTail = luhn_doubled_lanes(kSouthAfricaLayout, 5);
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t head_values = lane_values(head);
-  const std::uint64_t tail_values = lane_values(tail);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
   // YYMMDD, then the citizenship digit (character 10).
-  if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
+  if (!date_ok_yymmdd_values(head_values)) return 0;
   if (byte_of(tail_values, 5) > 1) return 0;
   const std::uint64_t contributions =
-      luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
-      luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
-  return lane_sum(contributions) % 10 == 0;
+      luhn_lanes(head_values, kSouthAfricaDoubledInHead) +
+      luhn_lanes(tail_values & ~first_lanes(3), kSouthAfricaDoubledInTail);
+  return lane_sum(contributions) % 10 == 0 ? 1 : 0;
 }
 
 // Singapore identity card and foreigner numbers, NRIC and FIN (300).
@@ -85,17 +87,17 @@ Verdict explain_SingaporeNRIC(Text text, std::int32_t text_len) {
 
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
-  // The seven digits in the first lanes of the word at character 1.
+  // The seven digits in the first lanes of the word text[1, 9).
   const std::uint64_t word = load_word(text + 1);
-  if (!lanes_are_digits(word, first_lanes(7))) return 0;
-  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
+  if (!all_digit_lanes(word, first_lanes(7))) return 0;
+  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(digit_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
   const unsigned char prefix = text[0];
   if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;
   const std::string_view letters =
       prefix == 'S' || prefix == 'T' ? kSingaporeCitizenLetters : kSingaporeForeignerLetters;
   const int r = (s + (prefix == 'T' || prefix == 'G' ? 4 : 0)) % 11;
-  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]);
+  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]) ? 1 : 0;
 }
 
 // Indian Aadhaar number (320).
@@ -104,19 +106,21 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Accepted: 234123412346. Rejected: 234123412347.
 Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return length_fault("12 digits", text_len);
-  std::uint8_t d[12];
-  if (collect_digits(text, 12, kNoSeparators, d, 12) != 12)
-    return format_fault(first_place_outside(text, 12, kDigitChars), "a digit");
-  if (!verhoeff_ok(d, 12))
+  if (const std::int32_t at = first_place_outside(text, 12, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!verhoeff_chars_ok(text, 12)) {
+    std::uint8_t d[12];
+    collect_digits_any_separator(text, 12, d, 12);
     return checksum_fault(11, "check digit", '0' + verhoeff_check_digit(d, 11));
+  }
   return kAccepted;
 }
 
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  // The words at characters 0 and 4 hold the twelve digits.
-  if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 4))) return 0;
-  return verhoeff_chars_ok(text, 12);
+  // The words text[0, 8) and text[4, 12) hold the twelve digits.
+  if (!all_digit_lanes(load_word(text)) || !all_digit_lanes(load_word(text + 4))) return 0;
+  return verhoeff_chars_ok(text, 12) ? 1 : 0;
 }
 
 // Thai national identity number (337).
@@ -138,14 +142,14 @@ Verdict explain_ThailandID(Text text, std::int32_t text_len) {
 
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  // The words at characters 0 and 5 hold the thirteen digits.
+  // The words text[0, 8) and text[5, 13) hold the thirteen digits.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t tail_values = lane_values(tail);
-  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t tail_values = digit_values(tail);
+  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(digit_values(head)) +
                 small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11);
+  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11) ? 1 : 0;
 }
 
 }  // namespace dlpv

@@ -47,68 +47,56 @@ constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
 static_assert(kNpiPrefix.size() == 5);
 
 Verdict explain_USNPI(Text text, std::int32_t text_len) {
-  if (text == nullptr) return length_fault("at most 10 digits", -1);
+  if (text == nullptr) return length_fault("1 to 10 digits", -1);
   std::uint8_t digits[kNpiPrefix.size() + 10];
   std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
   const int count = collect_digits_any_separator(text, text_len, digits + kNpiPrefix.size(), 10);
-  if (count < 0) return length_fault("at most 10 digits", count_of(text, text_len, kDigitChars));
+  if (count < 0) return length_fault("1 to 10 digits", count_of(text, text_len, kDigitChars));
   const int n = static_cast<int>(kNpiPrefix.size()) + count;
   if (luhn_sum(digits, n) % 10 != 0) {
-    if (count == 0) return length_fault("at most 10 digits", 0);
+    if (count == 0) return length_fault("1 to 10 digits", 0);
     return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
                           '0' + luhn_check_digit(digits, n - 1));
   }
   return kAccepted;
 }
 
-// The prefix's Luhn contribution before an even and an odd count of digits;
-// and for ten digits, the lanes of the doubled ones (the first and every
-// second after it) in the words at characters 0 and 2, the second adding only
-// its top two lanes.
-constexpr int npi_prefix_sum(bool last_doubled) {
+// The prefix's Luhn contribution before ten digits, the common count, and
+// the ten digits' layout, whose doubled places Luhn takes from it.
+constexpr int kNpiPrefixSumBeforeTen = [] {
   int sum = 0;
-  bool doubled = last_doubled;
+  bool doubled = false;
   for (std::size_t i = kNpiPrefix.size(); i-- > 0; doubled = !doubled)
     sum += doubled ? kLuhnDouble[kNpiPrefix[i]] : kNpiPrefix[i];
   return sum;
-}
-constexpr int kNpiPrefixSumBeforeEven = npi_prefix_sum(false);
-constexpr int kNpiPrefixSumBeforeOdd = npi_prefix_sum(true);
-static_assert(kNpiPrefixSumBeforeEven == 24 && kNpiPrefixSumBeforeOdd == 18);
-constexpr std::uint64_t kNpiHeadDoubled = 0x00ff00ff00ff00ffULL;
-constexpr std::uint64_t kNpiTailLanes = 0xffff000000000000ULL;
-constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
-
-namespace {
-
-// Any other candidate: its digits wherever they stand, at most ten, behind the
-// prefix, whose digits follow the number's leftmost.
-DLPV_OUT_OF_LINE int npi_general(Text text, std::int32_t text_len) {
-  std::uint8_t digits[10];
-  const int count = collect_digits_any_separator(text, text_len, digits, 10);
-  if (count < 0) return 0;  // an eleventh digit
-  const int prefix = count % 2 == 0 ? kNpiPrefixSumBeforeEven : kNpiPrefixSumBeforeOdd;
-  return (luhn_sum(digits, count) + prefix) % 10 == 0;
-}
-
-}  // namespace
+}();
+static_assert(kNpiPrefixSumBeforeTen == 24);
+constexpr std::string_view kNpiLayout = "DDDDDDDDDD";
+constexpr std::uint64_t kNpiDoubledInHead = luhn_doubled_lanes(kNpiLayout, 0);
+constexpr std::uint64_t kNpiDoubledInTail = luhn_doubled_lanes(kNpiLayout, 2);
 
 int validate_USNPI(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  // Most candidates are ten digits alone.
-  if (text_len == 10) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 2);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t contributions =
-          luhn_lanes(lane_values(head), kNpiHeadDoubled) +
-          luhn_lanes(lane_values(tail) & kNpiTailLanes, kNpiTailDoubled);
-      return (lane_sum(contributions) + kNpiPrefixSumBeforeEven) % 10 == 0;
-    }
-  }
-  return npi_general(text, text_len);
+  // Most candidates are ten digits alone: two overlapping words, text[0, 8)
+  // and text[2, 10), the second adding its top two lanes.
+  if (text_len != 10) return explain_USNPI(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 2);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_USNPI(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t contributions =
+      luhn_lanes(digit_values(head), kNpiDoubledInHead) +
+      luhn_lanes(digit_values(tail) & ~first_lanes(6), kNpiDoubledInTail);
+  return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0 ? 1 : 0;
 }
 
+// US Medicare health insurance claim number, HICN (104).
+// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
+// in ten or eleven characters.
+// Rule: nine digits in the layout of a social security number, then a
+// beneficiary letter X, alone or followed by a second character Y from the
+// letter's own list; characters after Y are not examined.
+// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
 namespace {
 
 // A beneficiary code letter: whether it may stand alone, and the characters
@@ -153,13 +141,6 @@ constexpr std::array<std::uint8_t, 256> kBeneficiaryCodeOf = [] {
 static_assert(kBeneficiaryCodeOf.size() == 256);
 constexpr std::string_view kHicnLayout = "DDD-DD-DDDD-";
 
-// US Medicare health insurance claim number, HICN (104).
-// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
-// in ten or eleven characters.
-// Rule: nine digits in the layout of a social security number, then a
-// beneficiary letter X, alone or followed by a second character Y from the
-// letter's own list; characters after Y are not examined.
-// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
 Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
   // Chosen: longer candidates are rejected rather than judged on a prefix.
   if (text == nullptr || text_len < 10 || text_len > 16)
@@ -185,27 +166,24 @@ Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The digits of the separated form NNN-NN-NNNN: the lanes of the words at
-// characters 0 and 3 that hold them (the hyphens between, once tested, carry
-// into no digit's lane).
-constexpr std::uint64_t kHicnHeadDigitLanes = 0xff00ffff00ffffffULL;
-constexpr std::uint64_t kHicnTailDigitLanes = 0xffffff0000000000ULL;
-
 int validate_USMedicareHICN(Text text, std::int32_t text_len) {
-  // Longer candidates are rejected rather than judged on a prefix.
   if (text == nullptr || text_len < 10 || text_len > 16) return 0;
   // The beneficiary code: its letter, and the characters after it.
   Text code = nullptr;
   std::int32_t code_len = 0;
   if (text_len <= 11) {
-    // Written without separators: nine digits, then the code.
-    if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 1))) return 0;
+    // Written without hyphens: nine digits, in the words text[0, 8) and
+    // text[1, 9), then the code.
+    if (!all_digit_lanes(load_word(text)) || !all_digit_lanes(load_word(text + 1))) return 0;
     code = text + 9;
     code_len = text_len - 9;
   } else {
+    // The separated form, its digits in the words text[0, 8) and text[3, 11).
     if (text[3] != '-' || text[6] != '-' || text[11] != '-') return 0;
-    if (!lanes_are_digits(load_word(text), kHicnHeadDigitLanes) ||
-        !lanes_are_digits(load_word(text + 3), kHicnTailDigitLanes))
+    constexpr std::uint64_t kDigitsInHead = layout_lanes(kHicnLayout, "D", 0);
+    constexpr std::uint64_t kDigitsInTail = layout_lanes(kHicnLayout, "D", 3);
+    if (!all_digit_lanes(load_word(text), kDigitsInHead) ||
+        !all_digit_lanes(load_word(text + 3), kDigitsInTail))
       return 0;
     if (text_len < 13) return 0;  // no beneficiary letter
     code = text + 12;
@@ -218,6 +196,20 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   return code_len >= 2 ? beneficiary.second.contains(code[1]) : beneficiary.alone;
 }
 
+// Mexican taxpayer registry code, RFC, and population registry code, CURP
+// (121).
+// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
+// three letters, YYMMDD and three characters; 13 an RFC of four letters,
+// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
+// characters. Lower case reads as upper case.
+// Rule: ten characters need letters (or '&') and the date only; the others
+// need the date and a last check character '1' to '9', 'A' or 'B' equal to
+// the one from S, the sum of the character values weighted from the length
+// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
+// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
+// length the rule knows announces itself on the debug channel first.
+// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
+// character).
 // Indexed by byte, a lower-case letter valued as its upper-case one: the rule
 // reads an upper-cased copy. NUL, which ends that copy, is marked instead, so
 // that a single test after the sum finds it.
@@ -264,20 +256,6 @@ constexpr std::array<const char*, 19> kRfcCurpLines = [] {
 }();
 static_assert(kRfcCurpLines.size() == 19);
 
-// Mexican taxpayer registry code, RFC, and population registry code, CURP
-// (121).
-// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
-// three letters, YYMMDD and three characters; 13 an RFC of four letters,
-// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
-// characters. Lower case reads as upper case.
-// Rule: ten characters need letters (or '&') and the date only; the others
-// need the date and a last check character '1' to '9', 'A' or 'B' equal to
-// the one from S, the sum of the character values weighted from the length
-// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
-// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
-// length the rule knows announces itself on the debug channel first.
-// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
-// character).
 Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
   if (text_len != 10 && text_len != 12 && text_len != 13 && text_len != 18)
     return length_fault("10, 12, 13 or 18 characters", text_len);
@@ -327,9 +305,9 @@ DLPV_OUT_OF_LINE int rfc_curp_check(Text text, int check_value) {
     return lanes;
   }();
   const std::uint64_t date = load_word(text + kDate);
-  if (!lanes_are_digits(date, first_lanes(6))) return 0;
-  const std::uint64_t date_values = lane_values(date);
-  if (!month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4))) return 0;
+  if (!all_digit_lanes(date, first_lanes(6))) return 0;
+  const std::uint64_t date_values = digit_values(date);
+  if (!date_ok_yymmdd_values(date_values)) return 0;
   int s = lane_weighted_sum<kDateWeights>(date_values);
   unsigned seen = 0;
   for (int i = 0; i + 1 < kLength; ++i) {
@@ -369,9 +347,8 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
     }
     // The date: the top six lanes of the word that ends the text.
     const std::uint64_t date = load_word(text + 2) >> 16;
-    if (!lanes_are_digits(date, first_lanes(6))) return 0;
-    const std::uint64_t date_values = lane_values(date);
-    return month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4));
+    if (!all_digit_lanes(date, first_lanes(6))) return 0;
+    return date_ok_yymmdd_values(digit_values(date)) ? 1 : 0;
   }
   const int check_value = kRfcCheckValue[text[text_len - 1]];
   if (check_value == 0) return 0;
@@ -380,22 +357,6 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   return rfc_curp_check<18>(text, check_value);
 }
 
-constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
-static_assert(kCpfFirstWeights.size() == 9);
-constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
-static_assert(kCpfSecondWeights.size() == 9);
-
-// The first weights by character in the common layout NNN.NNN.NNN, where the
-// separators weigh nothing; the second weights are one more on each digit.
-constexpr std::array kCpfLayoutWeights{10, 9, 8, 0, 7, 6, 5, 0, 4, 3, 2};
-static_assert(kCpfLayoutWeights.size() == 11);
-// The lanes of the nine digits in the words at characters 0 and 6 (the
-// second also holds the check digits, in its top two lanes).
-constexpr std::uint64_t kCpfHeadDigitLanes = 0x00ffffff00ffffffULL;
-constexpr std::uint64_t kCpfSeparatorLanes = 0xff000000ff000000ULL;
-constexpr std::uint64_t kCpfTailDigitLanes = 0x000000ffffff0000ULL;
-constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
-
 // Brazilian individual taxpayer number, CPF (301).
 // Layout: NNN.NNN.NNN-NN, fourteen characters; the two dots may be any
 // non-digits anywhere among the first eleven, the '-' may not.
@@ -403,6 +364,11 @@ constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
 // weighted 10 down to 2, the second 11 - (S2 mod 11) over them weighted 11
 // down to 3 and the first check digit weighted 2; remainders 0 and 1 give 0.
 // Accepted: 111444777xy-35. Rejected: 111.444.777-36 (second check digit).
+constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCpfFirstWeights.size() == 9);
+constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCpfSecondWeights.size() == 9);
+
 Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 14) return length_fault("14 characters", text_len);
   if (const std::int32_t at = first_place_outside(text + 12, 2, kDigitChars); at >= 0)
@@ -419,44 +385,36 @@ Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-namespace {
-
-// Any two bytes among the first eleven that are not digits.
-DLPV_OUT_OF_LINE int cpf_general(Text text) {
-  if (!all_digits(text + 12, 2)) return 0;
-  std::uint8_t digits[9];
-  if (collect_digits_any_separator(text, 11, digits, 9) != 9) return 0;
-  const int first = mod11_complement_or_zero(weighted_sum(digits, kCpfFirstWeights) % 11);
-  const int second =
-      mod11_complement_or_zero((weighted_sum(digits, kCpfSecondWeights) + 2 * first) % 11);
-  return text[12] - '0' == first && text[13] - '0' == second;
-}
-
-}  // namespace
+// The common layout and the weights by place that it gives the nine digits.
+constexpr std::string_view kCpfLayout = "DDD.DDD.DDD-DD";
+constexpr auto kCpfFirstByPlace =
+    layout_weights<14>(kCpfLayout, std::array{10, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
+constexpr auto kCpfSecondByPlace =
+    layout_weights<14>(kCpfLayout, std::array{11, 10, 9, 8, 7, 6, 5, 4, 3, 0, 0});
 
 int validate_BrazilCPF(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 14) return 0;
   if (text[11] != '-') return 0;
   // Most candidates are laid out NNN?NNN?NNN-NN, the two ? not digits: their
-  // digits and sums come from two words (a word that fails here, perhaps
-  // wrongly after a byte that is not tested, takes the general path).
+  // digits and sums come from the words text[0, 8) and text[6, 14). Any
+  // other layout takes the plain reading.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 6);
-  // The two ? are judged exactly: the lanes below each hold digits.
-  if ((non_digit_marks(head) & (kCpfHeadDigitLanes | kCpfSeparatorLanes)) ==
-          (kCpfSeparatorLanes & 0x8080808080808080ULL) &&
-      lanes_are_digits(tail, kCpfTailDigitLanes | kCpfCheckLanes)) {
-    const std::uint64_t head_values = lane_values(head);
-    const std::uint64_t tail_values = lane_values(tail);
-    const int s = lane_weighted_sum<lane_weights(kCpfLayoutWeights, 0)>(head_values) +
-                  small_lane_weighted_sum<lane_weights(kCpfLayoutWeights, 6, 8)>(tail_values);
-    const int digit_sum =
-        lane_sum((head_values & kCpfHeadDigitLanes) + (tail_values & kCpfTailDigitLanes));
-    const int first = mod11_complement_or_zero(s % 11);
-    const int second = mod11_complement_or_zero((s + digit_sum + 2 * first) % 11);
-    return byte_of(tail_values, 6) == first && byte_of(tail_values, 7) == second;
-  }
-  return cpf_general(text);
+  constexpr std::uint64_t kDotsInHead = layout_marks(kCpfLayout, ".", 0);
+  constexpr std::uint64_t kDigitsInTail = layout_lanes(kCpfLayout, "D", 6);
+  if (non_digit_lanes(head) != kDotsInHead || !all_digit_lanes(tail, kDigitsInTail))
+    return explain_BrazilCPF(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
+  const int first = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCpfFirstByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCpfFirstByPlace, 6, 8)>(tail_values)) %
+      11);
+  const int second = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCpfSecondByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCpfSecondByPlace, 6, 8)>(tail_values) + 2 * first) %
+      11);
+  return byte_of(tail_values, 6) == first && byte_of(tail_values, 7) == second ? 1 : 0;
 }
 
 // Brazilian company taxpayer number, CNPJ (334).
@@ -487,40 +445,40 @@ Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
   return kAccepted;
 }
 
-// The weights by character over the first fifteen, for the lanes.
-constexpr std::array kCnpjFirstLayoutWeights{5, 4, 0, 3, 2, 9, 0, 8, 7, 6, 0, 5, 4, 3, 2};
-static_assert(kCnpjFirstLayoutWeights.size() == 15);
-constexpr std::array kCnpjSecondLayoutWeights{6, 5, 0, 4, 3, 2, 0, 9, 8, 7, 0, 6, 5, 4, 3};
-static_assert(kCnpjSecondLayoutWeights.size() == 15);
-constexpr std::uint64_t kCnpjHeadDigitLanes = 0xff00ffffff00ffffULL;
-constexpr std::uint64_t kCnpjMiddleDigitLanes = 0x00ffffffff00ffffULL;
-constexpr std::uint64_t kCnpjCheckLanes = 0xffff000000000000ULL;
+// The weights by place of the two sums over the layout.
+constexpr auto kCnpjFirstByPlace =
+    layout_weights<18>(kCnpjLayout, std::array{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
+constexpr auto kCnpjSecondByPlace =
+    layout_weights<18>(kCnpjLayout, std::array{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 0, 0});
 
 int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 18) return 0;
-  // Fourteen digits and the four separators, each in its place: the
-  // separators are tested first, as they reject most other texts at once.
+  // The separators are tested first, as they reject most other texts at
+  // once; then the digits of the words text[0, 8), text[8, 16) and
+  // text[10, 18), the last adding the check digits in its top two lanes.
   if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
-  // No separator carries into the lane above it in the digit test.
   const std::uint64_t head = load_word(text);
   const std::uint64_t middle = load_word(text + 8);
   const std::uint64_t tail = load_word(text + 10);
-  if (!lanes_are_digits(head, kCnpjHeadDigitLanes) ||
-      !lanes_are_digits(middle, kCnpjMiddleDigitLanes) || !lanes_are_digits(tail, kCnpjCheckLanes))
+  constexpr std::uint64_t kDigitsInHead = layout_lanes(kCnpjLayout, "D", 0);
+  constexpr std::uint64_t kDigitsInMiddle = layout_lanes(kCnpjLayout, "D", 8);
+  constexpr std::uint64_t kCheckDigitsInTail = layout_lanes(kCnpjLayout, "D", 10) & ~first_lanes(6);
+  if (!all_digit_lanes(head, kDigitsInHead) || !all_digit_lanes(middle, kDigitsInMiddle) ||
+      !all_digit_lanes(tail, kCheckDigitsInTail))
     return 0;
-  const std::uint64_t head_values = lane_values(head);
-  const std::uint64_t middle_values = lane_values(middle);
-  const std::uint64_t tail_values = lane_values(tail);
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t middle_values = digit_values(middle);
+  const std::uint64_t tail_values = digit_values(tail);
   const int first = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjFirstLayoutWeights, 0)>(head_values) +
-       small_lane_weighted_sum<lane_weights(kCnpjFirstLayoutWeights, 8)>(middle_values)) %
+      (lane_weighted_sum<lane_weights(kCnpjFirstByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjFirstByPlace, 8)>(middle_values)) %
       11);
   if (byte_of(tail_values, 6) != first) return 0;
   const int second = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjSecondLayoutWeights, 0)>(head_values) +
-       lane_weighted_sum<lane_weights(kCnpjSecondLayoutWeights, 8)>(middle_values) + 2 * first) %
+      (lane_weighted_sum<lane_weights(kCnpjSecondByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjSecondByPlace, 8)>(middle_values) + 2 * first) %
       11);
-  return byte_of(tail_values, 7) == second;
+  return byte_of(tail_values, 7) == second ? 1 : 0;
 }
 
 }  // namespace dlpv

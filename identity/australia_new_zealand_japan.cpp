@@ -11,6 +11,7 @@
 #include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "interface/validators.h"
 
 namespace dlpv {
@@ -37,16 +38,15 @@ Verdict explain_AustraliaTFN(Text text, std::int32_t text_len) {
 
 int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  // The first eight digits in one word, a ninth in the top lane of a second.
+  // The first eight digits in one word, a ninth weighed alone.
   const std::uint64_t head = load_word(text);
-  if (!all_digit_bytes(head)) return 0;
-  // No separate check digit: the last digit is weighted like the others.
-  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
+  if (!all_digit_lanes(head)) return 0;
+  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(digit_values(head));
   if (text_len == 9) {
     if (!is_digit(text[8])) return 0;
     s += (text[8] - '0') * kTfnWeights[8];
   }
-  return s % 11 == 0;
+  return s % 11 == 0 ? 1 : 0;
 }
 
 // New Zealand National Health Index number, NHI (316).
@@ -64,25 +64,6 @@ static_assert(kNhiLetterValue.size() == 26);
 constexpr std::array kNhiWeights{7, 6, 5, 4, 3, 2};
 static_assert(kNhiWeights.size() == 6);
 
-Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 7) return length_fault("7 characters", text_len);
-  std::array<int, 6> values{};
-  for (int i = 0; i < 3; ++i) {
-    const int value =
-        is_upper(text[i]) ? kNhiLetterValue[static_cast<std::size_t>(text[i] - 'A')] : 0;
-    if (value == 0) return format_fault(i, "a letter A to Z other than I and O");
-    values[static_cast<std::size_t>(i)] = value;
-  }
-  if (const std::int32_t at = first_place_outside(text + 3, 4, kDigitChars); at >= 0)
-    return format_fault(3 + at, "a digit");
-  for (int i = 3; i < 6; ++i) values[static_cast<std::size_t>(i)] = text[i] - '0';
-  const int r = weighted_sum(values.data(), kNhiWeights) % 11;
-  if (r == 0) return checksum_fault(6, "check digit", -1);
-  const int check = mod11_complement_mod10(r);
-  if (text[6] - '0' != check) return checksum_fault(6, "check digit", '0' + check);
-  return kAccepted;
-}
-
 // By byte: a letter's value, 0 for every other byte (I and O included).
 constexpr std::array<std::uint8_t, 256> kNhiValueOfByte = [] {
   std::array<std::uint8_t, 256> values{};
@@ -91,8 +72,28 @@ constexpr std::array<std::uint8_t, 256> kNhiValueOfByte = [] {
 }();
 static_assert(kNhiValueOfByte.size() == 256);
 
+Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 7) return length_fault("7 characters", text_len);
+  std::array<int, 7> values{};
+  for (int i = 0; i < 3; ++i) {
+    values[static_cast<std::size_t>(i)] = kNhiValueOfByte[text[i]];
+    if (values[static_cast<std::size_t>(i)] == 0)
+      return format_fault(i, "a letter A to Z other than I and O");
+  }
+  for (int i = 3; i < 7; ++i) {
+    if (!is_digit(text[i])) return format_fault(i, "a digit");
+    values[static_cast<std::size_t>(i)] = text[i] - '0';
+  }
+  const int r = weighted_sum(values.data(), kNhiWeights) % 11;
+  if (r == 0) return checksum_fault(6, "check digit", -1);
+  const int check = mod11_complement_mod10(r);
+  if (values[6] != check) return checksum_fault(6, "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 7) return 0;
+  // The same steps without a verdict to build, the sum unrolled.
   std::uint8_t values[7];
   for (int i = 0; i < 3; ++i) {
     values[i] = kNhiValueOfByte[text[i]];
@@ -104,7 +105,7 @@ int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   }
   const int r = weighted_sum(values, kNhiWeights) % 11;
   if (r == 0) return 0;
-  return values[6] == mod11_complement_mod10(r);
+  return values[6] == mod11_complement_mod10(r) ? 1 : 0;
 }
 
 // New Zealand Inland Revenue number, IRD (317).
@@ -145,28 +146,23 @@ Verdict explain_NewZealandIRD(Text text, std::int32_t text_len) {
 
 namespace {
 
-// The IRD check over the digits of a number of kLength digits: its first
-// eight in one word, the check digit last.
+// The IRD check of a number of kLength digits: its last eight in one word,
+// the first eight (from the base's second place for eight digits, its
+// leading 0 weighing nothing) in another.
 template <int kLength>
 int ird_check(Text text) {
-  // An 8-digit number meets the weights from the second on (its leading 0
-  // weighs nothing).
   constexpr int kOffset = 9 - kLength;
-  std::uint32_t last_eight = 0;
-  if (!eight_digits_number(text + kLength - 8, last_eight)) return 0;
-  std::uint32_t value = last_eight;
-  if (kLength == 9) {
-    if (!is_digit(text[0])) return 0;
-    value += static_cast<std::uint32_t>(text[0] - '0') * 100000000U;
-  }
+  if (!all_digit_lanes(load_word(text + kLength - 8))) return 0;
+  if (kLength == 9 && !is_digit(text[0])) return 0;
+  const std::uint32_t value = number_of_chars(text, kLength);
   if (value < kIrdLowest || value > kIrdHighest) return 0;
-  const std::uint64_t values = lane_values(load_word(text));
+  const std::uint64_t values = digit_values(load_word(text));
   int r = lane_weighted_sum<lane_weights(kIrdPrimaryWeights, kOffset)>(values) % 11;
   if (r == 1) {
     r = lane_weighted_sum<lane_weights(kIrdSecondaryWeights, kOffset)>(values) % 11;
     if (r == 1) return 0;
   }
-  return text[kLength - 1] - '0' == mod11_complement_or_zero(r);
+  return text[kLength - 1] - '0' == mod11_complement_or_zero(r) ? 1 : 0;
 }
 
 }  // namespace
@@ -191,6 +187,7 @@ Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return length_fault("12 digits", text_len);
   std::uint8_t d[12];
   const int count = collect_first_digits(text, text_len, d, 12);
+  if (count == 0) return length_fault("12 digits", 0);
   if (std::all_of(d, d + count, [](std::uint8_t digit) { return digit == 0; }))
     return format_fault(-1, "a digit other than 0");
   const int check =
@@ -203,26 +200,20 @@ Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
 
 int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return 0;
-  // Most candidates open with their twelve digits: two words, the second
-  // overlapping the first, hold them all.
-  if (text_len >= 12) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 4);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t head_values = lane_values(head);
-      const std::uint64_t tail_values = lane_values(tail);
-      if ((head_values | tail_values) == 0) return 0;
-      const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
-                     small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
-                    11;
-      return byte_of(tail_values, 7) == mod11_complement_or_zero(r);
-    }
-  }
-  std::uint8_t digits[12];
-  const int count = collect_first_digits(text, text_len, digits, 12);
-  if (std::none_of(digits, digits + count, [](std::uint8_t d) { return d != 0; })) return 0;
-  const int r = weighted_sum_last(digits, kMyNumberWeights, count - 1) % 11;
-  return digits[count - 1] == mod11_complement_or_zero(r);
+  // Most candidates open with their twelve digits: two overlapping words,
+  // text[0, 8) and text[4, 12), hold them all.
+  if (text_len < 12) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 4);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
+  if ((head_values | tail_values) == 0) return 0;
+  const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
+                 small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
+                11;
+  return byte_of(tail_values, 7) == mod11_complement_or_zero(r) ? 1 : 0;
 }
 
 // Japanese corporate number (336).
@@ -238,7 +229,9 @@ static_assert(kCorporateWeights.size() == 12);
 Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return length_fault("13 digits", -1);
   std::uint8_t d[13] = {};
-  collect_first_digits(text, text_len, d, 13);
+  // A text without digits is judged as thirteen zeros, and 0 is never a
+  // check digit.
+  if (collect_first_digits(text, text_len, d, 13) == 0) return length_fault("13 digits", 0);
   const int check = 9 - weighted_sum(d + 1, kCorporateWeights) % 9;
   if (d[0] != check)
     return checksum_fault(place_of(text, text_len, kDigitChars, 0), "check digit", '0' + check);
@@ -247,24 +240,18 @@ Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
 
 int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
-  // Most candidates open with their thirteen digits: two words, the second
-  // overlapping the first, hold them all. The weights start at the second
-  // character: character i meets kCorporateWeights[i - 1].
-  if (text_len >= 13) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 5);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t head_values = lane_values(head);
-      const int s =
-          small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
-          small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
-      return byte_of(head_values, 0) == 9 - s % 9;
-    }
-  }
-  std::uint8_t digits[13] = {};
-  collect_first_digits(text, text_len, digits, 13);
-  const int s = weighted_sum(digits + 1, kCorporateWeights);
-  return digits[0] == 9 - s % 9;
+  // Most candidates open with their thirteen digits: two overlapping words,
+  // text[0, 8) and text[5, 13), hold them all. Character i meets
+  // kCorporateWeights[i - 1].
+  if (text_len < 13) return explain_JapanCorporateNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 5);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_JapanCorporateNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const int s = small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
+                small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(digit_values(tail));
+  return byte_of(head_values, 0) == 9 - s % 9 ? 1 : 0;
 }
 
 }  // namespace dlpv

@@ -42,4 +42,9 @@ enum class FileKind : std::uint8_t { kRegular, kDirectory, kOther };
 // bytes.
 FileKind file_kind(std::FILE* file, std::uint64_t& size);
 
+// Opens a regular file for reading in binary mode; nullptr for anything else
+// (a FIFO, a device, a directory) or a file that cannot be opened, without
+// waiting for a FIFO's writer.
+std::FILE* open_regular_file(const char* path);
+
 }  // namespace dlpv

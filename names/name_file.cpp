@@ -28,11 +28,42 @@ constexpr const char* kLastSectionLine = "At the last of lname\n";
 // Lists are reserved in steps that double, from this many records.
 constexpr std::int64_t kFirstReservation = 16384;
 
+// Where the bytes of the name file come from: the open file, or memory (for
+// the name-file fuzzer, which reads millions of files a minute).
+class ByteSource {
+ public:
+  explicit ByteSource(std::FILE* file) : file_(file) {}
+  ByteSource(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::size_t read(unsigned char* out, std::size_t n) {
+    if (file_ != nullptr) return std::fread(out, 1, n, file_);
+    const std::size_t got = std::min(n, size_ - offset_);
+    if (got > 0) std::memcpy(out, data_ + offset_, got);
+    offset_ += got;
+    return got;
+  }
+
+  // The size of the whole file, or -1 when it says nothing (a file that is
+  // not regular).
+  std::int64_t size() const {
+    if (file_ == nullptr) return static_cast<std::int64_t>(size_);
+    std::uint64_t file_size = 0;
+    if (file_kind(file_, file_size) != FileKind::kRegular) return -1;
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(file_size, INT64_MAX));
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  const unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t offset_ = 0;
+};
+
 // The file read as text: a CR LF pair reads as one line feed, on every
 // platform alike, since the file is opened in binary mode.
 class TextReader {
  public:
-  explicit TextReader(std::FILE* file) : file_(file) {}
+  explicit TextReader(ByteSource& source) : source_(source) {}
 
   int peek() {
     const int c = raw_peek(0);
@@ -67,13 +98,13 @@ class TextReader {
     std::memmove(buffer_, buffer_ + pos_, left);
     pos_ = 0;
     end_ = left;
-    const std::size_t got = std::fread(buffer_ + end_, 1, sizeof buffer_ - end_, file_);
+    const std::size_t got = source_.read(buffer_ + end_, sizeof buffer_ - end_);
     if (got == 0) at_end_ = true;
     end_ += got;
     return got > 0;
   }
 
-  std::FILE* file_;
+  ByteSource& source_;
   unsigned char buffer_[4096];
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -133,11 +164,12 @@ bool read_record(TextReader& in, NameRecord& record) {
 
 // How many more records the rest of the file can fill, each taking at least
 // one byte, or -1 for a file whose size says nothing (a pipe, a device).
-std::int64_t records_left(std::FILE* file, const TextReader& in) {
-  std::uint64_t size = 0;
-  if (file_kind(file, size) != FileKind::kRegular) return -1;
-  if (size <= in.consumed()) return 0;
-  return static_cast<std::int64_t>(std::min<std::uint64_t>(size - in.consumed(), kMaxNames));
+std::int64_t records_left(const ByteSource& source, const TextReader& in) {
+  const std::int64_t size = source.size();
+  if (size < 0) return -1;
+  const auto whole = static_cast<std::uint64_t>(size);
+  if (whole <= in.consumed()) return 0;
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(whole - in.consumed(), kMaxNames));
 }
 
 struct Section {
@@ -151,7 +183,8 @@ struct Section {
 // reserved than the rest of the file can fill, whatever the header claims.
 // With `announce_last`, the fixed line is written once the last record is
 // read, or the file has ended before it.
-Section read_section(std::FILE* file, TextReader& in, std::int64_t count, bool announce_last) {
+Section read_section(const ByteSource& source, TextReader& in, std::int64_t count,
+                     bool announce_last) {
   NameRecord* list = nullptr;
   std::int64_t reserved = 0;
   std::int64_t read = 0;
@@ -159,7 +192,7 @@ Section read_section(std::FILE* file, TextReader& in, std::int64_t count, bool a
     if (read == reserved) {
       // Twice as much each time, within what the header claims and the rest
       // of the file (when its size is known) can fill.
-      const std::int64_t room = records_left(file, in);
+      const std::int64_t room = records_left(source, in);
       const std::int64_t limit =
           room < 0 ? count : std::min(count, read + std::max<std::int64_t>(room, 1));
       const std::int64_t wanted = std::min(limit, reserved == 0 ? kFirstReservation : 2 * reserved);
@@ -190,6 +223,31 @@ Section read_section(std::FILE* file, TextReader& in, std::int64_t count, bool a
   return {list, static_cast<std::int32_t>(read), false};
 }
 
+// Frees any lists held, reads both sections, folds, sorts and indexes them,
+// and sets name_lists_loaded whatever went wrong while reading.
+void read_name_lists(ByteSource& source) {
+  LibraryState& state = library_state();
+  release_name_lists();
+  TextReader in(source);
+  const std::int64_t first_count = read_header(in, kFirstHeader);
+  if (first_count >= 1 && first_count <= kMaxNames) {
+    const Section first = read_section(source, in, first_count, false);
+    state.first_name_list = first.list;
+    state.first_name_count = first.count;
+    build_name_index(first.list, first.count, state.first_name_index);
+    if (!first.allocation_failed) {
+      const std::int64_t last_count = read_header(in, kLastHeader);
+      if (last_count >= 1 && last_count <= kMaxNames) {
+        const Section last = read_section(source, in, last_count, true);
+        state.last_name_list = last.list;
+        state.last_name_count = last.count;
+        build_name_index(last.list, last.count, state.last_name_index);
+      }
+    }
+  }
+  state.name_lists_loaded = true;
+}
+
 }  // namespace
 
 bool load_name_lists() {
@@ -202,37 +260,20 @@ bool load_name_lists() {
   std::memcpy(path + dir_length, kFileName.data(), kFileName.size());
   path[dir_length + kFileName.size()] = '\0';
 
-  std::FILE* file = std::fopen(path, "rb");
+  // A FIFO, a device or a directory in the file's place is treated as no
+  // file, so the next call looks again, and is never waited on.
+  std::FILE* file = open_regular_file(path);
   if (file == nullptr) return false;
-  // A directory opens for reading on some systems but is no file: it is
-  // treated as missing, so the next call looks again.
-  std::uint64_t size = 0;
-  if (file_kind(file, size) == FileKind::kDirectory) {
-    std::fclose(file);
-    return false;
-  }
 
-  release_name_lists();
-  TextReader in(file);
-  const std::int64_t first_count = read_header(in, kFirstHeader);
-  if (first_count >= 1 && first_count <= kMaxNames) {
-    const Section first = read_section(file, in, first_count, false);
-    state.first_name_list = first.list;
-    state.first_name_count = first.count;
-    build_name_index(first.list, first.count, state.first_name_index);
-    if (!first.allocation_failed) {
-      const std::int64_t last_count = read_header(in, kLastHeader);
-      if (last_count >= 1 && last_count <= kMaxNames) {
-        const Section last = read_section(file, in, last_count, true);
-        state.last_name_list = last.list;
-        state.last_name_count = last.count;
-        build_name_index(last.list, last.count, state.last_name_index);
-      }
-    }
-  }
-  state.name_lists_loaded = true;
+  ByteSource source(file);
+  read_name_lists(source);
   std::fclose(file);
   return true;
+}
+
+void load_name_lists_from_memory(const unsigned char* data, std::size_t size) {
+  ByteSource source(data, size);
+  read_name_lists(source);
 }
 
 }  // namespace dlpv

@@ -2,6 +2,7 @@
 // the last name possibly of several words (de la Fuente, García López). Both
 // lists come from the name file, read on first use; list names and candidate
 // words are compared after the same fold, so JOSÉ and jose are one name.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -22,21 +23,67 @@ namespace {
 bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
             const unsigned char* begin, const unsigned char* end) {
   if (count == 0) return false;
-  if (index.slots != nullptr && !may_be_indexed(index, begin, end)) return false;
+  if (index.slots != nullptr && begin != end && !may_be_indexed(index, begin, end)) return false;
   NameKey key;
   fold_key(begin, end, key);
-  // An empty record comes from a blank line or the rest of a long one; it is
-  // never a name, so nothing that folds to nothing matches it.
-  if (key.length == 0 || key.length > kLongestName) return false;
-  if (index.slots != nullptr) return index_contains(index, key);
-  return list_contains(list, count, key.bytes());
+  if (key.length > kLongestName) return false;
+  // An empty record (a blank line, or the rest of a line of 127 bytes) is a
+  // name like any other, which a piece that folds to nothing matches. The
+  // index leaves such records out: they are looked for in the list.
+  if (key.length == 0 || index.slots == nullptr) return list_contains(list, count, key.bytes());
+  return index_contains(index, key);
 }
 
 }  // namespace
 
-// A Spanish name: one word of the candidate (the first that is a known first
-// name) followed by blank-separated words of which a leading run is a known
-// last name. CR and LF in the candidate become NUL and end the name.
+// Spanish personal name (code 123), against the lists of the name file.
+// Layout: words parted by blanks; CR and LF become NUL in the caller's
+//   buffer up to its first NUL, and the name ends at the first of them.
+// Rule: a word, the last excepted, is a first name of the list (the first
+//   such word counts), and the words after it, one more at a time from the
+//   next, are a last name of the list; names compare after the fold.
+// Accepted: "Sr Juan Garcia". Rejected: "Garcia Juan".
+Verdict explain_SpanishName(MutableText text, std::int32_t text_len) {
+  const LibraryState& state = library_state();
+  if (!state.name_lists_loaded && !load_name_lists())
+    return component_fault(-1, "name (no name file)");
+  if (text == nullptr || text_len < 3)
+    return length_fault("at least 3 characters", text_len < 0 ? 0 : text_len);
+  // Up to a NUL, CR and LF become NUL; the name ends at the first of them.
+  std::int32_t length = 0;
+  while (length < text_len && text[length] != '\0') ++length;
+  std::int32_t name_length = length;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    text[i] = '\0';
+    if (i < name_length) name_length = i;
+  }
+  const unsigned char* const name_end = text + name_length;
+  const auto word_end = [name_end](const unsigned char* from) {
+    return std::find(from, name_end, ' ');
+  };
+  // The first name: the first word that is listed, the last word excepted.
+  const unsigned char* word = text;
+  const unsigned char* end = word_end(word);
+  for (; end != name_end; word = end + 1, end = word_end(word))
+    if (end != word &&
+        listed(state.first_name_list, state.first_name_count, state.first_name_index, word, end))
+      break;
+  if (end == name_end) return component_fault(-1, "first name before a last name");
+  // The last name: the words after it, one more at a time; none longer than
+  // a record can hold can match, nor can the longer ones after it.
+  const unsigned char* const last_name = end + 1;
+  for (end = word_end(last_name);
+       static_cast<std::size_t>(end - last_name) <= kLongestMatchableName;
+       end = word_end(end + 1)) {
+    if (listed(state.last_name_list, state.last_name_count, state.last_name_index, last_name, end))
+      return kAccepted;
+    if (end == name_end) break;
+  }
+  return component_fault(static_cast<std::int32_t>(last_name - text), "last name");
+}
+
+// The fast path finds CR, LF and blanks eight bytes at a time.
 int validate_SpanishName(MutableText text, std::int32_t text_len) {
   const LibraryState& state = library_state();
   if (!state.name_lists_loaded && !load_name_lists()) return 0;
@@ -106,12 +153,6 @@ int validate_SpanishName(MutableText text, std::int32_t text_len) {
       return 1;
     if (end == name_end) return 0;
   }
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_SpanishName(MutableText text, std::int32_t text_len) {
-  return interim_verdict(validate_SpanishName(text, text_len));
 }
 
 }  // namespace dlpv

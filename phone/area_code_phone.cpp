@@ -12,7 +12,9 @@
 // codes or 1932.
 #include "phone/area_code_phone.h"
 
+#include <algorithm>
 #include <bit>
+#include <string_view>
 
 #include "checks/ascii.h"
 #include "interface/validators.h"
@@ -21,6 +23,96 @@
 
 namespace dlpv {
 
+const phone_plan* phone_plan_of(std::uint32_t type) {
+  const std::uint32_t index = type - kPhonePlans.front().type;
+  return index < kPhonePlans.size() ? &kPhonePlans[index] : nullptr;
+}
+
+namespace {
+
+// What stands at `at`: an area code of the plan with an admitted follower
+// (fits), or else the place right after the first code that stands there
+// (-1 for none). A code's text has no leading zero; one that also stands at
+// `earlier` (where that is not -1) is found there first, and not here. A
+// blank or '-' after the code serves only where blank_or_hyphen.
+struct CodeAt {
+  bool fits;
+  std::int32_t after_code;
+};
+
+CodeAt area_code_at(Text text, std::int32_t len, std::int32_t at, const phone_plan& plan,
+                    bool blank_or_hyphen, std::int32_t earlier = -1) {
+  CodeAt found{false, -1};
+  if (at >= len || text[at] == '0') return found;
+  std::int32_t code = 0;
+  for (std::int32_t end = at; end < at + kAreaCodeMaxDigits && end < len && is_digit(text[end]);) {
+    code = code * 10 + (text[end++] - '0');
+    if (!plan.area_code_set.contains(code)) continue;
+    if (earlier >= 0 && std::equal(text + at, text + end, text + earlier)) continue;
+    if (found.after_code < 0) found.after_code = end;
+    if (blank_or_hyphen && end < len && (text[end] == ' ' || text[end] == '-')) return {true, end};
+    std::int32_t following = 0;
+    while (end + following < len && is_digit(text[end + following])) ++following;
+    if (following >= plan.min_following_digits && following <= plan.max_following_digits)
+      return {true, end};
+  }
+  return found;
+}
+
+bool starts_with(Text text, std::int32_t len, std::string_view prefix) {
+  return len >= static_cast<std::int32_t>(prefix.size()) &&
+         std::equal(prefix.begin(), prefix.end(), text);
+}
+
+}  // namespace
+
+// Telephone number of one of 25 European countries (codes 343 to 367, the
+// code selecting the country's plan in phone/phone_plans.h).
+// Layout: the trunk prefix (where the plan has one) or the international
+//   prefix ('+' and the calling code), an area code of the plan, then what
+//   follows it; the rest of the number is not examined.
+// Rule: in the national form the area code follows the trunk prefix at once;
+//   in the international form it follows the prefix at once, or after one
+//   character of any kind, where it must first occur. The area code is
+//   followed by a blank or '-' (in the international form only after such a
+//   character) or by as many digits as the plan admits.
+// Accepted (Austria, 343): "+43 316 123456". Rejected: "012345678" (digits
+//   follow the area code 1 directly).
+Verdict explain_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code) {
+  const phone_plan* plan = phone_plan_of(code);
+  if (text == nullptr || plan == nullptr || text_len <= 0)
+    return length_fault("a telephone number", 0);
+  // The national form: the trunk prefix (if the plan has one), then a code.
+  const auto national = static_cast<std::int32_t>(plan->national_prefix.size());
+  CodeAt national_code{false, -1};
+  if (starts_with(text, text_len, plan->national_prefix)) {
+    national_code = area_code_at(text, text_len, national, *plan, true);
+    if (national_code.fits) return kAccepted;
+  }
+  // The international form: the prefix, then a code at once or after one
+  // character of any kind.
+  const auto p = static_cast<std::int32_t>(plan->international_prefix.size());
+  if (!starts_with(text, text_len, plan->international_prefix)) {
+    if (national_code.after_code >= 0)
+      return format_fault(national_code.after_code,
+                          "a blank, '-' or the plan's count of digits after the area code");
+    if (starts_with(text, text_len, plan->national_prefix))
+      return component_fault(national, "area code");
+    return component_fault(0, "trunk or international prefix");
+  }
+  const CodeAt at_once = area_code_at(text, text_len, p, *plan, false);
+  if (at_once.fits) return kAccepted;
+  const CodeAt one_later = area_code_at(text, text_len, p + 1, *plan, true, p);
+  if (one_later.fits) return kAccepted;
+  if (at_once.after_code >= 0 || one_later.after_code >= 0)
+    return format_fault(at_once.after_code >= 0 ? at_once.after_code : one_later.after_code,
+                        "a blank, '-' or the plan's count of digits after the area code");
+  return component_fault(p, "area code");
+}
+
+// The fast path reads the run of digits after the prefix as one word and
+// looks its first one to four digits up at once, only those widths that
+// leave an admitted count after them; the plans' codes are a bit set.
 namespace {
 
 using namespace phone_words;
@@ -55,7 +147,7 @@ DLPV_ALWAYS_INLINE bool may_open_with_code(DigitRun run) {
 // The number spelt by the first `width` (1 to 4) digits of the run: moved to
 // the top of four bytes, then read as a four-digit number, pairs first.
 DLPV_ALWAYS_INLINE std::uint32_t leading_number(DigitRun run, int width) {
-  const auto values = static_cast<std::uint32_t>(run.bytes - '0' * kEveryByte);
+  const auto values = static_cast<std::uint32_t>(run.bytes - kZeroDigits);
   const std::uint32_t top = values << (8 * (kAreaCodeMaxDigits - width));
   const std::uint32_t pairs = top * 10 + (top >> 8);  // bytes 0 and 2: two digits each
   return (pairs & 0xff) * 100 + ((pairs >> 16) & 0xff);
@@ -87,11 +179,6 @@ DLPV_ALWAYS_INLINE bool opens_with_code(DigitRun run, const phone_plan& plan,
 
 }  // namespace
 
-const phone_plan* phone_plan_of(std::uint32_t type) {
-  const std::uint32_t index = type - kPhonePlans.front().type;
-  return index < kPhonePlans.size() ? &kPhonePlans[index] : nullptr;
-}
-
 int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& plan) {
   if (text == nullptr || text_len <= 0) return 0;
   const std::int32_t len = text_len;
@@ -108,8 +195,7 @@ int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& pl
 
   // A text with room for a code after the prefix holds four bytes.
   const auto p = static_cast<std::int32_t>(plan.international_prefix.size());
-  if (len <= p || (load_lanes4(text) & plan.international_mask) != plan.international_word)
-    return 0;
+  if (len <= p || (load_word4(text) & plan.international_mask) != plan.international_word) return 0;
   // Written right after the prefix, a code is judged by its following digits
   // alone; with one character between, a blank or '-' after the code serves
   // too.
@@ -129,19 +215,11 @@ int match_area_code_phone(Text text, std::int32_t text_len, const phone_plan& pl
   return may_open_with_code(later) && opens_with_code<true>(later, plan);
 }
 
-// Types 343 to 367: a telephone number of the type's country, judged by its
-// prefix, its area code and what directly follows the area code.
 int validate_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code) {
   if (text == nullptr) return 0;
   const phone_plan* plan = phone_plan_of(code);
   if (plan == nullptr) return 0;
   return match_area_code_phone(text, text_len, *plan);
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t code) {
-  return interim_verdict(validate_AreaCodePhone(text, text_len, code));
 }
 
 }  // namespace dlpv

@@ -21,7 +21,7 @@ DLPV_ALWAYS_INLINE std::uint64_t last_bytes_from(Text text, std::int32_t len, st
   if (len >= 8) return load_word(text + len - 8) >> shift(8 - (len - at));
   std::uint64_t whole;
   if (len >= 4) {
-    whole = load_lanes4(text) | load_lanes4(text + len - 4) << shift(len - 4);
+    whole = load_word4(text) | load_word4(text + len - 4) << shift(len - 4);
   } else {
     whole = text[0] | std::uint64_t{text[len / 2]} << shift(len / 2) |
             std::uint64_t{text[len - 1]} << shift(len - 1);
@@ -46,7 +46,8 @@ DLPV_ALWAYS_INLINE std::int32_t count_digits_by_words(Text text, std::int32_t le
   // Counted down by what is left, which cannot overflow as a place near the
   // greatest length could.
   for (std::int32_t left = len; left > 0; left -= 8)
-    count += lane_sum(digit_bytes(eight_bytes_at(text, len, len - left)) >> 7);
+    count += lane_sum(
+        (non_digit_lanes(eight_bytes_at(text, len, len - left)) ^ kHighBitOfEachByte) >> 7);
   return count;
 }
 
@@ -68,8 +69,7 @@ DLPV_ALWAYS_INLINE DigitCount count_digits_keeping_first(Text text, std::int32_t
     const int run = leading_digit_count(word);
     if (count < max) {
       const int taken = run < max - count ? run : max - count;
-      values |= ((word - '0' * kEveryByte) & ((std::uint64_t{1} << (8 * taken)) - 1))
-                << (8 * count);
+      values |= (digit_values(word) & first_lanes(taken)) << (8 * count);
     }
     count += run;
     if (run >= len - at) break;  // the run ends the text
@@ -88,7 +88,7 @@ DLPV_ALWAYS_INLINE void for_each_non_digit(Text text, std::int32_t len, std::int
   for (std::int32_t left = len - from; left > 0; left -= 8) {
     const std::int32_t at = len - left;
     const std::uint64_t word = eight_bytes_at(text, len, at);
-    std::uint64_t others = non_digit_bytes(word) & high_bits_before(len - at);
+    std::uint64_t others = non_digit_lanes(word) & high_bits_before(len - at);
     for (; others != 0; others &= others - 1) {
       const int byte = std::countr_zero(others) / 8;
       if (visit(at + byte, static_cast<unsigned char>(word >> (8 * byte)))) return;

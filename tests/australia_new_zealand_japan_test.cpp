@@ -9,6 +9,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -210,6 +211,48 @@ TEST(AustraliaNewZealandJapan, LongCandidatesAreReadOnlyToTheirEnd) {
   EXPECT_EQ(answer(336, blanks + "7123456789012"), 1);
   EXPECT_EQ(answer(336, blanks), 0);
   for (std::uint32_t code : {315u, 316u, 317u}) EXPECT_EQ(answer(code, blanks), 0) << code;
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check digit, the one the rule expected.
+TEST(AustraliaNewZealandJapan, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(315, {
+                           {"876543210", Fault::kNone},
+                           {"876543211", Fault::kChecksum},
+                           {"12345678A", Fault::kFormat, 8},
+                           {"1234567", Fault::kLength},
+                       });
+  expect_verdicts(316, {
+                           {"ABC1235", Fault::kNone},
+                           {"ABC1236", Fault::kChecksum, 6, '5'},
+                           {"ABC1030", Fault::kChecksum, 6},  // remainder 0: no digit fits
+                           {"IBC1235", Fault::kFormat, 0},
+                           {"ABC12A5", Fault::kFormat, 5},
+                           {"ABC123", Fault::kLength},
+                       });
+  expect_verdicts(317, {
+                           {"23456771", Fault::kNone},
+                           {"23456703", Fault::kChecksum, 7, '2'},
+                           {"23457130", Fault::kChecksum, 7},  // both remainders 1
+                           {"09999999", Fault::kFormat},
+                           {"4909857A", Fault::kFormat, 7},
+                           {"4909857", Fault::kLength},
+                       });
+  expect_verdicts(335, {
+                           {"1234 5678 9018", Fault::kNone},
+                           {"123456789019", Fault::kChecksum, 11, '8'},
+                           {"1234 5678 9019", Fault::kChecksum, 13, '8'},
+                           {"000000000000", Fault::kFormat},
+                           {"abc-def", Fault::kLength},
+                           {"", Fault::kLength},
+                       });
+  expect_verdicts(336, {
+                           {"7-1234-5678-9012", Fault::kNone},
+                           {"7123456789013", Fault::kChecksum, 0, '6'},
+                           {"0123456789012", Fault::kChecksum, 0, '7'},
+                           {"no digits", Fault::kLength},
+                       });
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(Luhn, ByWordsAgreesWithTheDigitByDigitSum) {
       // Half of them completed to pass.
       if (trial % 2 == 0)
         digits[n - 1] = static_cast<std::uint8_t>(luhn_check_digit(digits, n - 1));
-      ASSERT_EQ(luhn_ok_by_words(digits, n), luhn_ok(digits, n)) << n << " " << trial;
+      ASSERT_EQ(luhn_ok_by_words(digits, n), luhn_sum(digits, n) % 10 == 0) << n << " " << trial;
     }
 }
 
@@ -332,29 +332,47 @@ bool reference_verhoeff(std::string_view digits) {
   return c == 0;
 }
 
+// The digits followed by the one check digit that passes.
+std::string with_verhoeff_check_digit(std::string digits) {
+  for (char check = '0'; check <= '9'; ++check)
+    if (reference_verhoeff(digits + check)) return digits + check;
+  ADD_FAILURE() << "no Verhoeff check digit for " << digits;
+  return digits;
+}
+
 TEST(Verhoeff, StepTableMatchesThePublishedTables) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int> digit(0, 9);
   for (int n = 1; n <= 20; ++n) {
     for (int round = 0; round < 500; ++round) {
       std::string text;
-      std::uint8_t values[20];
-      for (int i = 0; i < n; ++i) {
-        values[i] = static_cast<std::uint8_t>(digit(rng));
-        text += static_cast<char>('0' + values[i]);
-      }
+      for (int i = 0; i < n; ++i) text += static_cast<char>('0' + digit(rng));
       // Half of the rounds end in the digit that passes.
-      if (round % 2 == 0) {
-        values[n - 1] = static_cast<std::uint8_t>(verhoeff_check_digit(values, n - 1));
-        text[static_cast<std::size_t>(n - 1)] = static_cast<char>('0' + values[n - 1]);
-      }
+      if (round % 2 == 0) text = with_verhoeff_check_digit(text.substr(0, text.size() - 1));
       const bool expected = reference_verhoeff(text);
-      ASSERT_EQ(verhoeff_ok(values, n), expected) << text;
       ASSERT_EQ(verhoeff_chars_ok(reinterpret_cast<const unsigned char*>(text.data()), n), expected)
           << text;
       if (round % 2 == 0) {
         ASSERT_TRUE(expected) << text;
       }
+    }
+  }
+}
+
+TEST(Verhoeff, CheckDigitIsTheOneThatPasses) {
+  std::mt19937 rng(12);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int n = 0; n <= 20; ++n) {
+    for (int round = 0; round < 200; ++round) {
+      std::string text;
+      std::uint8_t values[20];
+      for (int i = 0; i < n; ++i) {
+        values[i] = static_cast<std::uint8_t>(digit(rng));
+        text += static_cast<char>('0' + values[i]);
+      }
+      ASSERT_EQ(std::string(1, static_cast<char>('0' + verhoeff_check_digit(values, n))),
+                with_verhoeff_check_digit(text).substr(text.size()))
+          << text;
     }
   }
 }
@@ -563,8 +581,9 @@ TEST(Luhn, WordFormAgreesWithTheByteFormOverLayouts) {
         sum += lane_sum(luhn_lanes(digit_values(load_word(bytes + at)) & lanes,
                                    luhn_doubled_lanes(layout, at)));
       }
-      ASSERT_EQ(sum % 10 == 0, luhn_ok(digits, n)) << text;
-      ASSERT_EQ(luhn_complement(sum - digits[n - 1]) == digits[n - 1], luhn_ok(digits, n)) << text;
+      const bool passes = luhn_sum(digits, n) % 10 == 0;
+      ASSERT_EQ(sum % 10 == 0, passes) << text;
+      ASSERT_EQ(luhn_complement(sum - digits[n - 1]) == digits[n - 1], passes) << text;
     }
   }
 }
@@ -572,15 +591,18 @@ TEST(Luhn, WordFormAgreesWithTheByteFormOverLayouts) {
 TEST(Verhoeff, TwoDigitStepsAgreeWithTheDigitAtATimeCheck) {
   std::mt19937 random(13);
   for (int trial = 0; trial < 20000; ++trial) {
+    std::string text;
+    for (int i = 0; i < 11; ++i) text += static_cast<char>('0' + random() % 10);
+    if (trial % 2 == 0) text = with_verhoeff_check_digit(text.substr(0, 10));
     std::uint8_t d[11];
-    for (std::uint8_t& v : d) v = static_cast<std::uint8_t>(random() % 10);
-    if (trial % 2 == 0) d[10] = static_cast<std::uint8_t>(verhoeff_check_digit(d, 10));
+    for (int i = 0; i < 11; ++i)
+      d[i] = static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)] - '0');
     // Places from the right: d[10] is place 0, d[9] place 1, ..., d[0] place 10.
     int c = kVerhoeffTwoDigitStep[0][kVerhoeffStep[0][d[10]] / 10][10 * d[8] + d[9]];
     for (std::size_t j = 1; j < 5; ++j)
       c = kVerhoeffTwoDigitStep[j % 4][static_cast<std::size_t>(c)]
                                [10 * d[8 - 2 * j] + d[9 - 2 * j]];
-    ASSERT_EQ(c == 0, verhoeff_ok(d, 11)) << trial;
+    ASSERT_EQ(c == 0, reference_verhoeff(text)) << text;
   }
 }
 

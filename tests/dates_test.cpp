@@ -8,6 +8,7 @@
 
 #include "dates/dates.h"
 #include "tests/support/cases.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -241,6 +242,25 @@ TEST(ValidateDate, NullOrNegativeLengthRejects) {
   const unsigned char text[] = "2020-02-29";
   EXPECT_EQ(validate_Date(text, -1), 0);
   EXPECT_EQ(validate_Date(text, 0), 0);
+}
+
+// The reasons of the plain reading, on the cases a reader checks first.
+TEST(ValidateDate, VerdictsNameTheFaultAndWhereItIs) {
+  testing::expect_verdicts(105, {
+                                    {"2020-02-29", Fault::kNone},
+                                    {"20-02-29", Fault::kNone},
+                                    {"2019-2-29", Fault::kDate, 5},
+                                    {"1900-02-29", Fault::kDate, 5},
+                                    {"1799-01-01", Fault::kDate, 0},
+                                    {"21-02-29", Fault::kDate, 6},
+                                    {"20200230", Fault::kDate, 0},
+                                    {"202001", Fault::kLength},
+                                    {"2020-01/05", Fault::kFormat, 7},
+                                    {"2020-01-05-1", Fault::kFormat, 10},
+                                    {"2020-123-5", Fault::kFormat, 7},
+                                    {"123-1-1", Fault::kFormat, 3},
+                                    {"", Fault::kLength},
+                                });
 }
 
 }  // namespace

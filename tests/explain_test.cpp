@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "interface/dispatch.h"
@@ -149,6 +150,39 @@ TEST_F(PlainReadings, AgreeOnSeparatorsInsertedAndCharactersDropped) {
         }
       }
     }
+  }
+}
+
+// Accepted candidates in layouts that the corpora do not show, or show
+// rarely, where a fast path hands over to its plain reading: separators
+// moved or of another kind, the other lengths of a code, lower case.
+TEST_F(PlainReadings, AgreeAroundLayoutsTheCorporaLack) {
+  const std::pair<std::uint32_t, std::string_view> layouts[] = {
+      {103, "123-456-7893"},     {103, "NPI 123456789-3"},  {104, "123456789C7"},
+      {104, "123-45-6789-BAZZ"}, {121, "goma750315ab8"},    {121, "GOM750315AB9"},
+      {121, "GOD&561231"},       {301, "111444777xy-35"},   {305, "38501010087"},
+      {309, "0101901-2349"},     {309, "01019012349-"},     {309, "010190A12349"},
+      {310, "3900101A233"},      {310, "390010102308"},     {312, "9001151236"},
+      {312, "90-01-15/123-6"},   {314, "9001150-060"},      {314, "19900115+0060"},
+      {314, "1990011500-60"},    {323, "HR12345678903"},    {335, "1234 5678 9018"},
+      {335, "1234567890189"},    {336, "7-1234-5678-9012"}, {368, "19900115-001-01"},
+      {368, "1990011500101"},    {368, "199001150036"},
+  };
+  for (const auto& layout : layouts) {
+    const std::uint32_t code = layout.first;
+    const std::string_view candidate = layout.second;
+    std::string copy(candidate);
+    ASSERT_EQ(dispatch(code, reinterpret_cast<unsigned char*>(copy.data()),
+                       static_cast<std::int32_t>(copy.size())),
+              1)
+        << code << " " << candidate;
+    int disagreements = 0;
+    testing::for_each_substitution(candidate, [&](std::string_view variant) {
+      if (disagreements < 3 && !agree(code, std::string(variant))) ++disagreements;
+    });
+    testing::for_each_prefix(candidate, [&](std::string_view prefix) {
+      if (disagreements < 3 && !agree(code, std::string(prefix))) ++disagreements;
+    });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/debug_capture.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -203,8 +204,9 @@ TEST(Mod97Alnum, AgreesWithTheDigitFold) {
         if (v >= 10) digits.push_back(static_cast<std::uint8_t>(v / 10));
         digits.push_back(static_cast<std::uint8_t>(v % 10));
       }
-      ASSERT_EQ(mod97_alnum(reinterpret_cast<const unsigned char*>(chars.data()), n),
-                mod97(digits.data(), static_cast<int>(digits.size())))
+      std::uint32_t remainder = 0;
+      for (std::uint8_t d : digits) remainder = (remainder * 10 + d) % 97;
+      ASSERT_EQ(mod97_alnum(reinterpret_cast<const unsigned char*>(chars.data()), n), remainder)
           << chars;
     }
 }
@@ -509,6 +511,53 @@ TEST(FinancialCodes, JunkIsAnsweredSafely) {
       EXPECT_TRUE(a == 0 || a == 1) << code << " " << testing::printable(junk);
     }
   }
+}
+
+// The reasons of the plain readings, on the cases a reader checks first.
+TEST(FinancialVerdicts, NameTheFaultAndWhereItIs) {
+  using testing::expect_verdicts;
+  expect_verdicts(102, {
+                           {"GB82 WEST 1234 5698 7654 32", Fault::kNone},
+                           // The check digits the rest asks for are 62.
+                           {"DE62370400440532013001", Fault::kNone},
+                           {"DE89370400440532013001", Fault::kChecksum, 2, '6'},
+                           {"DE69370400440532013001", Fault::kChecksum, 3, '2'},
+                           {"DE 69370400440532013001", Fault::kChecksum, 4, '2'},
+                           {"DE8", Fault::kLength},
+                           {"LC55HEMM0001000100120012000230150", Fault::kLength},
+                       });
+  expect_verdicts(106, {
+                           {"DEUT-DE-FF-500", Fault::kNone},
+                           {"DEUTXXFF", Fault::kComponent, 4},
+                           {"DEUT-de-FF", Fault::kComponent, 5},
+                           {"DEUTDEF", Fault::kLength},
+                           {"DEUTDEFF5001", Fault::kLength},
+                       });
+  expect_verdicts(333, {
+                           {"6222 0212 3456 789", Fault::kNone},
+                           {"-360000123456789", Fault::kComponent, 1},
+                           {"1030001234567", Fault::kLength},
+                       });
+  expect_verdicts(318, {
+                           {"6221 2600 0000 0000 001", Fault::kNone},
+                           {"6221260000000000002", Fault::kChecksum, 18, '1'},
+                           {"6221-2600-0000-0000-001", Fault::kFormat, 4},
+                           {"622126000000000001", Fault::kLength},
+                           {"6229260000000000000", Fault::kComponent, 0},
+                       });
+  expect_verdicts(340, {
+                           {"4111 11", Fault::kNone},
+                           {"035000", Fault::kFormat, 0},
+                           {"622926", Fault::kComponent, 0},
+                           {"", Fault::kLength},
+                       });
+  expect_verdicts(342, {
+                           {"5061-0000-0000-0000-007", Fault::kNone},
+                           {"5061000000000000008", Fault::kChecksum, 18, '7'},
+                           {"5061 0000 0000 0000 008", Fault::kChecksum, 22, '7'},
+                           {"506100000000000007", Fault::kLength},
+                           {"x5062000000000000000", Fault::kComponent, 1},
+                       });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/cases.h"
 #include "tests/support/guarded_buffer.h"
 #include "tests/support/literal_area_code_phone.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -648,6 +649,44 @@ TEST(PhoneSeparatorForm, InternationalNeedsMatchingSeparatorsOrSpacedParentheses
                           {" +44 20 1234 5678", 0},
                           {"", 0},
                       });
+}
+
+// The reasons of the plain readings, on the cases a reader checks first.
+TEST(PhoneVerdicts, NameTheFaultAndWhereItIs) {
+  using testing::expect_verdicts;
+  // Austria: trunk 0, nothing may follow the area code directly.
+  expect_verdicts(343, {
+                           {"0316 123456", Fault::kNone},
+                           {"+43 316 123456", Fault::kNone},
+                           {"012345678", Fault::kFormat, 2},
+                           {"0999 123", Fault::kComponent, 1},
+                           {"316 123456", Fault::kComponent, 0},
+                           {"+43316123456", Fault::kFormat, 6},
+                           {"+43 999 123", Fault::kComponent, 3},
+                       });
+  expect_verdicts(306, {
+                           {"030 12345678", Fault::kNone},
+                           {"030 1234567", Fault::kComponent, 1},
+                           {"+49 30 1234567", Fault::kComponent, 4},
+                           {"0 12345678901234", Fault::kLength},
+                           {"(030) 1234567", Fault::kLength},
+                           {"113", Fault::kComponent, 0},
+                           {"5123", Fault::kFormat, 0},
+                       });
+  expect_verdicts(322, {
+                           {"+60 12 345 6789", Fault::kNone},
+                           {"01234567890", Fault::kLength},
+                           {"1234567890", Fault::kFormat, 0},
+                       });
+  expect_verdicts(324, {
+                           {"020-1234-5678", Fault::kNone},
+                           {"+44 (20) 1234 5678", Fault::kNone},
+                           {"020 1234 5678", Fault::kFormat},
+                           {"+44(20) 1234 5678", Fault::kFormat, 2},
+                           {"+44 20-1234-5678", Fault::kFormat},
+                           {"+44 20 1234 567", Fault::kLength},
+                           {"44 20 1234 5678", Fault::kFormat, 0},
+                       });
 }
 
 }  // namespace

@@ -6,16 +6,19 @@
 #include <sys/stat.h>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 #include "interface/state.h"
+#include "names/name_file.h"
 #include "names/name_fold.h"
 #include "tests/support/cases.h"
 
@@ -526,6 +530,15 @@ TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
     EXPECT_EQ(output_lines(), std::vector<std::string>(c.lines, "At the last of lname\n"));
     EXPECT_EQ(library_state().first_name_list == nullptr, c.first.empty());
     EXPECT_EQ(library_state().last_name_list == nullptr, c.last.empty());
+    // The same bytes from memory, as the name-file fuzzer feeds them.
+    reset_library();
+    output_lines().clear();
+    load_name_lists_from_memory(reinterpret_cast<const unsigned char*>(c.file.data()),
+                                c.file.size());
+    EXPECT_TRUE(loaded());
+    EXPECT_EQ(first_names(), c.first);
+    EXPECT_EQ(last_names(), c.last);
+    EXPECT_EQ(output_lines(), std::vector<std::string>(c.lines, "At the last of lname\n"));
   }
 }
 
@@ -574,24 +587,41 @@ TEST_F(SpanishNames, ReservesNoMoreThanTheFileCanFill) {
 
 TEST_F(SpanishNames, RecordsOfLongAndBlankLinesAreMatchedAsTheyFold) {
   // A blank line and the end of a line of 127 bytes give empty records,
-  // which are never names.
+  // which a last-name text that is empty, or folds to nothing, matches.
   const std::string long_line(127, 'u');
   std::string accented;
   for (int i = 0; i < 127; ++i) accented += "ú";
   write_file("FIRST-NAME-TOTAL=2\njuan\n\nLAST-NAME-TOTAL=4\ngarcia\n\n" + long_line + "\n");
   testing::expect_answers(123, {
                                    {"Juan Garcia", 1},
-                                   {"Juan ", 0},
-                                   {"Juan  Garcia", 0},
+                                   {"Juan ", 1},
+                                   {"Juan  Garcia", 1},
+                                   {"Perez ", 0},
                                    // 0xC3 and a byte outside the table fold to nothing.
-                                   {"Juan \xC3x", 0},
-                                   {"\xC3x Garcia", 0},
+                                   {"Juan \xC3x", 1},
+                                   {"\xC3x Garcia", 1},
+                                   {"\xC3x Perez", 0},
                                    // 254 bytes that fold to the longest name a record holds.
                                    {"Juan " + accented, 1},
                                    {"Juan " + accented + "u", 0},
                                });
   EXPECT_EQ(first_names(), (Names{"", "juan"}));
   EXPECT_EQ(last_names(), (Names{"", "", "garcia", long_line}));
+}
+
+TEST_F(SpanishNames, AnEmptyLastNameRecordAcceptsAFirstNameAndATrailingBlank) {
+  // The shipped kind of list has no empty record: a trailing blank leaves an
+  // empty last-name text that matches nothing.
+  write_file(kFixture);
+  testing::expect_answers(123, {{"Juan ", 0}, {"Ana  Garcia", 0}});
+  reset_library();
+  // The line feed of a line of 127 bytes is read as the next record, an
+  // empty one, in a list without blank lines.
+  write_file("FIRST-NAME-TOTAL=1\njuan\nLAST-NAME-TOTAL=3\ngarcia\n" + std::string(127, 'x') +
+             "\n");
+  use_directory(dir_);
+  testing::expect_answers(123, {{"Juan ", 1}, {"Juan Garcia", 1}, {"Ana ", 0}, {"Juan", 0}});
+  EXPECT_EQ(last_names(), (Names{"", "garcia", std::string(127, 'x')}));
 }
 
 TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
@@ -621,6 +651,32 @@ TEST_F(SpanishNames, AFileThatDoesNotOpenIsTriedAgainOnTheNextCall) {
   EXPECT_TRUE(loaded());
   EXPECT_EQ(output_lines().size(), 1u);
 }
+
+#if !defined(_WIN32)
+TEST_F(SpanishNames, AFifoOrADeviceInTheFilesPlaceCountsAsNoFileWithoutWaiting) {
+  const fs::path file = dir_ / "spanish-name.txt";
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  auto answer = std::async(std::launch::async, [] { return judge("Juan Garcia"); });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Blocked waiting for a writer: one that comes and goes lets it go on.
+    const int writer = open(file.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    answer.wait();
+    FAIL() << "the first call waited on a FIFO named spanish-name.txt";
+  }
+  EXPECT_EQ(answer.get(), 0);
+  EXPECT_FALSE(loaded());
+  fs::remove(file);
+  fs::create_symlink("/dev/null", file);
+  EXPECT_EQ(judge("Juan Garcia"), 0);
+  EXPECT_FALSE(loaded());
+  // The file in its place is loaded by the next call.
+  fs::remove(file);
+  write_file(kFixture);
+  EXPECT_EQ(judge("Juan Garcia"), 1);
+  EXPECT_TRUE(loaded());
+}
+#endif
 
 TEST_F(SpanishNames, APathTooLongForTheFileNameCountsAsNoFile) {
   write_file(kFixture);
