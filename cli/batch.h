@@ -1,19 +1,21 @@
-// Batch mode: one CODE<TAB>CANDIDATE line in, one ANSWER<TAB>CODE<TAB>CANDIDATE
-// line out, streamed in constant memory. Reads of the input are answered on
-// several threads and written in input order. A regular file of a quarter
-// megabyte or more is mapped rather than read (on POSIX systems), up to the
-// size it had at the start.
+// Batch mode: one CODE<TAB>CANDIDATE line in, one answer line out, streamed
+// in constant memory and answered on several threads, written in input
+// order.
 #pragma once
 
-#include <cstdio>
+#include <string>
+
+#include "cli/judge.h"
 
 namespace dlpv::cli {
 
-// Reads lines from in until its end and answers each on out; bad lines are
-// reported on err with their line number. Returns the count of bad lines, or
-// -1 when reading or writing failed; a mapped file that loses pages while it
-// is read (it shrank) ends the process with status 1 and the message of a
-// read error.
-long run_batch(std::FILE* in, std::FILE* out, std::FILE* err);
+struct BatchResult {
+  long bad_lines = 0;      // lines that could not be read as CODE<TAB>CANDIDATE
+  bool io_failed = false;  // reading or writing failed (and was reported)
+  Tally tally;
+};
+
+// Answers the lines of `path` ("" or "-": standard input) until its end.
+BatchResult run_batch(const std::string& path, const Style& style);
 
 }  // namespace dlpv::cli

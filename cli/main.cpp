@@ -1,55 +1,71 @@
 // dlpvalidate: judge candidates from the command line or a batch file.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <functional>
+#include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "checks/ascii.h"
-#include "cli/batch.h"
-#include "dlpvalidate.h"
+#include "cli/judging.h"
+#include "cli/messages.h"
+#include "cli/output.h"
 #include "interface/dispatch.h"
-#include "interface/platform.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using dlpv::cli::kStatusError;
+using dlpv::cli::kStatusOk;
+using dlpv::cli::kStatusUsage;
 
-// The shipped name file: beside an installed tool under share/, else in the
-// source tree it was built from.
-std::string default_names_dir() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path().parent_path() / DLPV_INSTALL_DATA_SUBDIR;
-    if (fs::exists(installed / "spanish-name.txt", ec)) return installed.string();
-  }
-  return DLPV_SOURCE_DATA_DIR;
-}
+constexpr char kFooter[] = R"(Forms:
+  dlpvalidate [OPTIONS] CODE CANDIDATE...        ANSWER<TAB>CANDIDATE lines
+  dlpvalidate [OPTIONS] --batch [FILE]           ANSWER<TAB>CODE<TAB>CANDIDATE lines
+  dlpvalidate explain [OPTIONS] CODE CANDIDATE...
+  dlpvalidate explain [OPTIONS] --batch [FILE]   ANSWER<TAB>CODE<TAB>CANDIDATE<TAB>REASON
+  dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION
 
-void print_list() {
+ANSWER is 1 (accept) or 0 (reject). A candidate that starts with '-' follows
+'--', which ends the options.
+
+Exit status:
+  0  every candidate was answered
+  1  a batch line could not be read as CODE<TAB>CANDIDATE (the other lines are
+     answered), or reading or writing failed
+  2  the command line is wrong
+  3  with --fail-on-reject: a candidate was rejected, and nothing else failed
+
+Examples:
+  dlpvalidate 105 2020-02-29 2019-02-29
+  dlpvalidate --batch candidates.tsv --summary
+  printf '108\t12345678Z\n' | dlpvalidate explain --batch
+  dlpvalidate 108 -- -12345678
+  dlpvalidate --fail-on-reject --quiet 102 "$IBAN" && echo valid)";
+
+// --list: every code that selects a validator.
+int print_list() {
+  dlpv::cli::OutBuffer out;
   for (std::uint32_t code = dlpv::kFirstCode; code <= dlpv::kLastCode; ++code) {
     const dlpv::Row* row = dlpv::row_of(code);
     if (row->kind == dlpv::RowKind::kNoValidator) continue;
-    std::printf("%u\t%s\t%s\n", code, row->validator, row->description);
+    out.append(std::to_string(code));
+    out.push('\t');
+    out.append(row->validator);
+    out.push('\t');
+    out.append(row->description);
+    out.push('\n');
   }
+  dlpv::cli::Output output("--list");
+  output.write(out);
+  return output.ok() ? kStatusOk : kStatusError;
 }
 
-bool parse_code(const std::string& text, std::uint32_t& code) {
-  if (text.empty() || text.size() > 10) return false;
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (!dlpv::is_digit(static_cast<unsigned char>(c))) return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > 0xffffffffull) return false;
-  code = static_cast<std::uint32_t>(value);
-  return true;
+// Help and version go to standard output, which may fail like any output.
+int flushed_standard_output() {
+  std::cout.flush();
+  if (std::cout) return kStatusOk;
+  dlpv::cli::say(dlpv::cli::io_error("cannot write", "standard output", errno));
+  return kStatusError;
 }
 
 }  // namespace
@@ -59,92 +75,49 @@ int main(int argc, char** argv) {
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "
       "candidate of an entity type code.",
       "dlpvalidate"};
-  app.footer(
-      "Forms:\n  dlpvalidate CODE CANDIDATE...\n  dlpvalidate --batch [FILE]\n"
-      "  dlpvalidate --list");
+  app.footer(kFooter);
   app.set_version_flag("--version", std::string("dlpvalidate ") + DLPV_VERSION);
+  app.require_subcommand(0, 1);
 
-  std::vector<std::string> positional;
-  std::string batch_file;
-  std::string names_dir;
+  dlpv::cli::Request answers;
+  dlpv::cli::add_judging_options(app, answers);
   bool list = false;
-  app.add_option("CODE CANDIDATE", positional,
-                 "entity type code, then the candidates to judge under it");
-  auto* batch = app.add_option("--batch", batch_file,
-                               "read CODE<TAB>CANDIDATE lines from FILE (default: standard "
-                               "input) and write ANSWER<TAB>CODE<TAB>CANDIDATE")
-                    ->expected(0, 1)
-                    ->type_name("[FILE]");
-  app.add_option("--names-dir", names_dir,
-                 "directory holding spanish-name.txt (default: the shipped data directory)")
-      ->type_name("DIR");
   app.add_flag("--list", list, "list every entity type code with its validator");
 
+  // Subcommands: each adds itself to the app and says how it runs once chosen.
+  std::vector<std::pair<CLI::App*, std::function<int()>>> commands;
+  dlpv::cli::Request reasons;
+  CLI::App* explain = app.add_subcommand(
+      "explain", "as the answers, with the reason for each: accepted, or rejected and why");
+  dlpv::cli::add_judging_options(*explain, reasons);
+  commands.emplace_back(explain, [&] {
+    return reasons.conflicting() ? kStatusUsage : dlpv::cli::run_request(reasons, true);
+  });
+
+  // A command is the first argument or none: "explain" further on is a
+  // candidate.
+  for (auto& [command, run] : commands)
+    command->disabled(argc < 2 || command->get_name() != argv[1]);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) {
+      app.exit(e);
+      return flushed_standard_output();
+    }
+    dlpv::cli::say(std::string(e.what()) + "\nRun 'dlpvalidate --help' for more information.");
+    return kStatusUsage;
   }
-
+  for (auto& [command, run] : commands)
+    if (command->parsed()) return run();
   if (list) {
-    print_list();
-    return 0;
-  }
-
-  // Standard output carries the answers; the line the name loader writes
-  // goes to standard error instead.
-  dlpv::set_standard_output_hook([](const char* line) { std::fputs(line, stderr); });
-  if (names_dir.empty()) names_dir = default_names_dir();
-  if (names_dir.back() != '/') names_dir += '/';
-  validate_external_entity_set_cfg_path(names_dir.c_str());
-
-  if (batch->count() > 0) {
-    if (!positional.empty()) {
-      std::fprintf(stderr, "dlpvalidate: --batch takes no CODE or CANDIDATE arguments\n");
-      return 2;
-    }
-    std::FILE* in = stdin;
-    if (!batch_file.empty() && batch_file != "-") {
-      in = std::fopen(batch_file.c_str(), "rb");
-      if (in == nullptr) {
-        std::fprintf(stderr, "dlpvalidate: cannot open '%s': %s\n", batch_file.c_str(),
-                     std::strerror(errno));
-        return 2;
+    for (const CLI::Option* option : answers.judging_options)
+      if (option->count() > 0) {
+        dlpv::cli::say("--list takes no other options or arguments");
+        return kStatusUsage;
       }
-    }
-    const long bad = dlpv::cli::run_batch(in, stdout, stderr);
-    if (in != stdin) std::fclose(in);
-    validate_external_entity_free_res();
-    if (bad < 0) {
-      std::fprintf(stderr, "dlpvalidate: read or write error\n");
-      return 1;
-    }
-    return bad > 0 ? 1 : 0;
+    return print_list();
   }
-
-  if (positional.size() < 2) {
-    std::fprintf(stderr, "dlpvalidate: expected CODE and at least one CANDIDATE (see --help)\n");
-    return 2;
-  }
-  std::uint32_t code = 0;
-  if (!parse_code(positional[0], code)) {
-    std::fprintf(stderr, "dlpvalidate: entity type code '%s' is not a number\n",
-                 positional[0].c_str());
-    return 2;
-  }
-  int status = 0;
-  for (std::size_t i = 1; i < positional.size(); ++i) {
-    std::string candidate = positional[i];  // the validator may write into its copy
-    if (candidate.size() > INT32_MAX) {
-      std::fprintf(stderr, "dlpvalidate: candidate %zu is too long\n", i);
-      status = 1;
-      continue;
-    }
-    const int answer = validate_external_entity_value_impl(
-        code, candidate.data(), static_cast<std::int32_t>(candidate.size()));
-    std::printf("%d\t%s\n", answer, positional[i].c_str());
-  }
-  validate_external_entity_free_res();
-  return status;
+  if (answers.conflicting()) return kStatusUsage;
+  return dlpv::cli::run_request(answers, false);
 }

@@ -1,0 +1,61 @@
+#include "cli/messages.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace dlpv::cli {
+
+namespace {
+
+std::mutex say_lock;
+std::atomic<bool> quiet_run{false};
+std::array<std::atomic<bool>, static_cast<std::size_t>(Warning::kCount)> warned{};
+
+}  // namespace
+
+std::string input_name(const std::string& path) {
+  return path.empty() || path == "-" ? "standard input" : path;
+}
+
+std::string shown(std::string_view bytes, std::size_t limit) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\\') {
+      text += "\\\\";
+    } else if (c >= ' ' && c < 0x7f) {
+      text += static_cast<char>(c);
+    } else {
+      text += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  if (bytes.size() > limit) text += "...";
+  return text;
+}
+
+void say(std::string_view text) {
+  std::string line = "dlpvalidate: ";
+  line.append(text);
+  line += '\n';
+  const std::lock_guard<std::mutex> lock(say_lock);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
+void warn_once(Warning kind, std::string_view text) {
+  if (quiet_run.load() || warned[static_cast<std::size_t>(kind)].exchange(true)) return;
+  say(text);
+}
+
+void set_quiet(bool quiet) { quiet_run.store(quiet); }
+bool quiet() { return quiet_run.load(); }
+
+std::string io_error(const char* what, const std::string& name, int error_number) {
+  return std::string(what) + " " + name + ": " + std::strerror(error_number);
+}
+
+}  // namespace dlpv::cli
