@@ -73,7 +73,13 @@ if [ "$with_cli" = 1 ]; then
   cli_expected=$(printf '%s\n' "1${t}2020-02-29" "0${t}2019-02-29" "1${t}105${t}20200229" \
     "0${t}105${t}20201301" "1${t}999${t}anything" \
     "105${t}validate_Date${t}calendar date: YYYYMMDD, YYYY-M-D or YY-M-D")
-  check "CLI example" "$cli_expected" "$(PATH="$prefix/bin:$PATH" run_example cli example.sh)"
+  # (Code 999 selects no validator, which the tool warns of.)
+  check "CLI example" "$cli_expected" \
+    "$(PATH="$prefix/bin:$PATH" run_example cli example.sh | grep -v '^dlpvalidate: .*warning: code 999')"
+  cmp -s "$src/docs/dlpvalidate.1" "$prefix/share/man/man1/dlpvalidate.1"
+  check "CLI manual page" 0 "$?"
+  grep -q -F "$src/data" "$prefix/bin/dlpvalidate"
+  check "CLI without a source path" 1 "$?"
 
   # The installed tool takes its default name file from beside itself, also
   # once the whole tree has moved; a file with names of its own proves which
