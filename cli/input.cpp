@@ -17,11 +17,18 @@ namespace dlpv::cli {
 
 namespace {
 
-// Whether more bytes can be read at once, without waiting for them.
-bool readable_now(int fd) {
+// Whether more bytes can be read within `milliseconds`.
+bool readable_within(int fd, int milliseconds) {
   pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, 0) == 1;
+  return poll(&p, 1, milliseconds) == 1;
 }
+
+// How long, in milliseconds, a read that got less than a chunk waits for more
+// (a fast writer's next bytes, which make a job of a useful size), and how
+// long a batch waiting for input goes before it writes the answers that are
+// done.
+constexpr int kFillWait = 1;
+constexpr int kWriteInterval = 10;
 
 bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
   Cutter cutter(pipeline);
@@ -45,7 +52,7 @@ bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
         at_end = true;
       } else {
         got += static_cast<std::size_t>(n);
-        if (got < want && !readable_now(fd)) break;
+        if (got < want && !readable_within(fd, kFillWait)) break;
       }
     }
     const bool waiting = !at_end && got < want;
@@ -81,11 +88,11 @@ bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
       std::memmove(buffer.get(), buffer.get() + rest, size - rest);
     }
     held = size - rest;
-    // Before a read that waits, what was read is answered and written.
+    // While no more input is there, the answers come out as they are done;
+    // a read waits only once all are out.
+    pipeline.write_answered();
     if (waiting)
-      pipeline.drain();
-    else
-      pipeline.write_answered();
+      while (!pipeline.idle() && !readable_within(fd, kWriteInterval)) pipeline.write_answered();
     if (pipeline.failed()) return true;
   }
 }

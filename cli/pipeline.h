@@ -28,6 +28,8 @@ class Pipeline {
   void drain();
   // Writes every job, and stops the workers.
   void finish();
+  // Whether every job submitted is written.
+  bool idle() const { return pending_.empty(); }
   // Whether writing has failed: reading on is of no use.
   bool failed() const { return !output_.ok(); }
 
