@@ -15,7 +15,7 @@ check() {  # description, expected, actual
 check "direct candidates" "$(printf '1\t2020-02-29\n0\t2019-02-29')" \
   "$("$tool" 105 2020-02-29 2019-02-29)"
 
-out=$(printf '105\t2020-02-29\n105\t2019-02-29\n999\tanything\n' | "$tool" --batch)
+out=$(printf '105\t2020-02-29\n105\t2019-02-29\n999\tanything\n' | "$tool" --batch --quiet)
 check "batch from stdin" "$(printf '1\t105\t2020-02-29\n0\t105\t2019-02-29\n1\t999\tanything')" "$out"
 
 tmp=$(mktemp -d)
@@ -45,7 +45,7 @@ printf '105\t20200229\r\n105\t\r\n999\ta\rb\n105\t20200229\r' | "$tool" --batch 
 check "CR LF lines" "$(printf '1\t105\t20200229\n0\t105\t\n1\t999\ta\rb\n0\t105\t20200229\r')" \
   "$(cat "$tmp/out")"
 
-"$tool" --batch "$src/examples/candidates.tsv" > "$tmp/out"
+"$tool" --batch "$src/examples/candidates.tsv" > "$tmp/out" 2> /dev/null
 check "bundled sample" 0 "$?"
 check "bundled sample answers every line" "$(grep -c '' "$src/examples/candidates.tsv")" \
   "$(grep -c '' "$tmp/out")"
@@ -60,8 +60,11 @@ batch_both() {  # description, file
   cat "$2" | "$tool" --batch > "$tmp/out.piped" 2> "$tmp/err.piped"
   check "$1: the same status through a pipe" "$rc" "$?"
   cmp -s "$tmp/out" "$tmp/out.piped" || check "$1: the same answers through a pipe" same differ
-  sed "s|^dlpvalidate: standard input:|dlpvalidate: $2:|" "$tmp/err.piped" | cmp -s "$tmp/err" - ||
-    check "$1: the same messages through a pipe" same differ
+  # (The name loader's line comes when a worker reads the file: at no set
+  # place among the messages.)
+  grep -v '^At the last of lname' "$tmp/err" > "$tmp/err.mapped"
+  grep -v '^At the last of lname' "$tmp/err.piped" | sed "s|^dlpvalidate: standard input:|dlpvalidate: $2:|" |
+    cmp -s "$tmp/err.mapped" - || check "$1: the same messages through a pipe" same differ
 }
 doubled() {  # file, times: the file 2^times times over
   cp "$1" "$tmp/doubling"
@@ -82,6 +85,10 @@ doubled() {  # file, times: the file 2^times times over
 batch_both "sample many times over" "$tmp/many.tsv"
 check "sample many times over exits 0" 0 "$rc"
 cmp -s "$tmp/many.expected" "$tmp/out" || check "sample many times over: answers" same differ
+
+# Any bytes at all: the tool's own program, mapped and through a pipe.
+batch_both "a program as input" "$tool"
+check "a program as input exits 1" 1 "$rc"
 
 # A mapped file is answered from where standard input stands in it.
 (read -r first && "$tool" --batch > "$tmp/out" 2> /dev/null) < "$tmp/many.tsv"
