@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "cli/formats.h"
 #include "cli/input.h"
 #include "cli/messages.h"
 #include "cli/output.h"

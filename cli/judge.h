@@ -113,11 +113,4 @@ enum class Answer { kRejected, kAccepted, kAcceptedWithoutValidator };
 Answer judge(const Style& style, const Candidate& candidate, std::vector<char>& scratch,
              OutBuffer& out);
 
-// The first line of a comma-separated output: its column names.
-void write_header(const Style& style, OutBuffer& out);
-
-// Accepted and rejected per code, in the answers' format (tab-separated with
-// a header for tsv).
-void write_summary(const Style& style, const Tally& tally, OutBuffer& out);
-
 }  // namespace dlpv::cli

@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstdio>
-#include <map>
 
 #include "cli/batch.h"
+#include "cli/formats.h"
 #include "cli/messages.h"
 #include "cli/names.h"
 #include "cli/output.h"

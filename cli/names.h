@@ -14,10 +14,6 @@ namespace dlpv::cli {
 // Points the library at `dir` (the shipped directory when empty).
 void set_names_dir(std::string dir);
 
-// Runs `judge`, a code-123 call into the library, as the load requires.
-template <typename Judge>
-auto with_names(Judge judge) -> decltype(judge());
-
 namespace detail {
 extern std::atomic<bool> names_loaded;
 extern std::mutex name_load;
@@ -26,6 +22,7 @@ extern std::mutex name_load;
 void after_name_call();
 }  // namespace detail
 
+// Runs `judge`, a code-123 call into the library, as the load requires.
 template <typename Judge>
 auto with_names(Judge judge) -> decltype(judge()) {
   if (detail::names_loaded.load(std::memory_order_acquire)) return judge();

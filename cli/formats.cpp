@@ -1,0 +1,235 @@
+#include "cli/formats.h"
+
+#include <cstring>
+#include <string>
+
+namespace dlpv::cli {
+
+namespace {
+
+const char* code_name(std::uint32_t code) {
+  const Row* row = row_of(code);
+  return row != nullptr ? row->name : nullptr;
+}
+
+void append_number(OutBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
+
+// The length of the UTF-8 sequence at the start of `s`, or 0 when it is not
+// one (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t utf8_length(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto continuation = [&](std::size_t i) { return i < s.size() && (b(i) & 0xc0) == 0x80; };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xc2 && c <= 0xdf) return continuation(1) ? 2 : 0;
+  if (c >= 0xe0 && c <= 0xef) {
+    if (!continuation(1) || !continuation(2)) return 0;
+    if ((c == 0xe0 && b(1) < 0xa0) || (c == 0xed && b(1) >= 0xa0)) return 0;
+    return 3;
+  }
+  if (c >= 0xf0 && c <= 0xf4) {
+    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+    if ((c == 0xf0 && b(1) < 0x90) || (c == 0xf4 && b(1) >= 0x90)) return 0;
+    return 4;
+  }
+  return 0;
+}
+
+// A JSON string of the bytes; a byte outside any UTF-8 sequence becomes
+// U+FFFD. Returns false when one did.
+bool append_json_string(OutBuffer& out, std::string_view s) {
+  constexpr char kHex[] = "0123456789abcdef";
+  bool exact = true;
+  out.push('"');
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\\') {
+      out.append({"\\", 1});
+      out.push(static_cast<char>(c));
+    } else if (c < 0x20 || c == 0x7f) {
+      out.append({"\\u00", 4});
+      out.push(kHex[c >> 4]);
+      out.push(kHex[c & 0xf]);
+    } else if (const std::size_t n = utf8_length(s.substr(i)); n > 0) {
+      out.append(s.substr(i, n));
+      i += n;
+      continue;
+    } else {
+      out.append("\\ufffd");
+      exact = false;
+    }
+    ++i;
+  }
+  out.push('"');
+  return exact;
+}
+
+void append_hex(OutBuffer& out, std::string_view s) {
+  constexpr char kHex[] = "0123456789abcdef";
+  out.push('"');
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    out.push(kHex[c >> 4]);
+    out.push(kHex[c & 0xf]);
+  }
+  out.push('"');
+}
+
+void append_json_name(OutBuffer& out, const char* name) {
+  if (name == nullptr)
+    out.append("null");
+  else
+    append_json_string(out, name);
+}
+
+// A field quoted when it holds a comma, a quote or a line break, its quotes
+// doubled.
+void append_csv_field(OutBuffer& out, std::string_view s) {
+  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(s);
+    return;
+  }
+  out.push('"');
+  for (const char c : s) {
+    if (c == '"') out.push('"');
+    out.push(c);
+  }
+  out.push('"');
+}
+
+void write_tsv(const Style& style, const Candidate& candidate, bool accepted, const Reason& reason,
+               OutBuffer& out) {
+  const std::string_view text = candidate.text;
+  const std::string_view code = candidate.code_field;
+  if (style.code_column && code.data() + code.size() + 1 != text.data()) {
+    // The argument mode: the code and the candidate apart.
+    out.push(accepted ? '1' : '0');
+    out.push('\t');
+    out.append(code);
+    out.push('\t');
+    out.append(text);
+    if (style.explain) {
+      out.push('\t');
+      out.append(reason.text);
+    }
+    out.push('\n');
+    return;
+  }
+  const char* const line = style.code_column ? code.data() : text.data();
+  const auto line_size = static_cast<std::size_t>(text.data() + text.size() - line);
+  // A short line goes as one block of fixed size where the input's bytes
+  // reach that far: a copy without a call. The bytes past the line are
+  // overwritten by what follows.
+  constexpr std::size_t kBlock = 32;
+  char* const at = out.room(2 + std::max(line_size, kBlock) + 1);
+  at[0] = accepted ? '1' : '0';
+  at[1] = '\t';
+  if (line_size <= kBlock && candidate.readable_end - line >= static_cast<std::ptrdiff_t>(kBlock))
+    std::memcpy(at + 2, line, kBlock);
+  else
+    std::memcpy(at + 2, line, line_size);
+  out.advance(2 + line_size);
+  if (style.explain) {
+    out.push('\t');
+    out.append(reason.text);
+  }
+  out.push('\n');
+}
+
+void write_jsonl(const Style& style, const Candidate& candidate, bool accepted,
+                 const Reason& reason, OutBuffer& out) {
+  out.append(accepted ? "{\"answer\":1,\"code\":" : "{\"answer\":0,\"code\":");
+  append_number(out, candidate.code);
+  out.append(",\"name\":");
+  append_json_name(out, code_name(candidate.code));
+  out.append(",\"candidate\":");
+  if (!append_json_string(out, candidate.text)) {
+    // Bytes that are no UTF-8 are given exactly beside the readable form.
+    out.append(",\"candidate_hex\":");
+    append_hex(out, candidate.text);
+  }
+  if (style.explain) {
+    out.append(",\"reason\":");
+    append_json_string(out, reason.text);
+    out.append(",\"kind\":");
+    append_json_name(out, reason.kind);
+    out.append(",\"position\":");
+    if (reason.position >= 0)
+      append_number(out, static_cast<std::uint64_t>(reason.position));
+    else
+      out.append("null");
+    out.append(",\"detail\":");
+    if (reason.kind != nullptr)
+      append_json_string(out, reason.detail);
+    else
+      out.append("null");
+  }
+  out.append("}\n");
+}
+
+void write_csv(const Style& style, const Candidate& candidate, bool accepted, const Reason& reason,
+               OutBuffer& out) {
+  out.append(accepted ? "1," : "0,");
+  append_number(out, candidate.code);
+  out.push(',');
+  append_csv_field(out, candidate.text);
+  if (style.explain) {
+    out.push(',');
+    append_csv_field(out, reason.text);
+  }
+  out.push('\n');
+}
+}  // namespace
+
+void write_answer(const Style& style, const Candidate& candidate, bool accepted,
+                  const Reason& reason, OutBuffer& out) {
+  switch (style.format) {
+    case Format::kTsv:
+      write_tsv(style, candidate, accepted, reason, out);
+      break;
+    case Format::kJsonl:
+      write_jsonl(style, candidate, accepted, reason, out);
+      break;
+    case Format::kCsv:
+      write_csv(style, candidate, accepted, reason, out);
+      break;
+  }
+}
+
+void write_header(const Style& style, OutBuffer& out) {
+  if (style.format == Format::kCsv)
+    out.append(style.explain ? "answer,code,candidate,reason\n" : "answer,code,candidate\n");
+}
+
+void write_summary(const Style& style, const Tally& tally, OutBuffer& out) {
+  const char separator = style.format == Format::kCsv ? ',' : '\t';
+  if (style.format != Format::kJsonl) {
+    out.append(style.format == Format::kCsv ? "code,name,accepted,rejected\n"
+                                            : "code\tname\taccepted\trejected\n");
+  }
+  tally.each([&](std::uint32_t code, std::uint64_t accepted, std::uint64_t rejected) {
+    const char* name = code_name(code);
+    if (style.format == Format::kJsonl) {
+      out.append("{\"code\":");
+      append_number(out, code);
+      out.append(",\"name\":");
+      append_json_name(out, name);
+      out.append(",\"accepted\":");
+      append_number(out, accepted);
+      out.append(",\"rejected\":");
+      append_number(out, rejected);
+      out.append("}\n");
+      return;
+    }
+    append_number(out, code);
+    out.push(separator);
+    if (name != nullptr) out.append(name);
+    out.push(separator);
+    append_number(out, accepted);
+    out.push(separator);
+    append_number(out, rejected);
+    out.push('\n');
+  });
+}
+
+}  // namespace dlpv::cli
