@@ -172,7 +172,7 @@ check "a name file without last names" \
   "dlpvalidate: warning: $tmp/empty-names/spanish-name.txt gives no last names: every code-123 candidate is rejected" \
   "$("$tool" --names-dir "$tmp/empty-names" 123 'Juan Garcia' 2>&1 >/dev/null)"
 check "the name file beside the tool by default" "$(printf '1\tJuan Garcia')" \
-  "$(cd / && "$tool" --quiet 123 'Juan Garcia')"
+  "$(cd / && "$tool" --quiet 123 'Juan Garcia' 2>&1)"
 
 # Formats, the summary and the exit status of --fail-on-reject.
 printf '105\t20200229\n105\t2019,"02"\n999\tx\342\202\254\377\n' > "$tmp/formats.tsv"
