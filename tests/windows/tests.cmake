@@ -9,9 +9,8 @@ set(DLPV_WINDOWS_TESTS unit_tests c_api)
 # than the tests.
 add_test(NAME unit_tests COMMAND dlpvalidate_tests)
 
-# The command-line tool's batch mode over the DLL, for the comparison below.
-add_executable(dlpvalidate_batch ${CMAKE_CURRENT_LIST_DIR}/batch_tool.cpp
-                                 ${PROJECT_SOURCE_DIR}/cli/batch.cpp)
+# Batch lines answered over the DLL, for the comparison below.
+add_executable(dlpvalidate_batch ${CMAKE_CURRENT_LIST_DIR}/batch_tool.cpp)
 target_link_libraries(dlpvalidate_batch PRIVATE dlpvalidate)
 target_include_directories(dlpvalidate_batch PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(dlpvalidate_batch PRIVATE ${DLPV_WARNINGS})
