@@ -689,8 +689,11 @@ TEST_F(SpanishNames, APathTooLongForTheFileNameCountsAsNoFile) {
   validate_external_entity_set_cfg_path((path + "/").c_str());
   EXPECT_EQ(judge("Juan Garcia"), 0);
   EXPECT_FALSE(loaded());
+#if !defined(_WIN32)
+  // Windows opens no path this long, whatever the library leaves room for.
   validate_external_entity_set_cfg_path(path.c_str());
   EXPECT_EQ(judge("Juan Garcia"), 1);
+#endif
 }
 
 TEST_F(SpanishNames, OnceLoadedTheFileIsNotReadAgain) {
