@@ -23,7 +23,7 @@ constexpr char kFooter[] = R"(Forms:
   dlpvalidate [OPTIONS] --batch [FILE]           ANSWER<TAB>CODE<TAB>CANDIDATE lines
   dlpvalidate explain [OPTIONS] CODE CANDIDATE...
   dlpvalidate explain [OPTIONS] --batch [FILE]   ANSWER<TAB>CODE<TAB>CANDIDATE<TAB>REASON
-  dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION
+  dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION<TAB>LAYOUT
 
 ANSWER is 1 (accept) or 0 (reject). A candidate that starts with '-' follows
 '--', which ends the options.
@@ -42,7 +42,7 @@ Examples:
   dlpvalidate 108 -- -12345678
   dlpvalidate --fail-on-reject --quiet 102 "$IBAN" && echo valid)";
 
-// --list: every code that selects a validator.
+// --list: every code that selects a validator, with the layouts it accepts.
 int print_list() {
   dlpv::cli::OutBuffer out;
   for (std::uint32_t code = dlpv::kFirstCode; code <= dlpv::kLastCode; ++code) {
@@ -53,6 +53,8 @@ int print_list() {
     out.append(row->validator);
     out.push('\t');
     out.append(row->description);
+    out.push('\t');
+    out.append(row->layout);
     out.push('\n');
   }
   dlpv::cli::Output output("--list");

@@ -243,6 +243,9 @@ done
 check "--version" "dlpvalidate $(sed -n 's/^project(dlpvalidate VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" \
   "$("$tool" --version)"
 check "--list names 93 codes" 93 "$("$tool" --list | grep -c '')"
+check "--list gives every code a layout" 93 "$("$tool" --list | awk -F'\t' 'NF == 4 && $4 != ""' | grep -c '')"
+check "--list: code 108's layout" "DDDDDDDD-L: hyphen required, upper-case letter" \
+  "$("$tool" --list | awk -F'\t' '$1 == 108 { print $4 }')"
 
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail
