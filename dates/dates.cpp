@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 
 namespace dlpv {
@@ -32,13 +33,10 @@ int short_field(const unsigned char* p, std::int32_t width) {
 Verdict explain_Date(const unsigned char* text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return length_fault("a date", 0);
   // The separators: the first two non-digits, and no third.
-  std::int32_t s1 = -1;
-  std::int32_t s2 = -1;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (is_digit(text[i])) continue;
-    if (s1 >= 0 && s2 >= 0) return format_fault(i, "a digit after the second separator");
-    (s1 < 0 ? s1 : s2) = i;
-  }
+  const std::int32_t s1 = place_of(text, text_len, kAnyNonDigit, 0);
+  const std::int32_t s2 = place_of(text, text_len, kAnyNonDigit, 1);
+  if (const std::int32_t third = place_of(text, text_len, kAnyNonDigit, 2); third >= 0)
+    return format_fault(third, "a digit after the second separator");
   if (s1 < 0) {
     if (text_len < 8) return length_fault("8 digits, or a date with separators", text_len);
     return date_ok_yyyymmdd(text) ? kAccepted : date_fault(0, "YYYYMMDD");
