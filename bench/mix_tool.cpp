@@ -276,9 +276,10 @@ int answers(int per_code) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: dlpvalidate_mix instructions [plain] | batch FILE LINES [quiet] | candidates FILE | "
-               "time FILE | debug-codes | answers [N]\n");
+  std::fprintf(
+      stderr,
+      "usage: dlpvalidate_mix instructions [plain] | batch FILE LINES [quiet] | candidates FILE | "
+      "time FILE | debug-codes | answers [N]\n");
   return 2;
 }
 
