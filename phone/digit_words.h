@@ -46,7 +46,8 @@ DLPV_ALWAYS_INLINE std::int32_t count_digits_by_words(Text text, std::int32_t le
   // Counted down by what is left, which cannot overflow as a place near the
   // greatest length could.
   for (std::int32_t left = len; left > 0; left -= 8)
-    count += lane_sum((non_digit_lanes(eight_bytes_at(text, len, len - left)) ^ kHighBitOfEachByte) >> 7);
+    count += lane_sum(
+        (non_digit_lanes(eight_bytes_at(text, len, len - left)) ^ kHighBitOfEachByte) >> 7);
   return count;
 }
 
@@ -68,8 +69,7 @@ DLPV_ALWAYS_INLINE DigitCount count_digits_keeping_first(Text text, std::int32_t
     const int run = leading_digit_count(word);
     if (count < max) {
       const int taken = run < max - count ? run : max - count;
-      values |= (digit_values(word) & first_lanes(taken))
-                << (8 * count);
+      values |= (digit_values(word) & first_lanes(taken)) << (8 * count);
     }
     count += run;
     if (run >= len - at) break;  // the run ends the text

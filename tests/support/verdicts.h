@@ -28,8 +28,8 @@ struct ExpectVerdict {
 inline void expect_verdicts(std::uint32_t code, std::initializer_list<ExpectVerdict> cases) {
   for (const ExpectVerdict& c : cases) {
     GuardedBuffer buffer(c.candidate);
-    const Verdict verdict = explain(code, reinterpret_cast<unsigned char*>(buffer.data()),
-                                    buffer.size());
+    const Verdict verdict =
+        explain(code, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size());
     const auto* text = reinterpret_cast<const unsigned char*>(c.candidate.data());
     const auto length = static_cast<std::int32_t>(c.candidate.size());
     const std::string shown = "code " + std::to_string(code) + ", candidate \"" +
