@@ -281,14 +281,19 @@ constexpr int small_lane_weighted_sum(std::uint64_t values) {
 // The weights of the eight lanes of a word loaded from text + offset, where
 // character i of the text meets weights[i]: the lanes of characters before
 // `first` (which another word holds) or past the weights weigh 0.
+// Every lane is written, zeros included: g++ 12 names a template argument
+// whose leading lanes were left value-initialised as if those lanes were
+// missing, so {0, 0, 4, 3, 2} and {0, 0, 0, 0, 4, 3, 2} became one
+// specialisation of lane_weighted_sum and a build that did not inline it
+// (-O0) weighed one number with the other's weights.
 template <std::size_t N>
 constexpr std::array<int, 8> lane_weights(const std::array<int, N>& weights, int offset,
                                           int first = 0) {
   std::array<int, 8> lanes{};
   for (int l = 0; l < 8; ++l) {
     const int i = offset + l;
-    if (i >= first && i < static_cast<int>(N))
-      lanes[static_cast<std::size_t>(l)] = weights[static_cast<std::size_t>(i)];
+    lanes[static_cast<std::size_t>(l)] =
+        i >= first && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
   }
   return lanes;
 }

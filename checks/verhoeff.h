@@ -64,4 +64,14 @@ inline bool verhoeff_chars_ok(const unsigned char* text, int n) {
   return c10 == 0;
 }
 
+// The check digit that completes n digit values (the check digit not among
+// them) to a passing Verhoeff number: what a plain reading reports as
+// expected, and what the Luxembourg number compares with its own digit.
+inline int verhoeff_check_digit(const std::uint8_t* digits, int n) {
+  int c = 0;
+  for (int i = 0; i < n; ++i)
+    c = kVerhoeffMultiply[c][kVerhoeffPermute[(i + 1) % 8][digits[n - 1 - i]]];
+  return kVerhoeffInverse[static_cast<std::size_t>(c)];
+}
+
 }  // namespace dlpv

@@ -5,42 +5,63 @@
 #include <cstdint>
 #include <string_view>
 
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/verhoeff.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "dates/dates.h"
 #include "interface/validators.h"
 
 namespace dlpv {
 
-// South African identity number YYMMDD SSSS C A Z: a date of birth, a
-// citizenship digit 0 or 1, and Luhn over all thirteen digits.
-// The thirteen digits lie in the words at characters 0 and 5; the second adds
-// characters 8 to 12. Luhn doubles the characters at odd places.
-constexpr std::uint64_t kSouthAfricaHeadDoubled = 0xff00ff00ff00ff00ULL;
-constexpr std::uint64_t kSouthAfricaTailLanes = 0xffffffffff000000ULL;
-constexpr std::uint64_t kSouthAfricaTailDoubled = 0x00ff00ff00000000ULL;
+// South African identity number (122).
+// Layout: YYMMDDSSSSCAZ, thirteen digits.
+// Rule: YYMMDD is a date; the citizenship digit C is 0 or 1; the last digit
+// is the Luhn check digit of the twelve before it.
+// Accepted: 8001015009087. Rejected: 8001015009285 (citizenship digit 2).
+Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!date_ok_yymmdd(text)) return date_fault(0, "YYMMDD date");
+  if (text[10] > '1') return format_fault(10, "a citizenship digit 0 or 1");
+  std::uint8_t d[13];
+  collect_digits_any_separator(text, 13, d, 13);
+  const int check = luhn_check_digit(d, 12);
+  if (d[12] != check) return checksum_fault(12, "check digit", '0' + check);
+  return kAccepted;
+}
+
+// The thirteen digits lie in the words text[0, 8) and text[5, 13), the
+// second adding characters 8 to 12.
+constexpr std::string_view kSouthAfricaLayout = "DDDDDDDDDDDDD";
+constexpr std::uint64_t kSouthAfricaDoubledInHead = luhn_doubled_lanes(kSouthAfricaLayout, 0);
+constexpr std::uint64_t kSouthAfricaDoubledInTail = luhn_doubled_lanes(kSouthAfricaLayout, 5);
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t head_values = lane_values(head);
-  const std::uint64_t tail_values = lane_values(tail);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
   // YYMMDD, then the citizenship digit (character 10).
-  if (!month_day_ok(lane_pair(head_values, 2), lane_pair(head_values, 4))) return 0;
+  if (!date_ok_yymmdd_values(head_values)) return 0;
   if (byte_of(tail_values, 5) > 1) return 0;
   const std::uint64_t contributions =
-      luhn_lanes(head_values, kSouthAfricaHeadDoubled) +
-      luhn_lanes(tail_values & kSouthAfricaTailLanes, kSouthAfricaTailDoubled);
-  return lane_sum(contributions) % 10 == 0;
+      luhn_lanes(head_values, kSouthAfricaDoubledInHead) +
+      luhn_lanes(tail_values & ~first_lanes(3), kSouthAfricaDoubledInTail);
+  return lane_sum(contributions) % 10 == 0 ? 1 : 0;
 }
 
-// Singapore NRIC and FIN: S, T, F or G, seven digits weighted 2, 7, 6, 5, 4,
-// 3, 2 (4 added for T and G), and the check letter the remainder modulo 11
-// names in the row of the first letter.
+// Singapore identity card and foreigner numbers, NRIC and FIN (300).
+// Layout: a letter S, T, F or G, seven digits and a check letter.
+// Rule: S weighs the digits 2, 7, 6, 5, 4, 3, 2, with 4 added for T and G;
+// the check letter is the one that S mod 11 names in the row of the first
+// letter: JZIHGFEDCBA for S and T, XWUTRQPNMLK for F and G. Upper case only.
+// Accepted: T1234567J. Rejected: S1234567E (check letter).
 constexpr std::array kSingaporeWeights{2, 7, 6, 5, 4, 3, 2};
 static_assert(kSingaporeWeights.size() == 7);
 constexpr std::string_view kSingaporeCitizenLetters = "JZIHGFEDCBA";  // S and T
@@ -48,59 +69,87 @@ static_assert(kSingaporeCitizenLetters.size() == 11);
 constexpr std::string_view kSingaporeForeignerLetters = "XWUTRQPNMLK";  // F and G
 static_assert(kSingaporeForeignerLetters.size() == 11);
 
+Verdict explain_SingaporeNRIC(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 9) return length_fault("9 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text + 1, 7, kDigitChars); at >= 0)
+    return format_fault(1 + at, "a digit");
+  const unsigned char prefix = text[0];
+  if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G')
+    return component_fault(0, "prefix letter");
+  const int s = weighted_char_sum(text + 1, kSingaporeWeights);
+  const int r = (s + (prefix == 'T' || prefix == 'G' ? 4 : 0)) % 11;
+  const std::string_view letters =
+      prefix == 'S' || prefix == 'T' ? kSingaporeCitizenLetters : kSingaporeForeignerLetters;
+  const auto expected = static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]);
+  if (text[8] != expected) return checksum_fault(8, "check letter", expected);
+  return kAccepted;
+}
+
 int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 9) return 0;
-  // The seven digits in the first lanes of the word at character 1.
+  // The seven digits in the first lanes of the word text[1, 9).
   const std::uint64_t word = load_word(text + 1);
-  if (!lanes_are_digits(word, first_lanes(7))) return 0;
-  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(lane_values(word));
+  if (!all_digit_lanes(word, first_lanes(7))) return 0;
+  const int s = lane_weighted_sum<lane_weights(kSingaporeWeights, 0)>(digit_values(word));
   // S and T (citizens) or F and G (foreigners); T and G add 4 to the sum.
   const unsigned char prefix = text[0];
   if (prefix != 'S' && prefix != 'T' && prefix != 'F' && prefix != 'G') return 0;
   const std::string_view letters =
       prefix == 'S' || prefix == 'T' ? kSingaporeCitizenLetters : kSingaporeForeignerLetters;
   const int r = (s + (prefix == 'T' || prefix == 'G' ? 4 : 0)) % 11;
-  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]);
+  return text[8] == static_cast<unsigned char>(letters[static_cast<std::size_t>(r)]) ? 1 : 0;
 }
 
-// Indian Aadhaar number: twelve digits passing Verhoeff.
+// Indian Aadhaar number (320).
+// Layout: twelve digits, no blanks.
+// Rule: the last digit is the Verhoeff check digit of the eleven before it.
+// Accepted: 234123412346. Rejected: 234123412347.
+Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 12) return length_fault("12 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 12, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  if (!verhoeff_chars_ok(text, 12)) {
+    std::uint8_t d[12];
+    collect_digits_any_separator(text, 12, d, 12);
+    return checksum_fault(11, "check digit", '0' + verhoeff_check_digit(d, 11));
+  }
+  return kAccepted;
+}
+
 int validate_IndiaAadhaar(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
-  // The words at characters 0 and 4 hold the twelve digits.
-  if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 4))) return 0;
-  return verhoeff_chars_ok(text, 12);
+  // The words text[0, 8) and text[4, 12) hold the twelve digits.
+  if (!all_digit_lanes(load_word(text)) || !all_digit_lanes(load_word(text + 4))) return 0;
+  return verhoeff_chars_ok(text, 12) ? 1 : 0;
 }
 
-// Thai national identity number: thirteen digits, the first twelve weighted 13
-// down to 2, the last (11 - S mod 11) mod 10.
+// Thai national identity number (337).
+// Layout: thirteen digits.
+// Rule: the last digit is (11 - S mod 11) mod 10, where S weighs the twelve
+// before it 13 down to 2.
+// Accepted: 1100000000041 (remainder 0 gives 1). Rejected: 1234567890122.
 constexpr std::array kThailandWeights{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kThailandWeights.size() == 12);
 
-int validate_ThailandID(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return 0;
-  // The words at characters 0 and 5 hold the thirteen digits.
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_bytes(head) || !all_digit_bytes(tail)) return 0;
-  const std::uint64_t tail_values = lane_values(tail);
-  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(lane_values(head)) +
-                small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11);
+Verdict explain_ThailandID(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  const int check = mod11_complement_mod10(weighted_char_sum(text, kThailandWeights) % 11);
+  if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
+  return kAccepted;
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_SouthAfricaID(text, text_len));
-}
-Verdict explain_SingaporeNRIC(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_SingaporeNRIC(text, text_len));
-}
-Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_IndiaAadhaar(text, text_len));
-}
-Verdict explain_ThailandID(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_ThailandID(text, text_len));
+int validate_ThailandID(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 13) return 0;
+  // The words text[0, 8) and text[5, 13) hold the thirteen digits.
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 5);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
+  const std::uint64_t tail_values = digit_values(tail);
+  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(digit_values(head)) +
+                small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
+  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11) ? 1 : 0;
 }
 
 }  // namespace dlpv

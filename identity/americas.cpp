@@ -3,11 +3,14 @@
 // (a social security number and a beneficiary code), the Mexican taxpayer and
 // population registry codes (a date and a weighted check character), and the
 // Brazilian individual and company taxpayer numbers (two modulo-11 digits).
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/weighted.h"
@@ -17,59 +20,83 @@
 
 namespace dlpv {
 
-// US National Provider Identifier: at most ten digits, any other byte skipped,
-// that pass Luhn behind the prefix 80840.
-constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
-static_assert(kNpiPrefix.size() == 5);
-
-// The prefix's Luhn contribution before an even and an odd count of digits;
-// and for ten digits, the lanes of the doubled ones (the first and every
-// second after it) in the words at characters 0 and 2, the second adding only
-// its top two lanes.
-constexpr int npi_prefix_sum(bool last_doubled) {
-  int sum = 0;
-  bool doubled = last_doubled;
-  for (std::size_t i = kNpiPrefix.size(); i-- > 0; doubled = !doubled)
-    sum += doubled ? kLuhnDouble[kNpiPrefix[i]] : kNpiPrefix[i];
-  return sum;
-}
-constexpr int kNpiPrefixSumBeforeEven = npi_prefix_sum(false);
-constexpr int kNpiPrefixSumBeforeOdd = npi_prefix_sum(true);
-static_assert(kNpiPrefixSumBeforeEven == 24 && kNpiPrefixSumBeforeOdd == 18);
-constexpr std::uint64_t kNpiHeadDoubled = 0x00ff00ff00ff00ffULL;
-constexpr std::uint64_t kNpiTailLanes = 0xffff000000000000ULL;
-constexpr std::uint64_t kNpiTailDoubled = 0x00ff000000000000ULL;
-
 namespace {
 
-// Any other candidate: its digits wherever they stand, at most ten, behind the
-// prefix, whose digits follow the number's leftmost.
-DLPV_OUT_OF_LINE int npi_general(Text text, std::int32_t text_len) {
-  std::uint8_t digits[10];
-  const int count = collect_digits_any_separator(text, text_len, digits, 10);
-  if (count < 0) return 0;  // an eleventh digit
-  const int prefix = count % 2 == 0 ? kNpiPrefixSumBeforeEven : kNpiPrefixSumBeforeOdd;
-  return (luhn_sum(digits, count) + prefix) % 10 == 0;
+// The first place where text differs from a layout of digits ('D') and
+// literal separators, or -1 where it follows the layout throughout.
+std::int32_t layout_mismatch(Text text, std::string_view layout) {
+  for (std::size_t i = 0; i < layout.size(); ++i)
+    if (layout[i] == 'D' ? !is_digit(text[i]) : text[i] != layout[i])
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// What a place of such a layout asks for, as a format fault's detail reads.
+constexpr const char* layout_expectation(char c) {
+  return c == 'D' ? "a digit" : c == '.' ? "'.'" : c == '/' ? "'/'" : "'-'";
 }
 
 }  // namespace
 
-int validate_USNPI(Text text, std::int32_t text_len) {
-  if (text == nullptr) return 0;
-  // Most candidates are ten digits alone.
-  if (text_len == 10) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 2);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t contributions =
-          luhn_lanes(lane_values(head), kNpiHeadDoubled) +
-          luhn_lanes(lane_values(tail) & kNpiTailLanes, kNpiTailDoubled);
-      return (lane_sum(contributions) + kNpiPrefixSumBeforeEven) % 10 == 0;
-    }
+// US National Provider Identifier, NPI (103).
+// Layout: ten digits; any other byte is passed over, and the count is not
+// tested beyond at most ten.
+// Rule: the digits behind the prefix 80840 pass Luhn.
+// Accepted: 123-456-7893. Rejected: 1234567890 (check digit).
+constexpr std::array<std::uint8_t, 5> kNpiPrefix = {8, 0, 8, 4, 0};
+static_assert(kNpiPrefix.size() == 5);
+
+Verdict explain_USNPI(Text text, std::int32_t text_len) {
+  if (text == nullptr) return length_fault("1 to 10 digits", -1);
+  std::uint8_t digits[kNpiPrefix.size() + 10];
+  std::copy(kNpiPrefix.begin(), kNpiPrefix.end(), digits);
+  const int count = collect_digits_any_separator(text, text_len, digits + kNpiPrefix.size(), 10);
+  if (count < 0) return length_fault("1 to 10 digits", count_of(text, text_len, kDigitChars));
+  const int n = static_cast<int>(kNpiPrefix.size()) + count;
+  if (luhn_sum(digits, n) % 10 != 0) {
+    if (count == 0) return length_fault("1 to 10 digits", 0);
+    return checksum_fault(last_place_of(text, text_len, kDigitChars), "check digit",
+                          '0' + luhn_check_digit(digits, n - 1));
   }
-  return npi_general(text, text_len);
+  return kAccepted;
 }
 
+// The prefix's Luhn contribution before ten digits, the common count, and
+// the ten digits' layout, whose doubled places Luhn takes from it.
+constexpr int kNpiPrefixSumBeforeTen = [] {
+  int sum = 0;
+  bool doubled = false;
+  for (std::size_t i = kNpiPrefix.size(); i-- > 0; doubled = !doubled)
+    sum += doubled ? kLuhnDouble[kNpiPrefix[i]] : kNpiPrefix[i];
+  return sum;
+}();
+static_assert(kNpiPrefixSumBeforeTen == 24);
+constexpr std::string_view kNpiLayout = "DDDDDDDDDD";
+constexpr std::uint64_t kNpiDoubledInHead = luhn_doubled_lanes(kNpiLayout, 0);
+constexpr std::uint64_t kNpiDoubledInTail = luhn_doubled_lanes(kNpiLayout, 2);
+
+int validate_USNPI(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  // Most candidates are ten digits alone: two overlapping words, text[0, 8)
+  // and text[2, 10), the second adding its top two lanes.
+  if (text_len != 10) return explain_USNPI(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 2);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_USNPI(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t contributions =
+      luhn_lanes(digit_values(head), kNpiDoubledInHead) +
+      luhn_lanes(digit_values(tail) & ~first_lanes(6), kNpiDoubledInTail);
+  return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0 ? 1 : 0;
+}
+
+// US Medicare health insurance claim number, HICN (104).
+// Layout: NNN-NN-NNNN-X or NNN-NN-NNNN-XY, or the same without the hyphens
+// in ten or eleven characters.
+// Rule: nine digits in the layout of a social security number, then a
+// beneficiary letter X, alone or followed by a second character Y from the
+// letter's own list; characters after Y are not examined.
+// Accepted: 123-45-6789-C7. Rejected: 123-45-6789-A1 (A stands alone).
 namespace {
 
 // A beneficiary code letter: whether it may stand alone, and the characters
@@ -88,10 +115,6 @@ constexpr CharSet upper_letters_and(std::string_view extra) {
 
 }  // namespace
 
-// US Medicare claim number NNN-NN-NNNN-X or NNN-NN-NNNN-XY, separators
-// optional for the ten- and eleven-character forms: a social security number
-// layout and a beneficiary letter, alone or with a second character from the
-// letter's own list.
 constexpr std::array<BeneficiaryCode, 12> kBeneficiaryCodes = {{
     {'A', true, CharSet{}},
     {'B', true, CharSet{"123456789ADGHJKLNPQRTWY"}},
@@ -116,27 +139,51 @@ constexpr std::array<std::uint8_t, 256> kBeneficiaryCodeOf = [] {
   return of;
 }();
 static_assert(kBeneficiaryCodeOf.size() == 256);
-// The digits of the separated form NNN-NN-NNNN: the lanes of the words at
-// characters 0 and 3 that hold them (the hyphens between, once tested, carry
-// into no digit's lane).
-constexpr std::uint64_t kHicnHeadDigitLanes = 0xff00ffff00ffffffULL;
-constexpr std::uint64_t kHicnTailDigitLanes = 0xffffff0000000000ULL;
+constexpr std::string_view kHicnLayout = "DDD-DD-DDDD-";
+
+Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
+  // Chosen: longer candidates are rejected rather than judged on a prefix.
+  if (text == nullptr || text_len < 10 || text_len > 16)
+    return length_fault("10 to 16 characters", text_len);
+  // The separated form: ten or eleven characters gain their hyphens.
+  const bool bare = text_len <= 11;
+  unsigned char form[16];
+  const std::int32_t form_len = bare ? text_len + 3 : text_len;
+  for (std::int32_t i = 0, from = 0; i < form_len; ++i)
+    form[i] = bare && (i == 3 || i == 6 || i == 11) ? '-' : text[from++];
+  // The place in the text of place i of the form.
+  const auto place = [bare](std::int32_t i) { return bare ? i - (i > 3) - (i > 6) - (i > 11) : i; };
+  if (const std::int32_t at = layout_mismatch(form, kHicnLayout); at >= 0)
+    return format_fault(place(at), layout_expectation(kHicnLayout[static_cast<std::size_t>(at)]));
+  if (form_len < 13) return length_fault("a beneficiary letter after the number", form_len);
+  const int index = kBeneficiaryCodeOf[form[12]];
+  if (index == 0) return component_fault(place(12), "beneficiary letter");
+  const BeneficiaryCode& code = kBeneficiaryCodes[static_cast<std::size_t>(index - 1)];
+  if (form_len == 13)
+    return code.alone ? kAccepted : format_fault(-1, "a second character after this letter");
+  if (!code.second.contains(form[13]))
+    return component_fault(place(13), "second beneficiary character");
+  return kAccepted;
+}
 
 int validate_USMedicareHICN(Text text, std::int32_t text_len) {
-  // Longer candidates are rejected rather than judged on a prefix.
   if (text == nullptr || text_len < 10 || text_len > 16) return 0;
   // The beneficiary code: its letter, and the characters after it.
   Text code = nullptr;
   std::int32_t code_len = 0;
   if (text_len <= 11) {
-    // Written without separators: nine digits, then the code.
-    if (!all_digit_bytes(load_word(text)) || !all_digit_bytes(load_word(text + 1))) return 0;
+    // Written without hyphens: nine digits, in the words text[0, 8) and
+    // text[1, 9), then the code.
+    if (!all_digit_lanes(load_word(text)) || !all_digit_lanes(load_word(text + 1))) return 0;
     code = text + 9;
     code_len = text_len - 9;
   } else {
+    // The separated form, its digits in the words text[0, 8) and text[3, 11).
     if (text[3] != '-' || text[6] != '-' || text[11] != '-') return 0;
-    if (!lanes_are_digits(load_word(text), kHicnHeadDigitLanes) ||
-        !lanes_are_digits(load_word(text + 3), kHicnTailDigitLanes))
+    constexpr std::uint64_t kDigitsInHead = layout_lanes(kHicnLayout, "D", 0);
+    constexpr std::uint64_t kDigitsInTail = layout_lanes(kHicnLayout, "D", 3);
+    if (!all_digit_lanes(load_word(text), kDigitsInHead) ||
+        !all_digit_lanes(load_word(text + 3), kDigitsInTail))
       return 0;
     if (text_len < 13) return 0;  // no beneficiary letter
     code = text + 12;
@@ -149,9 +196,20 @@ int validate_USMedicareHICN(Text text, std::int32_t text_len) {
   return code_len >= 2 ? beneficiary.second.contains(code[1]) : beneficiary.alone;
 }
 
-// Mexican RFC (10, 12 or 13 characters) and CURP (18): letters, a YYMMDD
-// date, and for all but the ten-character form a check character from the
-// sum of the character values weighted from the length down to 2.
+// Mexican taxpayer registry code, RFC, and population registry code, CURP
+// (121).
+// Layout: by length, 10 an RFC of four letters and YYMMDD; 12 an RFC of
+// three letters, YYMMDD and three characters; 13 an RFC of four letters,
+// YYMMDD and three characters; 18 a CURP of four letters, YYMMDD and eight
+// characters. Lower case reads as upper case.
+// Rule: ten characters need letters (or '&') and the date only; the others
+// need the date and a last check character '1' to '9', 'A' or 'B' equal to
+// the one from S, the sum of the character values weighted from the length
+// down to 2 (481 added for 12 characters): 11 - S mod 11 for the RFC, 10 -
+// S mod 10 for the CURP, 10 written 'A' and 11 'B'. Every candidate of a
+// length the rule knows announces itself on the debug channel first.
+// Accepted: GOMA750315AB8. Rejected: GOMA750315AF0 ('0' is never a check
+// character).
 // Indexed by byte, a lower-case letter valued as its upper-case one: the rule
 // reads an upper-cased copy. NUL, which ends that copy, is marked instead, so
 // that a single test after the sum finds it.
@@ -198,6 +256,36 @@ constexpr std::array<const char*, 19> kRfcCurpLines = [] {
 }();
 static_assert(kRfcCurpLines.size() == 19);
 
+Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
+  if (text_len != 10 && text_len != 12 && text_len != 13 && text_len != 18)
+    return length_fault("10, 12, 13 or 18 characters", text_len);
+  debug_output(kRfcCurpLines[static_cast<std::size_t>(text_len)]);
+  if (text == nullptr) return length_fault("10, 12, 13 or 18 characters", -1);
+  // The rule reads a copy that a NUL byte ends, NUL to its end: every form
+  // then lacks a letter, a date digit or its check character.
+  if (const void* nul = std::memchr(text, 0, static_cast<std::size_t>(text_len)); nul != nullptr)
+    return format_fault(static_cast<std::int32_t>(static_cast<Text>(nul) - text), "no NUL byte");
+  unsigned char copy[18];
+  for (std::int32_t i = 0; i < text_len; ++i) copy[i] = to_upper(text[i]);
+  if (text_len == 10) {
+    for (int i = 0; i < 4; ++i)
+      if (!is_upper(copy[i]) && copy[i] != '&') return format_fault(i, "a letter or '&'");
+    if (!date_ok_yymmdd(copy + 4)) return date_fault(4, "YYMMDD date");
+    return kAccepted;
+  }
+  const std::int32_t last = text_len - 1;
+  if (kRfcCheckValue[copy[last]] == 0)
+    return format_fault(last, "a check character 1 to 9, A or B");
+  const std::int32_t date = text_len == 12 ? 3 : 4;
+  if (!date_ok_yymmdd(copy + date)) return date_fault(date, "YYMMDD date");
+  int s = text_len == 12 ? kRfcLegalPersonSum : 0;
+  for (std::int32_t i = 0; i < last; ++i) s += kRfcCharValue[copy[i]] * (text_len - i);
+  const int v = text_len == 18 ? 10 - s % 10 : 11 - s % 11;
+  const int expected = v <= 9 ? '0' + v : 'A' + (v - 10);
+  if (copy[last] != expected) return checksum_fault(last, "check character", expected);
+  return kAccepted;
+}
+
 namespace {
 
 // The check of a twelve-, thirteen- or eighteen-character code whose check
@@ -217,9 +305,9 @@ DLPV_OUT_OF_LINE int rfc_curp_check(Text text, int check_value) {
     return lanes;
   }();
   const std::uint64_t date = load_word(text + kDate);
-  if (!lanes_are_digits(date, first_lanes(6))) return 0;
-  const std::uint64_t date_values = lane_values(date);
-  if (!month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4))) return 0;
+  if (!all_digit_lanes(date, first_lanes(6))) return 0;
+  const std::uint64_t date_values = digit_values(date);
+  if (!date_ok_yymmdd_values(date_values)) return 0;
   int s = lane_weighted_sum<kDateWeights>(date_values);
   unsigned seen = 0;
   for (int i = 0; i + 1 < kLength; ++i) {
@@ -259,9 +347,8 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
     }
     // The date: the top six lanes of the word that ends the text.
     const std::uint64_t date = load_word(text + 2) >> 16;
-    if (!lanes_are_digits(date, first_lanes(6))) return 0;
-    const std::uint64_t date_values = lane_values(date);
-    return month_day_ok(lane_pair(date_values, 2), lane_pair(date_values, 4));
+    if (!all_digit_lanes(date, first_lanes(6))) return 0;
+    return date_ok_yymmdd_values(digit_values(date)) ? 1 : 0;
   }
   const int check_value = kRfcCheckValue[text[text_len - 1]];
   if (check_value == 0) return 0;
@@ -270,120 +357,128 @@ int validate_MexicoRFCCURP(Text text, std::int32_t text_len) {
   return rfc_curp_check<18>(text, check_value);
 }
 
-// Brazilian CPF NNN.NNN.NNN-NN: nine digits among the first eleven characters
-// (the other two anything), '-', and two modulo-11 check digits.
+// Brazilian individual taxpayer number, CPF (301).
+// Layout: NNN.NNN.NNN-NN, fourteen characters; the two dots may be any
+// non-digits anywhere among the first eleven, the '-' may not.
+// Rule: the first check digit is 11 - (S1 mod 11) over the nine digits
+// weighted 10 down to 2, the second 11 - (S2 mod 11) over them weighted 11
+// down to 3 and the first check digit weighted 2; remainders 0 and 1 give 0.
+// Accepted: 111444777xy-35. Rejected: 111.444.777-36 (second check digit).
 constexpr std::array kCpfFirstWeights{10, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kCpfFirstWeights.size() == 9);
 constexpr std::array kCpfSecondWeights{11, 10, 9, 8, 7, 6, 5, 4, 3};
 static_assert(kCpfSecondWeights.size() == 9);
 
-// The first weights by character in the common layout NNN.NNN.NNN, where the
-// separators weigh nothing; the second weights are one more on each digit.
-constexpr std::array kCpfLayoutWeights{10, 9, 8, 0, 7, 6, 5, 0, 4, 3, 2};
-static_assert(kCpfLayoutWeights.size() == 11);
-// The lanes of the nine digits in the words at characters 0 and 6 (the
-// second also holds the check digits, in its top two lanes).
-constexpr std::uint64_t kCpfHeadDigitLanes = 0x00ffffff00ffffffULL;
-constexpr std::uint64_t kCpfSeparatorLanes = 0xff000000ff000000ULL;
-constexpr std::uint64_t kCpfTailDigitLanes = 0x000000ffffff0000ULL;
-constexpr std::uint64_t kCpfCheckLanes = 0xffff000000000000ULL;
-
-namespace {
-
-// Any two bytes among the first eleven that are not digits.
-DLPV_OUT_OF_LINE int cpf_general(Text text) {
-  if (!all_digits(text + 12, 2)) return 0;
-  std::uint8_t digits[9];
-  if (collect_digits_any_separator(text, 11, digits, 9) != 9) return 0;
-  const int first = mod11_complement_or_zero(weighted_sum(digits, kCpfFirstWeights) % 11);
+Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 14) return length_fault("14 characters", text_len);
+  if (const std::int32_t at = first_place_outside(text + 12, 2, kDigitChars); at >= 0)
+    return format_fault(12 + at, "a digit");
+  if (text[11] != '-') return format_fault(11, "'-'");
+  std::uint8_t d[11];
+  if (collect_digits_any_separator(text, 11, d, 11) != 9)
+    return format_fault(-1, "nine digits and two separators before the '-'");
+  const int first = mod11_complement_or_zero(weighted_sum(d, kCpfFirstWeights) % 11);
+  if (text[12] - '0' != first) return checksum_fault(12, "first check digit", '0' + first);
   const int second =
-      mod11_complement_or_zero((weighted_sum(digits, kCpfSecondWeights) + 2 * first) % 11);
-  return text[12] - '0' == first && text[13] - '0' == second;
+      mod11_complement_or_zero((weighted_sum(d, kCpfSecondWeights) + 2 * first) % 11);
+  if (text[13] - '0' != second) return checksum_fault(13, "second check digit", '0' + second);
+  return kAccepted;
 }
 
-}  // namespace
+// The common layout and the weights by place that it gives the nine digits.
+constexpr std::string_view kCpfLayout = "DDD.DDD.DDD-DD";
+constexpr auto kCpfFirstByPlace =
+    layout_weights<14>(kCpfLayout, std::array{10, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
+constexpr auto kCpfSecondByPlace =
+    layout_weights<14>(kCpfLayout, std::array{11, 10, 9, 8, 7, 6, 5, 4, 3, 0, 0});
 
 int validate_BrazilCPF(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 14) return 0;
   if (text[11] != '-') return 0;
   // Most candidates are laid out NNN?NNN?NNN-NN, the two ? not digits: their
-  // digits and sums come from two words (a word that fails here, perhaps
-  // wrongly after a byte that is not tested, takes the general path).
+  // digits and sums come from the words text[0, 8) and text[6, 14). Any
+  // other layout takes the plain reading.
   const std::uint64_t head = load_word(text);
   const std::uint64_t tail = load_word(text + 6);
-  // The two ? are judged exactly: the lanes below each hold digits.
-  if ((non_digit_marks(head) & (kCpfHeadDigitLanes | kCpfSeparatorLanes)) ==
-          (kCpfSeparatorLanes & 0x8080808080808080ULL) &&
-      lanes_are_digits(tail, kCpfTailDigitLanes | kCpfCheckLanes)) {
-    const std::uint64_t head_values = lane_values(head);
-    const std::uint64_t tail_values = lane_values(tail);
-    const int s = lane_weighted_sum<lane_weights(kCpfLayoutWeights, 0)>(head_values) +
-                  small_lane_weighted_sum<lane_weights(kCpfLayoutWeights, 6, 8)>(tail_values);
-    const int digit_sum =
-        lane_sum((head_values & kCpfHeadDigitLanes) + (tail_values & kCpfTailDigitLanes));
-    const int first = mod11_complement_or_zero(s % 11);
-    const int second = mod11_complement_or_zero((s + digit_sum + 2 * first) % 11);
-    return byte_of(tail_values, 6) == first && byte_of(tail_values, 7) == second;
-  }
-  return cpf_general(text);
+  constexpr std::uint64_t kDotsInHead = layout_marks(kCpfLayout, ".", 0);
+  constexpr std::uint64_t kDigitsInTail = layout_lanes(kCpfLayout, "D", 6);
+  if (non_digit_lanes(head) != kDotsInHead || !all_digit_lanes(tail, kDigitsInTail))
+    return explain_BrazilCPF(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
+  const int first = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCpfFirstByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCpfFirstByPlace, 6, 8)>(tail_values)) %
+      11);
+  const int second = mod11_complement_or_zero(
+      (lane_weighted_sum<lane_weights(kCpfSecondByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCpfSecondByPlace, 6, 8)>(tail_values) + 2 * first) %
+      11);
+  return byte_of(tail_values, 6) == first && byte_of(tail_values, 7) == second ? 1 : 0;
 }
 
-// Brazilian CNPJ NN.NNN.NNN/NNNN-NN: fourteen digits in that exact layout, the
-// last two modulo-11 check digits over the twelve before them.
-// The weights by character over the first fifteen (the separators weigh
-// nothing), and the lanes of the digits in the words at characters 0, 8 and
-// 10 (the last adds only the check digits, in its top two lanes).
-constexpr std::array kCnpjFirstWeights{5, 4, 0, 3, 2, 9, 0, 8, 7, 6, 0, 5, 4, 3, 2};
-static_assert(kCnpjFirstWeights.size() == 15);
-constexpr std::array kCnpjSecondWeights{6, 5, 0, 4, 3, 2, 0, 9, 8, 7, 0, 6, 5, 4, 3};
-static_assert(kCnpjSecondWeights.size() == 15);
-constexpr std::uint64_t kCnpjHeadDigitLanes = 0xff00ffffff00ffffULL;
-constexpr std::uint64_t kCnpjMiddleDigitLanes = 0x00ffffffff00ffffULL;
-constexpr std::uint64_t kCnpjCheckLanes = 0xffff000000000000ULL;
+// Brazilian company taxpayer number, CNPJ (334).
+// Layout: NN.NNN.NNN/NNNN-NN exactly.
+// Rule: the first check digit is 11 - (S1 mod 11) over the twelve digits
+// before it weighted 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2; the second 11 - (S2
+// mod 11) over them weighted 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3 and the first
+// check digit weighted 2; remainders 0 and 1 give 0.
+// Accepted: 11.222.333/0001-81. Rejected: 11 222.333/0001-81 (a blank).
+constexpr std::string_view kCnpjLayout = "DD.DDD.DDD/DDDD-DD";
+constexpr CharSet kCnpjSeparators{"./-"};
+constexpr std::array kCnpjFirstWeights{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+static_assert(kCnpjFirstWeights.size() == 12);
+constexpr std::array kCnpjSecondWeights{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3};
+static_assert(kCnpjSecondWeights.size() == 12);
+
+Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 18) return length_fault("18 characters", text_len);
+  if (const std::int32_t at = layout_mismatch(text, kCnpjLayout); at >= 0)
+    return format_fault(at, layout_expectation(kCnpjLayout[static_cast<std::size_t>(at)]));
+  std::uint8_t d[14];
+  collect_digits(text, 18, kCnpjSeparators, d, 14);
+  const int first = mod11_complement_or_zero(weighted_sum(d, kCnpjFirstWeights) % 11);
+  if (d[12] != first) return checksum_fault(16, "first check digit", '0' + first);
+  const int second =
+      mod11_complement_or_zero((weighted_sum(d, kCnpjSecondWeights) + 2 * first) % 11);
+  if (d[13] != second) return checksum_fault(17, "second check digit", '0' + second);
+  return kAccepted;
+}
+
+// The weights by place of the two sums over the layout.
+constexpr auto kCnpjFirstByPlace =
+    layout_weights<18>(kCnpjLayout, std::array{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
+constexpr auto kCnpjSecondByPlace =
+    layout_weights<18>(kCnpjLayout, std::array{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 0, 0});
 
 int validate_BrazilCNPJ(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 18) return 0;
-  // Fourteen digits and the four separators, each in its place: the
-  // separators are tested first, as they reject most other texts at once.
+  // The separators are tested first, as they reject most other texts at
+  // once; then the digits of the words text[0, 8), text[8, 16) and
+  // text[10, 18), the last adding the check digits in its top two lanes.
   if (text[2] != '.' || text[6] != '.' || text[10] != '/' || text[15] != '-') return 0;
-  // No separator carries into the lane above it in the digit test.
   const std::uint64_t head = load_word(text);
   const std::uint64_t middle = load_word(text + 8);
   const std::uint64_t tail = load_word(text + 10);
-  if (!lanes_are_digits(head, kCnpjHeadDigitLanes) ||
-      !lanes_are_digits(middle, kCnpjMiddleDigitLanes) || !lanes_are_digits(tail, kCnpjCheckLanes))
+  constexpr std::uint64_t kDigitsInHead = layout_lanes(kCnpjLayout, "D", 0);
+  constexpr std::uint64_t kDigitsInMiddle = layout_lanes(kCnpjLayout, "D", 8);
+  constexpr std::uint64_t kCheckDigitsInTail = layout_lanes(kCnpjLayout, "D", 10) & ~first_lanes(6);
+  if (!all_digit_lanes(head, kDigitsInHead) || !all_digit_lanes(middle, kDigitsInMiddle) ||
+      !all_digit_lanes(tail, kCheckDigitsInTail))
     return 0;
-  const std::uint64_t head_values = lane_values(head);
-  const std::uint64_t middle_values = lane_values(middle);
-  const std::uint64_t tail_values = lane_values(tail);
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t middle_values = digit_values(middle);
+  const std::uint64_t tail_values = digit_values(tail);
   const int first = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjFirstWeights, 0)>(head_values) +
-       small_lane_weighted_sum<lane_weights(kCnpjFirstWeights, 8)>(middle_values)) %
+      (lane_weighted_sum<lane_weights(kCnpjFirstByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjFirstByPlace, 8)>(middle_values)) %
       11);
   if (byte_of(tail_values, 6) != first) return 0;
   const int second = mod11_complement_or_zero(
-      (lane_weighted_sum<lane_weights(kCnpjSecondWeights, 0)>(head_values) +
-       lane_weighted_sum<lane_weights(kCnpjSecondWeights, 8)>(middle_values) + 2 * first) %
+      (lane_weighted_sum<lane_weights(kCnpjSecondByPlace, 0)>(head_values) +
+       lane_weighted_sum<lane_weights(kCnpjSecondByPlace, 8)>(middle_values) + 2 * first) %
       11);
-  return byte_of(tail_values, 7) == second;
-}
-
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_USNPI(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_USNPI(text, text_len));
-}
-Verdict explain_USMedicareHICN(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_USMedicareHICN(text, text_len));
-}
-Verdict explain_MexicoRFCCURP(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_MexicoRFCCURP(text, text_len));
-}
-Verdict explain_BrazilCPF(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BrazilCPF(text, text_len));
-}
-Verdict explain_BrazilCNPJ(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_BrazilCNPJ(text, text_len));
+  return byte_of(tail_values, 7) == second ? 1 : 0;
 }
 
 }  // namespace dlpv

@@ -8,34 +8,54 @@
 #include <cstdint>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 #include "checks/weighted.h"
+#include "checks/words.h"
 #include "interface/validators.h"
 
 namespace dlpv {
 
-// Australian tax file number: eight or nine digits whose sum weighted 1, 4, 3,
-// 7, 5, 8, 6, 9, 10 (the first eight for eight digits) is a multiple of 11.
+// Australian tax file number, TFN (315).
+// Layout: eight or nine digits.
+// Rule: the digits weighted 1, 4, 3, 7, 5, 8, 6, 9, 10 (the first eight for
+// eight digits) sum to a multiple of 11; there is no separate check digit.
+// Accepted: 876543210. Rejected: 876543211.
 constexpr std::array kTfnWeights{1, 4, 3, 7, 5, 8, 6, 9, 10};
 static_assert(kTfnWeights.size() == 9);
 
+Verdict explain_AustraliaTFN(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 8 && text_len != 9))
+    return length_fault("8 or 9 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, text_len, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  int s = 0;
+  for (std::int32_t i = 0; i < text_len; ++i)
+    s += char_value(text[i]) * kTfnWeights[static_cast<std::size_t>(i)];
+  if (s % 11 != 0) return checksum_fault(-1, "weighted sum", -1);
+  return kAccepted;
+}
+
 int validate_AustraliaTFN(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 8 && text_len != 9)) return 0;
-  // The first eight digits in one word, a ninth in the top lane of a second.
+  // The first eight digits in one word, a ninth weighed alone.
   const std::uint64_t head = load_word(text);
-  if (!all_digit_bytes(head)) return 0;
-  // No separate check digit: the last digit is weighted like the others.
-  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(lane_values(head));
+  if (!all_digit_lanes(head)) return 0;
+  int s = lane_weighted_sum<lane_weights(kTfnWeights, 0)>(digit_values(head));
   if (text_len == 9) {
     if (!is_digit(text[8])) return 0;
     s += (text[8] - '0') * kTfnWeights[8];
   }
-  return s % 11 == 0;
+  return s % 11 == 0 ? 1 : 0;
 }
 
-// New Zealand National Health Index number AAANNNC: three letters without I
-// and O, three digits, and a check digit 11 - (weighted sum mod 11), where 10
-// stands as 0 and a remainder of 0 has no check digit.
+// New Zealand National Health Index number, NHI (316).
+// Layout: AAANNNC, three letters without I and O, three digits and a check
+// digit.
+// Rule: S weighs the values of the first six (A to Z numbered 1 to 24
+// without I and O, digits as themselves) 7, 6, 5, 4, 3, 2; the check digit
+// is 11 - (S mod 11), 10 standing as 0, and a remainder of 0 admits none.
+// Accepted: ABC1235. Rejected: abc1235 (lower case).
 constexpr std::array<std::uint8_t, 26> kNhiLetterValue = {
     1,  2, 3,  4,  5,  6,  7,  8,  0,  9,  10, 11, 12,  // A..M, I has none
     13, 0, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,  // N..Z, O has none
@@ -52,8 +72,28 @@ constexpr std::array<std::uint8_t, 256> kNhiValueOfByte = [] {
 }();
 static_assert(kNhiValueOfByte.size() == 256);
 
+Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len != 7) return length_fault("7 characters", text_len);
+  std::array<int, 7> values{};
+  for (int i = 0; i < 3; ++i) {
+    values[static_cast<std::size_t>(i)] = kNhiValueOfByte[text[i]];
+    if (values[static_cast<std::size_t>(i)] == 0)
+      return format_fault(i, "a letter A to Z other than I and O");
+  }
+  for (int i = 3; i < 7; ++i) {
+    if (!is_digit(text[i])) return format_fault(i, "a digit");
+    values[static_cast<std::size_t>(i)] = text[i] - '0';
+  }
+  const int r = weighted_sum(values.data(), kNhiWeights) % 11;
+  if (r == 0) return checksum_fault(6, "check digit", -1);
+  const int check = mod11_complement_mod10(r);
+  if (values[6] != check) return checksum_fault(6, "check digit", '0' + check);
+  return kAccepted;
+}
+
 int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 7) return 0;
+  // The same steps without a verdict to build, the sum unrolled.
   std::uint8_t values[7];
   for (int i = 0; i < 3; ++i) {
     values[i] = kNhiValueOfByte[text[i]];
@@ -65,12 +105,17 @@ int validate_NewZealandNHI(Text text, std::int32_t text_len) {
   }
   const int r = weighted_sum(values, kNhiWeights) % 11;
   if (r == 0) return 0;
-  return values[6] == mod11_complement_mod10(r);
+  return values[6] == mod11_complement_mod10(r) ? 1 : 0;
 }
 
-// New Zealand IRD number: 8 or 9 digits from 10000000 to 150000000, the last a
-// check digit over the eight before it (a leading 0 filling an 8-digit number)
-// by primary weights, or by secondary weights when the primary remainder is 1.
+// New Zealand Inland Revenue number, IRD (317).
+// Layout: eight or nine digits, the last the check digit.
+// Rule: the whole number lies from 10000000 to 150000000; over the eight
+// digits before the check digit (a leading 0 filling an eight-digit number),
+// r = S mod 11 under 3, 2, 7, 6, 5, 4, 3, 2, or when that is 1 under 7, 4, 3,
+// 2, 5, 2, 7, 6; the check digit is 0 for r = 0, 11 - r from 2, and none when
+// the second remainder is 1 too.
+// Accepted: 23456771 (second weights). Rejected: 09999999 (below the range).
 constexpr std::uint32_t kIrdLowest = 10000000;
 constexpr std::uint32_t kIrdHighest = 150000000;
 constexpr std::array kIrdPrimaryWeights{3, 2, 7, 6, 5, 4, 3, 2};
@@ -78,30 +123,46 @@ static_assert(kIrdPrimaryWeights.size() == 8);
 constexpr std::array kIrdSecondaryWeights{7, 4, 3, 2, 5, 2, 7, 6};
 static_assert(kIrdSecondaryWeights.size() == 8);
 
+Verdict explain_NewZealandIRD(Text text, std::int32_t text_len) {
+  if (text == nullptr || (text_len != 8 && text_len != 9))
+    return length_fault("8 or 9 digits", text_len);
+  if (const std::int32_t at = first_place_outside(text, text_len, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  const std::uint32_t value = number_of_chars(text, text_len);
+  if (value < kIrdLowest || value > kIrdHighest)
+    return format_fault(-1, "a number from 10000000 to 150000000");
+  std::uint8_t base[8] = {};
+  const std::int32_t padding = 9 - text_len;
+  for (std::int32_t i = 0; i + 1 < text_len; ++i)
+    base[padding + i] = static_cast<std::uint8_t>(text[i] - '0');
+  int r = weighted_sum(base, kIrdPrimaryWeights) % 11;
+  if (r == 1) r = weighted_sum(base, kIrdSecondaryWeights) % 11;
+  if (r == 1) return checksum_fault(text_len - 1, "check digit", -1);
+  const int check = mod11_complement_or_zero(r);
+  if (text[text_len - 1] - '0' != check)
+    return checksum_fault(text_len - 1, "check digit", '0' + check);
+  return kAccepted;
+}
+
 namespace {
 
-// The IRD check over the digits of a number of kLength digits: its first
-// eight in one word, the check digit last.
+// The IRD check of a number of kLength digits: its last eight in one word,
+// the first eight (from the base's second place for eight digits, its
+// leading 0 weighing nothing) in another.
 template <int kLength>
 int ird_check(Text text) {
-  // An 8-digit number meets the weights from the second on (its leading 0
-  // weighs nothing).
   constexpr int kOffset = 9 - kLength;
-  std::uint32_t last_eight = 0;
-  if (!eight_digits_number(text + kLength - 8, last_eight)) return 0;
-  std::uint32_t value = last_eight;
-  if (kLength == 9) {
-    if (!is_digit(text[0])) return 0;
-    value += static_cast<std::uint32_t>(text[0] - '0') * 100000000U;
-  }
+  if (!all_digit_lanes(load_word(text + kLength - 8))) return 0;
+  if (kLength == 9 && !is_digit(text[0])) return 0;
+  const std::uint32_t value = number_of_chars(text, kLength);
   if (value < kIrdLowest || value > kIrdHighest) return 0;
-  const std::uint64_t values = lane_values(load_word(text));
+  const std::uint64_t values = digit_values(load_word(text));
   int r = lane_weighted_sum<lane_weights(kIrdPrimaryWeights, kOffset)>(values) % 11;
   if (r == 1) {
     r = lane_weighted_sum<lane_weights(kIrdSecondaryWeights, kOffset)>(values) % 11;
     if (r == 1) return 0;
   }
-  return text[kLength - 1] - '0' == mod11_complement_or_zero(r);
+  return text[kLength - 1] - '0' == mod11_complement_or_zero(r) ? 1 : 0;
 }
 
 }  // namespace
@@ -111,82 +172,86 @@ int validate_NewZealandIRD(Text text, std::int32_t text_len) {
   return text_len == 9 ? ird_check<9>(text) : ird_check<8>(text);
 }
 
-// Japanese individual number (My Number): twelve digits, the last a check
-// digit 11 - (S mod 11), 0 for remainders 0 and 1, where S weights the digits
-// before it 2, 3, 4, 5, 6, 7, 2, ... from the right. Only the first twelve
-// digits are read; fewer are judged by the same rule.
+// Japanese individual number, My Number (335).
+// Layout: twelve digits, the last the check digit; other bytes are passed
+// over, and digits after the twelfth are not read.
+// Rule: some digit is not 0; the digits before the last, from the right,
+// weigh 2, 3, 4, 5, 6, 7, 2, 3, 4, 5, 6, and the check digit is 11 - (S mod
+// 11), remainders 0 and 1 giving 0. Fewer digits are judged by the same rule.
+// Accepted: 1234 5678 9018. Rejected: 000000000000.
 // The weights left to right for a full number; a shorter one meets the last.
 constexpr std::array kMyNumberWeights{6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
 static_assert(kMyNumberWeights.size() == 11);
 
-int validate_JapanMyNumber(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len <= 0) return 0;
-  // Most candidates open with their twelve digits: two words, the second
-  // overlapping the first, hold them all.
-  if (text_len >= 12) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 4);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t head_values = lane_values(head);
-      const std::uint64_t tail_values = lane_values(tail);
-      if ((head_values | tail_values) == 0) return 0;
-      const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
-                     small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
-                    11;
-      return byte_of(tail_values, 7) == mod11_complement_or_zero(r);
-    }
-  }
-  std::uint8_t digits[12];
-  const int count = collect_first_digits(text, text_len, digits, 12);
-  if (std::none_of(digits, digits + count, [](std::uint8_t d) { return d != 0; })) return 0;
-  const int r = weighted_sum_last(digits, kMyNumberWeights, count - 1) % 11;
-  return digits[count - 1] == mod11_complement_or_zero(r);
+Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return length_fault("12 digits", text_len);
+  std::uint8_t d[12];
+  const int count = collect_first_digits(text, text_len, d, 12);
+  if (count == 0) return length_fault("12 digits", 0);
+  if (std::all_of(d, d + count, [](std::uint8_t digit) { return digit == 0; }))
+    return format_fault(-1, "a digit other than 0");
+  const int check =
+      mod11_complement_or_zero(weighted_sum_last(d, kMyNumberWeights, count - 1) % 11);
+  if (d[count - 1] != check)
+    return checksum_fault(place_of(text, text_len, kDigitChars, count - 1), "check digit",
+                          '0' + check);
+  return kAccepted;
 }
 
-// Japanese corporate number: the first of its thirteen digits is a check digit
-// 9 - (S mod 9) over the twelve after it, weighted 2, 1, 2, 1, ... from the
-// second digit. Missing digits count 0.
+int validate_JapanMyNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr || text_len <= 0) return 0;
+  // Most candidates open with their twelve digits: two overlapping words,
+  // text[0, 8) and text[4, 12), hold them all.
+  if (text_len < 12) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 4);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const std::uint64_t tail_values = digit_values(tail);
+  if ((head_values | tail_values) == 0) return 0;
+  const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
+                 small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
+                11;
+  return byte_of(tail_values, 7) == mod11_complement_or_zero(r) ? 1 : 0;
+}
+
+// Japanese corporate number (336).
+// Layout: thirteen digits, the first the check digit; other bytes are passed
+// over, and digits after the thirteenth are not read.
+// Rule: the check digit is 9 - (S mod 9), where S weighs the twelve digits
+// after it 2, 1, 2, 1, ... from the second; digits the text lacks count 0.
+// Accepted: 7-1234-5678-9012. Rejected: 0123456789012 (0 is never a check
+// digit).
 constexpr std::array kCorporateWeights{2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1};
 static_assert(kCorporateWeights.size() == 12);
 
-int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
-  if (text == nullptr) return 0;
-  // Most candidates open with their thirteen digits: two words, the second
-  // overlapping the first, hold them all. The weights start at the second
-  // character: character i meets kCorporateWeights[i - 1].
-  if (text_len >= 13) {
-    const std::uint64_t head = load_word(text);
-    const std::uint64_t tail = load_word(text + 5);
-    if (all_digit_bytes(head) && all_digit_bytes(tail)) {
-      const std::uint64_t head_values = lane_values(head);
-      const int s =
-          small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
-          small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(lane_values(tail));
-      return byte_of(head_values, 0) == 9 - s % 9;
-    }
-  }
-  std::uint8_t digits[13] = {};
-  collect_first_digits(text, text_len, digits, 13);
-  const int s = weighted_sum(digits + 1, kCorporateWeights);
-  return digits[0] == 9 - s % 9;
+Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr) return length_fault("13 digits", -1);
+  std::uint8_t d[13] = {};
+  // A text without digits is judged as thirteen zeros, and 0 is never a
+  // check digit.
+  if (collect_first_digits(text, text_len, d, 13) == 0) return length_fault("13 digits", 0);
+  const int check = 9 - weighted_sum(d + 1, kCorporateWeights) % 9;
+  if (d[0] != check)
+    return checksum_fault(place_of(text, text_len, kDigitChars, 0), "check digit", '0' + check);
+  return kAccepted;
 }
 
-// Until this family has plain readings of its own, a verdict from the
-// entry's answer.
-Verdict explain_AustraliaTFN(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_AustraliaTFN(text, text_len));
-}
-Verdict explain_NewZealandNHI(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_NewZealandNHI(text, text_len));
-}
-Verdict explain_NewZealandIRD(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_NewZealandIRD(text, text_len));
-}
-Verdict explain_JapanMyNumber(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_JapanMyNumber(text, text_len));
-}
-Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len) {
-  return interim_verdict(validate_JapanCorporateNumber(text, text_len));
+int validate_JapanCorporateNumber(Text text, std::int32_t text_len) {
+  if (text == nullptr) return 0;
+  // Most candidates open with their thirteen digits: two overlapping words,
+  // text[0, 8) and text[5, 13), hold them all. Character i meets
+  // kCorporateWeights[i - 1].
+  if (text_len < 13) return explain_JapanCorporateNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head = load_word(text);
+  const std::uint64_t tail = load_word(text + 5);
+  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
+    return explain_JapanCorporateNumber(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t head_values = digit_values(head);
+  const int s = small_lane_weighted_sum<lane_weights(kCorporateWeights, -1)>(head_values) +
+                small_lane_weighted_sum<lane_weights(kCorporateWeights, 4, 7)>(digit_values(tail));
+  return byte_of(head_values, 0) == 9 - s % 9 ? 1 : 0;
 }
 
 }  // namespace dlpv

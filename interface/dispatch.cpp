@@ -236,12 +236,125 @@ constexpr CodeName kCodeNames[] = {
     {370, "LEADING_DIGIT_CATEGORY"},
 };
 
+// How each code's candidates are written: the characters, separators and
+// lengths its validator accepts, for --list and docs/codes.md (D a digit, L a
+// letter, X any character; YY, MM, DD a date's fields).
+struct CodeLayout {
+  std::uint32_t code;
+  const char* layout;
+};
+
+constexpr CodeLayout kCodeLayouts[] = {
+    {101,
+     "LLLLLLLLDDLDDL from the first character, either case; nothing but non-alphanumerics after"},
+    {102, "up to 32 letters and digits, either case, any other bytes between them"},
+    {103, "up to 10 digits, any other bytes between them"},
+    {104, "DDD-DD-DDDD-L or DDD-DD-DDDD-LX, or the same without the hyphens"},
+    {105, "YYYYMMDD, YYYY-M-D or YY-M-D; any one non-digit as separator, the same twice"},
+    {106,
+     "8 or 11 letters and digits, any other bytes between them; country (5th and 6th) upper case"},
+    {107,
+     "13 digits, then the 2-digit key, with or without one blank before it (digits between are "
+     "ignored)"},
+    {108, "DDDDDDDD-L: hyphen required, upper-case letter"},
+    {109, "DDDDDDDL or DDDDDDDLW, upper case; from 10 characters on the rest is not read"},
+    {110, "DDDDDDDDDDD: 11 digits, month coding the century"},
+    {111, "DDMMYYCNNNX: C is +, - or A; 11 characters"},
+    {113, "LLLLDDDDDDDD, 12 to 15 characters; blanks, tabs, CR, LF, FF, ':', '.', '-' anywhere"},
+    {114, "DDMMYY, then anything: at least 6 characters"},
+    {115, "any 4 characters, then DDMMYY: exactly 10 characters"},
+    {116, "11 digits, blanks and hyphens anywhere; 11 to 13 characters"},
+    {117, "11 digits; blanks and hyphens skipped, missing digits count 0; 11 characters"},
+    {118, "8 digits; blanks and hyphens skipped, missing digits count 0; 8 characters"},
+    {119, "8 digits; blanks and hyphens skipped; at most 10 characters"},
+    {120, "LLLDDDDDD: 3 upper-case letters, 6 digits"},
+    {121, "LLLLYYMMDD, LLLYYMMDDXXX, LLLLYYMMDDXXX or LLLLYYMMDDXXXXXXXX; either case"},
+    {122, "YYMMDDSSSSCAZ: 13 digits"},
+    {123, "a first name, a blank, a last name of one or more words; any case, accents folded"},
+    {124, "14 digits, any other bytes between them"},
+    {125, "DDDDDDD, or two letters and DDDDD; 7 characters"},
+    {126, "DDDDDDDDDDD: 11 digits, not all zero"},
+    {300, "LDDDDDDDL: S, T, F or G, 7 digits, upper-case check letter"},
+    {301, "DDD.DDD.DDD-DD: 14 characters; any 2 non-digits among the first 11, then '-'"},
+    {302,
+     "YYMMDD NNN CC: 11 digits and 2 separators (blank, tab, CR, LF, FF, ':', '.', '-') anywhere"},
+    {303, "YYMMDDNNNC: 10 digits, month +20 for the 1800s, +40 for the 2000s"},
+    {304, "YYMMDD/NNNC: 11 characters, 10 digits and 1 non-digit anywhere"},
+    {305, "GYYMMDDSSSC: 11 digits, G from 1 to 6"},
+    {306,
+     "0 or +CC, then 10 or 11 digits; (0...) or a short number such as 112; other bytes anywhere"},
+    {307, "NYYMMDDSSSC: 11 digits, N from 1 to 8"},
+    {308, "16 letters and digits, upper-case check letter; any other bytes between them"},
+    {309, "DDMMYY-NNNNN: 12 characters, 1 non-digit anywhere after the date"},
+    {310, "GYYMMDDSSSC: 11 digits, the last character the check digit"},
+    {311, "SYYMMDDJJNNNC: 13 digits, county JJ 01 to 52 or 99"},
+    {312, "YYMMDD/NNNC: 10 digits, any other bytes between them, month +50"},
+    {313, "DDMMYYYRRBBBK: 13 digits"},
+    {314, "YYMMDD-NNNC or YYYYMMDD-NNNC; the separator any non-digit after the date"},
+    {315, "8 or 9 digits"},
+    {316, "LLLDDDD: 3 upper-case letters other than I and O, 4 digits"},
+    {317, "8 or 9 digits, from 10000000 to 150000000"},
+    {318, "19 digits from 622126 to 622925; blanks and tabs between them"},
+    {319, "8 or 9 upper-case letters and digits; the check character last, A for 10"},
+    {320, "12 digits"},
+    {321, "YYMMDD, then any 8 characters: exactly 14 characters"},
+    {322, "6 or + with 10 or 11 digits, or 0 with 9 or 10 digits; other bytes anywhere"},
+    {323, "11 digits, or a 2-character prefix and 11 digits"},
+    {324, "0 with 11 digits and '-' as first separator; + with 12 digits and one separator kind"},
+    {325, "DDMMYYYRRBBBK: 13 digits"},
+    {326, "DDMMYYYRRBBBK: 13 digits"},
+    {327, "DDMMYYYRRBBBK: 13 digits"},
+    {328, "DDMMYYYRRBBBK: 13 digits"},
+    {329, "DDMMYYYRRBBBK: 13 digits"},
+    {333, "15 to 19 characters; the first 6 digits in the listed bank ranges"},
+    {334, "DD.DDD.DDD/DDDD-DD exactly"},
+    {335, "12 digits, any other bytes between them; digits after the 12th not read"},
+    {336, "13 digits, the check digit first; any other bytes between them"},
+    {337, "13 digits"},
+    {338, "10 digits, any other bytes between them"},
+    {339, "11 digits, any other bytes between them"},
+    {340, "6-digit issuer number, first digit not 0; other bytes skipped"},
+    {341, "12 characters: 10 digits, the check digit, any last character"},
+    {342,
+     "19 digits from 506100-506199, 507865-507964 or 650000-659999; any other bytes between them"},
+    {343, "0 or +43, an area code, then a non-digit or the end"},
+    {344, "0 or +32, an area code, then a non-digit or the end"},
+    {345, "0 or +359, an area code, then a non-digit or the end"},
+    {346, "0 or +385, an area code, then a non-digit or the end"},
+    {347, "0 or +357, an area code, then a non-digit or the end"},
+    {348, "0 or +420, an area code, then a non-digit or the end"},
+    {349, "an area code, or +45 and one; then a non-digit or the end"},
+    {350, "an area code, or +372 and one; then a non-digit or the end"},
+    {351, "0 or +358, an area code, then a non-digit or the end"},
+    {352, "an area code, or +30 and one; then a non-digit or the end"},
+    {353, "0 or +36, an area code, then a non-digit or the end"},
+    {354, "0 or +353, an area code, then a blank, '-' or exactly 7 digits"},
+    {355, "0 or +39, an area code, then a blank, '-' or exactly 6 digits"},
+    {356, "an area code, or +371 and one; then a blank, '-' or 5 to 7 digits"},
+    {357, "0 or +370, an area code, then a blank, '-' or exactly 7 digits"},
+    {358, "0 or +352, an area code, then a blank, '-' or exactly 6 digits"},
+    {359, "an area code, or +356 and one; then a blank, '-' or exactly 2 digits"},
+    {360, "0 or +31, an area code, then a blank, '-' or exactly 7 digits"},
+    {361, "an area code, or +48 and one; then a non-digit or the end"},
+    {362, "an area code, or +351 and one; then a non-digit or the end"},
+    {363, "0 or +40, an area code, then a non-digit or the end"},
+    {364, "0 or +421, an area code, then a blank, '-' or exactly 7 digits"},
+    {365, "0 or +386, an area code, then a blank, '-' or exactly 7 digits"},
+    {366, "an area code, or +34 and one; then a non-digit or the end"},
+    {367, "0 or +46, an area code, then a non-digit or the end"},
+    {368, "YYYYMMDDSSSCC: 13 digits; other bytes after the date skipped"},
+    {369, "digits, the last one the check digit"},
+    {370, "starting with 1, 2, 3, 5, 6, 45, 70 to 72, 90, 91, 98 or 99"},
+};
+
 constexpr std::array<Row, kRowCount> build_table() {
   std::array<Row, kRowCount> table{};
   for (const CodeRange& range : kRows)
     for (std::uint32_t code = range.first; code <= range.last; ++code)
       table[code - kFirstCode] = range.row;
   for (const CodeName& named : kCodeNames) table[named.code - kFirstCode].name = named.name;
+  for (const CodeLayout& written : kCodeLayouts)
+    table[written.code - kFirstCode].layout = written.layout;
   return table;
 }
 
@@ -272,6 +385,15 @@ constexpr bool every_code_named_once() {
   return std::size(kCodeNames) == codes_with_rows();
 }
 static_assert(every_code_named_once(), "every code with a row has one name, and only those");
+
+constexpr bool every_code_has_one_layout() {
+  for (const Row& row : kTable)
+    if ((row.kind == RowKind::kValidator) != (row.layout != nullptr)) return false;
+  for (std::size_t i = 1; i < std::size(kCodeLayouts); ++i)
+    if (kCodeLayouts[i].code <= kCodeLayouts[i - 1].code) return false;
+  return std::size(kCodeLayouts) == codes_with_rows();
+}
+static_assert(every_code_has_one_layout(), "every code with a row has one layout, and only those");
 
 bool precondition_holds(Precondition precondition, const unsigned char* text,
                         std::int32_t text_len) {

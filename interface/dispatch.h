@@ -39,6 +39,7 @@ struct Row {
   const char* validator = nullptr;    // the validator's name, or the date check applied
   const char* name = nullptr;         // the code's own name: IBAN, SPAIN_DNI, PHONE_AUSTRIA
   const char* description = nullptr;  // what the code identifies, for --list
+  const char* layout = nullptr;       // how a candidate is written: "DDDDDDDD-L (hyphen required)"
 };
 
 // The row of a code, or nullptr when the code is outside 101..370.

@@ -15,8 +15,6 @@ using Text = const unsigned char*;
 using MutableText = unsigned char*;
 
 // identity/western_europe.cpp
-int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len);  // 101
-Verdict explain_Alnum14OddEvenCheck(Text text, std::int32_t text_len);
 int validate_FranceNIR(Text text, std::int32_t text_len);  // 107
 Verdict explain_FranceNIR(Text text, std::int32_t text_len);
 int validate_SpainDNI(Text text);  // 108, length 10
@@ -28,7 +26,7 @@ Verdict explain_BelgiumNationalNumber(Text text, std::int32_t text_len);
 int validate_ItalyFiscalCode(Text text, std::int32_t text_len);  // 308
 Verdict explain_ItalyFiscalCode(Text text, std::int32_t text_len);
 
-// identity/poland_finland_estonia_turkey.cpp
+// identity/poland_finland_turkey.cpp
 int validate_PolandPESEL(Text text, std::int32_t text_len);  // 110
 Verdict explain_PolandPESEL(Text text, std::int32_t text_len);
 int validate_FinlandHETU(Text text);  // 111, length 11
@@ -37,20 +35,22 @@ int validate_TurkeyIdentityNumber(Text text, std::int32_t text_len);  // 117
 Verdict explain_TurkeyIdentityNumber(Text text, std::int32_t text_len);
 int validate_PolandIDCard(Text text, std::int32_t text_len);  // 120
 Verdict explain_PolandIDCard(Text text, std::int32_t text_len);
-int validate_EstoniaPersonalCode(Text text, std::int32_t text_len);  // 305
-Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len);
 
-// identity/bulgaria_and_date_codes.cpp
-int validate_Letters4Digits8Date(Text text, std::int32_t text_len);  // 113
-Verdict explain_Letters4Digits8Date(Text text, std::int32_t text_len);
+// identity/bulgaria.cpp
 int validate_BulgariaEGN(Text text, std::int32_t text_len);  // 303
 Verdict explain_BulgariaEGN(Text text, std::int32_t text_len);
+
+// identity/numbers_by_form_with_dates.cpp
+int validate_Letters4Digits8Date(Text text, std::int32_t text_len);  // 113
+Verdict explain_Letters4Digits8Date(Text text, std::int32_t text_len);
 int validate_Digits10DateMod11(Text text, std::int32_t text_len);  // 304
 Verdict explain_Digits10DateMod11(Text text, std::int32_t text_len);
 int validate_Digits11DateMod11(Text text, std::int32_t text_len);  // 307
 Verdict explain_Digits11DateMod11(Text text, std::int32_t text_len);
 
-// identity/weighted_codes.cpp
+// identity/numbers_by_form.cpp
+int validate_Alnum14OddEvenCheck(Text text, std::int32_t text_len);  // 101
+Verdict explain_Alnum14OddEvenCheck(Text text, std::int32_t text_len);
 int validate_Digits11Luhn(Text text, std::int32_t text_len);  // 116
 Verdict explain_Digits11Luhn(Text text, std::int32_t text_len);
 int validate_Digits8Weighted1237(Text text, std::int32_t text_len);  // 118
@@ -63,10 +63,24 @@ int validate_Code7PowersOfTwo(MutableText text, std::int32_t text_len);  // 125,
 Verdict explain_Code7PowersOfTwo(MutableText text, std::int32_t text_len);
 int validate_Digits11Mod11(Text text, std::int32_t text_len);  // 126
 Verdict explain_Digits11Mod11(Text text, std::int32_t text_len);
+int validate_Alnum9Mod11(Text text, std::int32_t text_len);  // 319
+Verdict explain_Alnum9Mod11(Text text, std::int32_t text_len);
+int validate_Digits10UnitsMod10(Text text, std::int32_t text_len);  // 338
+Verdict explain_Digits10UnitsMod10(Text text, std::int32_t text_len);
+int validate_Digits11UnitsMod10(Text text, std::int32_t text_len);  // 339
+Verdict explain_Digits11UnitsMod10(Text text, std::int32_t text_len);
+int validate_Digits12Mod11(Text text, std::int32_t text_len);  // 341
+Verdict explain_Digits12Mod11(Text text, std::int32_t text_len);
+int validate_DescendingWeightsMod11(Text text, std::int32_t text_len);  // 369
+Verdict explain_DescendingWeightsMod11(Text text, std::int32_t text_len);
+int validate_LeadingDigitCategory(Text text, std::int32_t text_len);  // 370
+Verdict explain_LeadingDigitCategory(Text text, std::int32_t text_len);
 
 // identity/baltic_sweden_luxembourg.cpp
 int validate_LatviaPersonalCode(Text text, std::int32_t text_len);  // 309
 Verdict explain_LatviaPersonalCode(Text text, std::int32_t text_len);
+int validate_EstoniaPersonalCode(Text text, std::int32_t text_len);  // 305
+Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len);
 int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len);  // 310
 Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len);
 int validate_SwedenPersonnummer(Text text, std::int32_t text_len);  // 314
@@ -95,20 +109,6 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len);  // 335
 Verdict explain_JapanMyNumber(Text text, std::int32_t text_len);
 int validate_JapanCorporateNumber(Text text, std::int32_t text_len);  // 336
 Verdict explain_JapanCorporateNumber(Text text, std::int32_t text_len);
-
-// identity/weighted_and_prefix_rules.cpp
-int validate_Alnum9Mod11(Text text, std::int32_t text_len);  // 319
-Verdict explain_Alnum9Mod11(Text text, std::int32_t text_len);
-int validate_Digits10UnitsMod10(Text text, std::int32_t text_len);  // 338
-Verdict explain_Digits10UnitsMod10(Text text, std::int32_t text_len);
-int validate_Digits11UnitsMod10(Text text, std::int32_t text_len);  // 339
-Verdict explain_Digits11UnitsMod10(Text text, std::int32_t text_len);
-int validate_Digits12Mod11(Text text, std::int32_t text_len);  // 341
-Verdict explain_Digits12Mod11(Text text, std::int32_t text_len);
-int validate_DescendingWeightsMod11(Text text, std::int32_t text_len);  // 369
-Verdict explain_DescendingWeightsMod11(Text text, std::int32_t text_len);
-int validate_LeadingDigitCategory(Text text, std::int32_t text_len);  // 370
-Verdict explain_LeadingDigitCategory(Text text, std::int32_t text_len);
 
 // identity/americas.cpp
 int validate_USNPI(Text text, std::int32_t text_len);  // 103

@@ -8,6 +8,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -97,7 +98,11 @@ TEST(ThailandID, AcceptsTheModulo11CheckDigit) {
 TEST(AfricaAsia, ANonDigitInADigitPlaceRejects) {
   const std::pair<std::uint32_t, std::string_view> numbers[] = {
       {122, "8001015009087"}, {300, "S1234567D"}, {320, "234123412346"}, {337, "1234567890121"}};
-  for (const auto& [code, number] : numbers) {
+  // Plain names rather than a structured binding, which the lambda could not
+  // capture under clang 14.
+  for (const auto& entry : numbers) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     ASSERT_EQ(answer(code, number), 1) << number;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
       EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
@@ -113,6 +118,37 @@ TEST(AfricaAsia, NullTextAndNegativeLengthsReject) {
     EXPECT_EQ(validate_external_entity_value_impl(code, text, -13), 0) << code;
     EXPECT_EQ(answer(code, std::string(10000, '1')), 0) << code;
   }
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check character, the one the rule expected.
+TEST(AfricaAsia, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(122, {
+                           {"8001015009087", Fault::kNone},
+                           {"8001015009086", Fault::kChecksum, 12, '7'},
+                           {"8001015009285", Fault::kFormat, 10},
+                           {"8002305009084", Fault::kDate, 0},
+                           {"80010150090A7", Fault::kFormat, 11},
+                           {"800101500908", Fault::kLength},
+                       });
+  expect_verdicts(300, {
+                           {"T1234567J", Fault::kNone},
+                           {"S1234567E", Fault::kChecksum, 8, 'D'},
+                           {"M1234567D", Fault::kComponent, 0},
+                           {"S12345A7D", Fault::kFormat, 6},
+                           {"S1234567", Fault::kLength},
+                       });
+  expect_verdicts(320, {
+                           {"234123412346", Fault::kNone},
+                           {"234123412347", Fault::kChecksum, 11, '6'},
+                           {"2341 2341 2346", Fault::kLength},
+                       });
+  expect_verdicts(337, {
+                           {"1100000000041", Fault::kNone},
+                           {"1234567890122", Fault::kChecksum, 12, '1'},
+                           {"12345678901A1", Fault::kFormat, 11},
+                       });
 }
 
 }  // namespace

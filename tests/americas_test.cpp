@@ -10,6 +10,7 @@
 #include "tests/support/cases.h"
 #include "tests/support/debug_capture.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -97,7 +98,10 @@ TEST(USMedicareHICN, ANonDigitInTheNumberRejects) {
   // Each claim number with the length of its social security number part.
   const std::pair<std::string_view, std::size_t> claims[] = {
       {"123-45-6789-A", 11}, {"123456789A", 9}, {"123456789C7", 9}, {"123-45-6789-BAZZ", 11}};
-  for (const auto& [claim, number_len] : claims) {
+  for (const auto& entry : claims) {
+    // Names the lambda can capture (clang 14 does not capture a structured binding).
+    const std::string_view claim = entry.first;
+    const std::size_t number_len = entry.second;
     ASSERT_EQ(answer(104, claim), 1) << claim;
     for_each_non_digit_in_a_digit_place(claim, [&](std::string_view v, std::size_t place) {
       if (place < number_len) {
@@ -317,6 +321,55 @@ TEST(Americas, LongCandidatesAreReadOnlyToTheirEnd) {
   EXPECT_EQ(answer(103, blanks + "1234567893" + blanks), 1);
   EXPECT_EQ(answer(103, std::string(10000, '0')), 0);
   for (std::uint32_t code : {104u, 121u, 301u, 334u}) EXPECT_EQ(answer(code, blanks), 0) << code;
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check character, the one the rule expected.
+TEST(Americas, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(103, {
+                           {"123-456-7893", Fault::kNone},
+                           {"1234567890", Fault::kChecksum, 9, '3'},
+                           {"123-456-7890", Fault::kChecksum, 11, '3'},
+                           {"12345678901", Fault::kLength},
+                           {"", Fault::kLength},
+                       });
+  expect_verdicts(104, {
+                           {"123-45-6789-C7", Fault::kNone},
+                           {"123-45-6789-A1", Fault::kComponent, 13},
+                           {"123-45-6789-Q", Fault::kComponent, 12},
+                           {"123-45-6789-C", Fault::kFormat},
+                           {"123.45.6789-A", Fault::kFormat, 3},
+                           {"12345678XA", Fault::kFormat, 8},
+                           {"123456789", Fault::kLength},
+                       });
+  expect_verdicts(121, {
+                           {"GOMA750315AB8", Fault::kNone},
+                           {"goma750315ab8", Fault::kNone},
+                           {"GOMA750315AB9", Fault::kChecksum, 12, '8'},
+                           {"GOMA750315AF0", Fault::kFormat, 12},
+                           {"GOMA750315HDFRRNE9", Fault::kChecksum, 17, '8'},
+                           {"GODE561331", Fault::kDate, 4},
+                           {"GO1E561231", Fault::kFormat, 2},
+                           {"GOMA750315\0B8"sv, Fault::kFormat, 10},
+                           {"GOMA75031", Fault::kLength},
+                       });
+  expect_verdicts(301, {
+                           {"111444777xy-35", Fault::kNone},
+                           {"111.444.777-36", Fault::kChecksum, 13, '5'},
+                           {"111.444.777-45", Fault::kChecksum, 12, '3'},
+                           {"111.444.777.35", Fault::kFormat, 11},
+                           {"111.444.777-3a", Fault::kFormat, 13},
+                           {"11144477735", Fault::kLength},
+                       });
+  expect_verdicts(334, {
+                           {"11.222.333/0001-81", Fault::kNone},
+                           {"11.222.333/0001-82", Fault::kChecksum, 17, '1'},
+                           {"11.222.333/0001-91", Fault::kChecksum, 16, '8'},
+                           {"11 222.333/0001-81", Fault::kFormat, 2},
+                           {"11.222.333-0001/81", Fault::kFormat, 10},
+                           {"11.222.333/0001-8", Fault::kLength},
+                       });
 }
 
 }  // namespace

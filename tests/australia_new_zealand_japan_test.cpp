@@ -9,6 +9,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -168,7 +169,11 @@ TEST(AustraliaNewZealandJapan, ANonDigitInADigitPlace) {
                                                                {316, "ABC1235"},
                                                                {317, "23456702"},
                                                                {317, "136410132"}};
-  for (const auto& [code, number] : strict) {
+  // Plain names rather than structured bindings, which the lambdas could not
+  // capture under clang 14.
+  for (const auto& entry : strict) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     ASSERT_EQ(answer(code, number), 1) << number;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t) {
       EXPECT_EQ(answer(code, v), 0) << code << " " << printable(v);
@@ -178,7 +183,9 @@ TEST(AustraliaNewZealandJapan, ANonDigitInADigitPlace) {
                                                                  {335, "1234567890189"},
                                                                  {336, "7123456789012"},
                                                                  {336, "71234567890129"}};
-  for (const auto& [code, number] : skipping) {
+  for (const auto& entry : skipping) {
+    const std::uint32_t code = entry.first;
+    const std::string_view number = entry.second;
     for_each_non_digit_in_a_digit_place(number, [&](std::string_view v, std::size_t place) {
       const std::string without =
           std::string(number.substr(0, place)) + std::string(number.substr(place + 1));
@@ -204,6 +211,48 @@ TEST(AustraliaNewZealandJapan, LongCandidatesAreReadOnlyToTheirEnd) {
   EXPECT_EQ(answer(336, blanks + "7123456789012"), 1);
   EXPECT_EQ(answer(336, blanks), 0);
   for (std::uint32_t code : {315u, 316u, 317u}) EXPECT_EQ(answer(code, blanks), 0) << code;
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check digit, the one the rule expected.
+TEST(AustraliaNewZealandJapan, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(315, {
+                           {"876543210", Fault::kNone},
+                           {"876543211", Fault::kChecksum},
+                           {"12345678A", Fault::kFormat, 8},
+                           {"1234567", Fault::kLength},
+                       });
+  expect_verdicts(316, {
+                           {"ABC1235", Fault::kNone},
+                           {"ABC1236", Fault::kChecksum, 6, '5'},
+                           {"ABC1030", Fault::kChecksum, 6},  // remainder 0: no digit fits
+                           {"IBC1235", Fault::kFormat, 0},
+                           {"ABC12A5", Fault::kFormat, 5},
+                           {"ABC123", Fault::kLength},
+                       });
+  expect_verdicts(317, {
+                           {"23456771", Fault::kNone},
+                           {"23456703", Fault::kChecksum, 7, '2'},
+                           {"23457130", Fault::kChecksum, 7},  // both remainders 1
+                           {"09999999", Fault::kFormat},
+                           {"4909857A", Fault::kFormat, 7},
+                           {"4909857", Fault::kLength},
+                       });
+  expect_verdicts(335, {
+                           {"1234 5678 9018", Fault::kNone},
+                           {"123456789019", Fault::kChecksum, 11, '8'},
+                           {"1234 5678 9019", Fault::kChecksum, 13, '8'},
+                           {"000000000000", Fault::kFormat},
+                           {"abc-def", Fault::kLength},
+                           {"", Fault::kLength},
+                       });
+  expect_verdicts(336, {
+                           {"7-1234-5678-9012", Fault::kNone},
+                           {"7123456789013", Fault::kChecksum, 0, '6'},
+                           {"0123456789012", Fault::kChecksum, 0, '7'},
+                           {"no digits", Fault::kLength},
+                       });
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Latvian (309), Estonian/Lithuanian (310), Swedish (314) and Luxembourg (368)
-// personal codes.
+// Latvian (309), Estonian (305), Estonian/Lithuanian (310), Swedish (314)
+// and Luxembourg (368) personal codes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/junk.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -37,6 +38,60 @@ TEST(LatviaPersonalCode, Rejects) {
                           {"010190--2349", 0},
                           {"01019012349", 0},
                           {"0101901234901", 0},
+                      });
+}
+
+TEST(EstoniaPersonalCode, AcceptsRealCodes) {
+  expect_answers(305, {
+                          {"36205030034", 1},
+                          {"36606130166", 1},
+                          {"38002090113", 1},
+                          {"36703010079", 1},
+                          {"36412140053", 1},
+                          {"37105250048", 1},
+                          {"35806110178", 1},
+                          {"38411280151", 1},
+                          {"38004160054", 1},
+                          {"37406220030", 1},
+                          {"37207010076", 1},
+                          {"46104090101", 1},
+                          {"47306160017", 1},
+                          {"35712020095", 1},
+                          // Lithuanian codes follow the same rule.
+                          {"33309240064", 1},
+                          {"35002125431", 1},
+                          {"48504140959", 1},
+                          {"61205010081", 1},
+                      });
+}
+
+TEST(EstoniaPersonalCode, SecondWeightsOnlyAfterARemainderOf10) {
+  expect_answers(305, {
+                          {"38501011239", 1},  // first remainder 9
+                          {"38501010087", 1},  // 10, then 7
+                          {"38501010080", 0},  // 10 must not count as 0 at once
+                          {"38501011610", 1},  // 10 twice: check 0
+                          {"38501011611", 0},
+                          {"38501011238", 0},
+                      });
+}
+
+TEST(EstoniaPersonalCode, RejectsFirstDigitDateAndNonDigits) {
+  expect_answers(305, {
+                          // Each with the check digit its sum would give.
+                          {"18501011237", 1},
+                          {"68501011231", 1},
+                          {"08501011236", 0},
+                          {"78501011232", 0},
+                          {"88501011233", 0},
+                          {"98501011234", 0},
+                          {"38513011231", 0},  // month 13
+                          {"38502301233", 0},  // 30 February
+                          {"30102291237", 1},  // 29 February 2001
+                          {"3850101123a", 0},
+                          {"38501011:39", 0},
+                          {"3850101123", 0},
+                          {"385010112390", 0},
                       });
 }
 
@@ -76,7 +131,8 @@ TEST(EstoniaLithuaniaPersonalCode, Rejects) {
   expect_answers(310, {
                           {"39001010001", 0},
                           {"36205030035", 0},
-                          {"39001310000", 0},  // month 13
+                          {"39001310000", 0},  // 31 January, but the check character
+                          {"39013010000", 0},  // month 13
                           {"39002300000", 0},
                           {"3900101A234", 0},
                           {"390010100", 0},  // shorter than the ten weighted characters
@@ -203,6 +259,57 @@ TEST(BalticSwedenLuxembourg, NullTextAndNegativeLengthsReject) {
 
 TEST(BalticSwedenLuxembourg, ArbitraryBytesStayInsideTheCandidate) {
   for (std::uint32_t code : {309u, 310u, 314u, 368u}) testing::run_junk(code);
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check digit, the one the rule expected.
+TEST(BalticSwedenLuxembourg, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(309, {
+                           {"010190-12349", Fault::kNone},
+                           {"0101901-2349", Fault::kNone},
+                           {"010190-12348", Fault::kChecksum, 11, '9'},
+                           {"01019012349-", Fault::kNone},
+                           {"0101901234-8", Fault::kChecksum, 11, '9'},
+                           {"290297-12343", Fault::kDate, 0},
+                           {"01019A-12349", Fault::kFormat, 5},
+                           {"010190--2349", Fault::kFormat},
+                           {"01019012349", Fault::kLength},
+                       });
+  expect_verdicts(305, {
+                           {"38501010087", Fault::kNone},
+                           {"38501011238", Fault::kChecksum, 10, '9'},
+                           {"78501011232", Fault::kFormat, 0},
+                           {"38513011231", Fault::kDate, 1},
+                           {"3850101123a", Fault::kFormat, 10},
+                           {"3850101123", Fault::kLength},
+                       });
+  expect_verdicts(310, {
+                           {"39001010238", Fault::kNone},
+                           {"39001010001", Fault::kChecksum, 10, '0'},
+                           {"3900101   /", Fault::kChecksum, 10, '.'},  // a negative remainder
+                           {"39013010000", Fault::kDate, 1},
+                           {"3900A010000", Fault::kFormat, 4},
+                           {"390010100", Fault::kLength},
+                       });
+  expect_verdicts(314, {
+                           {"19900115-0060", Fault::kNone},
+                           {"900115-0061", Fault::kChecksum, 10, '0'},
+                           {"19000229-1235", Fault::kDate, 0},
+                           {"900115--060", Fault::kFormat},
+                           {"900115-006X", Fault::kFormat, 10},
+                           {"9001150060", Fault::kLength},
+                       });
+  expect_verdicts(368, {
+                           {"1990011500101", Fault::kNone},
+                           {"1990011500102", Fault::kChecksum, 12, '1'},
+                           {"1990011500111", Fault::kChecksum, 11, '0'},
+                           {"19900115 001 02", Fault::kChecksum, 14, '1'},
+                           {"1990023000101", Fault::kDate, 0},
+                           {"1990O11500101", Fault::kFormat, 4},
+                           {"19900115001010", Fault::kLength},
+                           {"199001", Fault::kLength},
+                       });
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ int main(void) {
   char long_path[2000];
   const char* stored;
 
-  expect(validate_external_entity_value_impl(105, date, (int32_t)strlen(date)), 1, "date");
+  expect(validate_external_entity_value_impl(DLPV_CODE_DATE, date, (int32_t)strlen(date)), 1,
+         "date");
   expect(validate_external_entity_value_impl(105, bad_date, (int32_t)strlen(bad_date)), 0,
          "bad date");
   expect(validate_external_entity_value_impl(0, NULL, -1), 1, "code without validator");

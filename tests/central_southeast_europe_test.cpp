@@ -7,6 +7,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/junk.h"
+#include "tests/support/verdicts.h"
 
 namespace dlpv {
 namespace {
@@ -194,6 +195,40 @@ TEST(CentralSoutheastEurope, NullTextAndNegativeLengthsReject) {
 
 TEST(CentralSoutheastEurope, ArbitraryBytesStayInsideTheCandidate) {
   for (std::uint32_t code : {311u, 312u, 313u, 323u}) testing::run_junk(code);
+}
+
+// The reasons a reader checks first: the kind of fault, its place and, for a
+// check digit, the one the rule expected.
+TEST(CentralSoutheastEurope, ExplainsWhyItRejects) {
+  using testing::expect_verdicts;
+  expect_verdicts(311, {
+                           {"1900101401233", Fault::kNone},
+                           {"1900101401234", Fault::kChecksum, 12, '3'},
+                           {"1900101530123", Fault::kComponent, 7},
+                           {"1900230400124", Fault::kDate, 1},
+                           {"190010140123A", Fault::kFormat, 12},
+                           {"190010140123", Fault::kLength},
+                       });
+  expect_verdicts(312, {
+                           {"90-01-15/123-6", Fault::kNone},
+                           {"900115/1237", Fault::kChecksum, 10, '6'},
+                           {"9001150060", Fault::kChecksum, 9},  // remainder 10: no digit fits
+                           {"901315/1236", Fault::kDate, 0},
+                           {"900115/12360", Fault::kLength},
+                           {"90011", Fault::kLength},
+                       });
+  expect_verdicts(313, {
+                           {"0101990500127", Fault::kNone},
+                           {"0101990500128", Fault::kChecksum, 12, '7'},
+                           {"3104900823453", Fault::kDate, 0},
+                           {"01019905001A7", Fault::kFormat, 11},
+                       });
+  expect_verdicts(323, {
+                           {"HR12345678903", Fault::kNone},
+                           {"12345678904", Fault::kChecksum, 10, '3'},
+                           {"HR12345678904", Fault::kChecksum, 12, '3'},
+                           {"1234567890", Fault::kLength},
+                       });
 }
 
 }  // namespace

@@ -299,6 +299,18 @@ TEST(LaneWeights, PlaceEachCharactersWeightInItsLane) {
   EXPECT_EQ(lane_weights(weights, -1), (std::array{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Two lane weights that differ only in how many zero lanes lead them are two
+// sums, not one: a compiler that took them for the same template argument
+// would weigh both words alike.
+TEST(LaneWeights, ShiftedWeightsAreDistinctTemplateArguments) {
+  constexpr std::array weights{4, 3, 2};
+  const std::uint64_t lane2 = std::uint64_t{1} << 16;
+  EXPECT_EQ(small_lane_weighted_sum<lane_weights(weights, -2)>(lane2), 4);
+  EXPECT_EQ(small_lane_weighted_sum<lane_weights(weights, -4)>(lane2), 0);
+  EXPECT_EQ(lane_weighted_sum<lane_weights(weights, -2)>(lane2), 4);
+  EXPECT_EQ(lane_weighted_sum<lane_weights(weights, -4)>(lane2), 0);
+}
+
 TEST(LuhnLanes, CountEachDigitAsLuhnDoes) {
   for (int place = 0; place < 8; ++place) {
     for (int d = 0; d <= 9; ++d) {
@@ -343,6 +355,24 @@ TEST(Verhoeff, StepTableMatchesThePublishedTables) {
       if (round % 2 == 0) {
         ASSERT_TRUE(expected) << text;
       }
+    }
+  }
+}
+
+TEST(Verhoeff, CheckDigitIsTheOneThatPasses) {
+  std::mt19937 rng(12);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int n = 0; n <= 20; ++n) {
+    for (int round = 0; round < 200; ++round) {
+      std::string text;
+      std::uint8_t values[20];
+      for (int i = 0; i < n; ++i) {
+        values[i] = static_cast<std::uint8_t>(digit(rng));
+        text += static_cast<char>('0' + values[i]);
+      }
+      ASSERT_EQ(std::string(1, static_cast<char>('0' + verhoeff_check_digit(values, n))),
+                with_verhoeff_check_digit(text).substr(text.size()))
+          << text;
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "interface/dispatch.h"
@@ -86,7 +88,10 @@ TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
   // The accepted known candidates of each code, every byte value at every
   // place: the cases where a fast path and its plain reading part most
   // easily.
-  for (const auto& [code, candidates] : testing::known_candidates(DLPV_SOURCE_DIR)) {
+  for (const auto& known : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    // A plain name for the lambdas (clang 14 does not capture a structured binding).
+    const std::uint32_t code = known.first;
+    const auto& candidates = known.second;
     int tried = 0;
     int disagreements = 0;
     for (const std::string& candidate : candidates) {
@@ -103,6 +108,81 @@ TEST_F(PlainReadings, AgreeOnEveryByteAtEveryPlaceOfAcceptedCandidates) {
         if (disagreements < 3 && !agree(code, std::string(prefix))) ++disagreements;
       });
     }
+  }
+}
+
+TEST_F(PlainReadings, AgreeOnSeparatorsInsertedAndCharactersDropped) {
+  // The written forms a fast path reads by words (groups parted by blanks,
+  // hyphens or dots, a key set apart, one other character anywhere) are
+  // reached from the accepted candidates: one or two separators put in at
+  // every place, every character left out, and the candidate cut into groups
+  // of two to five.
+  constexpr std::string_view kSeparators = " -./:\t";
+  for (const auto& entry : testing::known_candidates(DLPV_SOURCE_DIR)) {
+    // Plain names: clang 14 does not capture a structured binding.
+    const std::uint32_t code = entry.first;
+    const std::vector<std::string>& candidates = entry.second;
+    int tried = 0;
+    int disagreements = 0;
+    const auto check = [&](const std::string& variant) {
+      if (disagreements < 3 && !agree(code, variant)) ++disagreements;
+    };
+    for (const std::string& candidate : candidates) {
+      if (candidate.size() > 24 || tried == 4 || disagreements >= 3) continue;
+      std::string copy = candidate;
+      if (dispatch(code, reinterpret_cast<unsigned char*>(copy.data()),
+                   static_cast<std::int32_t>(copy.size())) != 1)
+        continue;
+      ++tried;
+      for (std::size_t i = 0; i <= candidate.size(); ++i) {
+        if (i < candidate.size()) check(candidate.substr(0, i) + candidate.substr(i + 1));
+        for (char separator : kSeparators) {
+          if (i >= 2 && i <= 5) {
+            std::string grouped;
+            for (std::size_t at = 0; at < candidate.size(); at += i)
+              grouped += (at == 0 ? "" : std::string(1, separator)) + candidate.substr(at, i);
+            check(grouped);
+          }
+          const std::string one = candidate.substr(0, i) + separator + candidate.substr(i);
+          check(one);
+          for (std::size_t j = i + 2; j <= one.size(); j += 3)
+            check(one.substr(0, j) + separator + one.substr(j));
+        }
+      }
+    }
+  }
+}
+
+// Accepted candidates in layouts that the corpora do not show, or show
+// rarely, where a fast path hands over to its plain reading: separators
+// moved or of another kind, the other lengths of a code, lower case.
+TEST_F(PlainReadings, AgreeAroundLayoutsTheCorporaLack) {
+  const std::pair<std::uint32_t, std::string_view> layouts[] = {
+      {103, "123-456-7893"},     {103, "NPI 123456789-3"},  {104, "123456789C7"},
+      {104, "123-45-6789-BAZZ"}, {121, "goma750315ab8"},    {121, "GOM750315AB9"},
+      {121, "GOD&561231"},       {301, "111444777xy-35"},   {305, "38501010087"},
+      {309, "0101901-2349"},     {309, "01019012349-"},     {309, "010190A12349"},
+      {310, "3900101A233"},      {310, "390010102308"},     {312, "9001151236"},
+      {312, "90-01-15/123-6"},   {314, "9001150-060"},      {314, "19900115+0060"},
+      {314, "1990011500-60"},    {323, "HR12345678903"},    {335, "1234 5678 9018"},
+      {335, "1234567890189"},    {336, "7-1234-5678-9012"}, {368, "19900115-001-01"},
+      {368, "1990011500101"},    {368, "199001150036"},
+  };
+  for (const auto& layout : layouts) {
+    const std::uint32_t code = layout.first;
+    const std::string_view candidate = layout.second;
+    std::string copy(candidate);
+    ASSERT_EQ(dispatch(code, reinterpret_cast<unsigned char*>(copy.data()),
+                       static_cast<std::int32_t>(copy.size())),
+              1)
+        << code << " " << candidate;
+    int disagreements = 0;
+    testing::for_each_substitution(candidate, [&](std::string_view variant) {
+      if (disagreements < 3 && !agree(code, std::string(variant))) ++disagreements;
+    });
+    testing::for_each_prefix(candidate, [&](std::string_view prefix) {
+      if (disagreements < 3 && !agree(code, std::string(prefix))) ++disagreements;
+    });
   }
 }
 

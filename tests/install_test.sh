@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the build into a temporary prefix, checks what lands there, and
-# builds and runs the README's C, C++ and CLI examples against it: C++ through
-# find_package and through pkg-config, C through pkg-config.
+# Installs the build into a temporary prefix, checks what lands there, builds
+# and runs the documented C, C++ and CLI examples against it (C++ through
+# find_package and through pkg-config, C through pkg-config; none of them told
+# where the prefix's library lies at run time), then uninstalls it.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR CMAKE WITH_CLI(0|1)
 set -u
 build=$1
@@ -39,21 +40,33 @@ if [ -f "$src/data/spanish-name.txt" ]; then
   cmp -s "$src/data/spanish-name.txt" "$prefix/share/dlpvalidate/spanish-name.txt"
   check "default name file" 0 "$?"
 fi
+cmp -s "$src/LICENSE" "$prefix/share/doc/dlpvalidate/LICENSE"
+check "licence text" 0 "$?"
+grep -q '^set(DLPVALIDATE_LICENSE "Apache-2.0")$' "$prefix/lib/cmake/dlpvalidate/dlpvalidateConfig.cmake"
+check "licence in the CMake package" 0 "$?"
 
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 check "pkg-config version" "1.0.0" "$(pkg-config --modversion dlpvalidate)"
 check "pkg-config flags" "-I$prefix/include -L$prefix/lib -ldlpvalidate" \
   "$(pkg-config --cflags --libs dlpvalidate | sed 's/ *$//')"
+check "pkg-config names directory" "$prefix/share/dlpvalidate/" \
+  "$(pkg-config --variable=namesdir dlpvalidate)"
+grep -q '^License: Apache-2.0$' "$prefix/lib/pkgconfig/dlpvalidate.pc"
+check "licence in the pkg-config file" 0 "$?"
 
-# Consumers built with pkg-config find the library at run time this way; a
-# CMake build records its location itself.
-c_expected=$(printf '105 2020-02-29 -> 1\n105 2019-02-29 -> 0\n999 anything -> 1')
-cpp_expected=$(printf '105 20200229 -> accept\n105 20190229 -> reject\n105 99-12-31 -> accept')
-check "C example with pkg-config" "$c_expected" "$(LD_LIBRARY_PATH="$prefix/lib" run_example c build.sh)"
-check "C++ example with pkg-config" "$cpp_expected" \
-  "$(LD_LIBRARY_PATH="$prefix/lib" run_example cpp build-pkg-config.sh)"
+# The examples run with the prefix's library found by the rpath their
+# pkg-config builds record (a CMake build records it itself), and code 123
+# answered from the name file in the directory that pkg-config or the CMake
+# package names.
+unset LD_LIBRARY_PATH
+c_expected=$(printf '%s\n' '105 2020-02-29 -> 1' '105 2019-02-29 -> 0' 'At the last of lname' \
+  '123 José García -> 1' '999 anything -> 1')
+cpp_expected=$(printf '%s\n' 'dlpvalidate 1.0.0' '105 20200229 -> accept' '105 20190229 -> reject' \
+  '105 99-12-31 -> accept' 'At the last of lname' '123 MARÍA DE LA FUENTE -> accept')
+check "C example with pkg-config" "$c_expected" "$(run_example c build.sh)"
+check "C++ example with pkg-config" "$cpp_expected" "$(run_example cpp build-pkg-config.sh)"
 out=$(CMAKE_PREFIX_PATH="$prefix" run_example cpp build-cmake.sh)
-check "C++ example with find_package" "$cpp_expected" "$(printf '%s\n' "$out" | tail -n 3)"
+check "C++ example with find_package" "$cpp_expected" "$(printf '%s\n' "$out" | tail -n 6)"
 
 if [ "$with_cli" = 1 ]; then
   t=$(printf '\t')
@@ -72,7 +85,16 @@ if [ "$with_cli" = 1 ]; then
   out=$(cd "$tmp" && "$tmp/moved/bin/dlpvalidate" 123 "Zebulon Quixotez" "Juan Garcia" |
     grep -v '^At the last')
   check "CLI default name file after a move" "$(printf '1\tZebulon Quixotez\n0\tJuan Garcia')" "$out"
+  mv "$tmp/moved" "$prefix"
 fi
+
+# The uninstall target removes every installed file and the package's own
+# directories.
+"$cmake" --build "$build" --target uninstall > "$tmp/uninstall.log" 2>&1
+check "uninstall" 0 "$?"
+check "files left after uninstall" "" "$(cd "$prefix" && find . ! -type d)"
+check "directories left after uninstall" "" \
+  "$(cd "$prefix" && find . -type d -name dlpvalidate)"
 
 [ $fail -eq 0 ] && echo "install: all passed"
 exit $fail

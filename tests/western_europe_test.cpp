@@ -1,6 +1,6 @@
 // Western European personal codes: Spanish DNI (108), French NIR (107),
-// Italian fiscal code (308), the 14-character odd/even code (101), Irish PPS
-// number (109) and Belgian national number (302).
+// Italian fiscal code (308), Irish PPS number (109) and Belgian national
+// number (302).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -20,7 +21,7 @@ using testing::for_each_substitution;
 using testing::printable;
 using namespace std::literals;
 
-constexpr std::uint32_t kCodes[] = {101, 107, 108, 109, 302, 308};
+constexpr std::uint32_t kCodes[] = {107, 108, 109, 302, 308};
 
 TEST(WesternEurope, NullTextOrNegativeLengthRejects) {
   for (std::uint32_t code : kCodes) {
@@ -39,8 +40,8 @@ TEST(WesternEurope, NullTextOrNegativeLengthRejects) {
 // answered without reading past the candidate or writing into it.
 TEST(WesternEurope, PrefixesAndOneByteChangesStayInsideTheCandidate) {
   const testing::Case valid[] = {
-      {108, "12345678-Z", 1},     {107, "1850578006084 91", 1}, {308, "ABCDEF 85T10Z123U", 1},
-      {101, "ABCDEFGH85T10I", 1}, {109, "1234567TW", 1},        {302, "850101 123 87", 1},
+      {108, "12345678-Z", 1}, {107, "1850578006084 91", 1}, {308, "ABCDEF 85T10Z123U", 1},
+      {109, "1234567TW", 1},  {302, "850101 123 87", 1},
   };
   for (const testing::Case& c : valid) {
     EXPECT_EQ(answer(c.code, c.candidate), 1) << c.code;
@@ -183,44 +184,6 @@ TEST(ItalyFiscalCode, RejectsWrongCountCheckOrCase) {
                       });
 }
 
-TEST(Alnum14OddEvenCheck, AcceptsTheLayoutInEitherCase) {
-  expect_answers(101, {
-                          {"ABCDEFGH85T10I", 1},
-                          {"abcdefgh85t10i", 1},
-                          {"ABCDEFGH85T10i", 1},
-                          {"ABCDEFGH85T10I ", 1},  // nothing but non-alphanumerics after
-                          {"ABCDEFGH85T10I-./\xff", 1},
-                      });
-  EXPECT_EQ(answer(101, "ABCDEFGH85T10I" + std::string(9986, ' ')), 1);
-}
-
-// Its odd-place table differs from the fiscal code's at X and Z.
-TEST(Alnum14OddEvenCheck, UsesItsOwnOddTable) {
-  expect_answers(101, {
-                          {"XAAAAAAA00A00D", 1},
-                          {"XAAAAAAA00A00F", 0},  // the fiscal code's letter
-                          {"ZAAAAAAA00A00F", 1},
-                          {"ZAAAAAAA00A00D", 0},
-                      });
-}
-
-TEST(Alnum14OddEvenCheck, RejectsLayoutCountAndCheckFaults) {
-  expect_answers(101, {
-                          {"ABCDEFGH85T10J", 0},
-                          {" ABCDEFGH85T10I", 0},  // must start at the first character
-                          {"ABCDEFGH85T10Ix", 0},  // fifteenth letter
-                          {"ABCDEFGH85T10I 7", 0},
-                          {"ABCDEFGH85T10", 0},
-                          // Each with the check letter its sum would give.
-                          {"ABCDEFG185T10C", 0},  // digit at 8
-                          {"ABCDEFGHI5T10I", 0},  // letter at 9
-                          {"ABCDEFGH8AT10D", 0},  // letter at 10
-                          {"ABCDEFGH85510H", 0},  // digit at 11
-                          {"ABCDEFGH85T1 0I", 0},
-                          {"ABCDEFGH85T10\xc9", 0},
-                      });
-}
-
 TEST(IrelandPPSN, AcceptsTheLetterOfTheRemainderMod23) {
   expect_answers(109, {
                           {"1234567T", 1},
@@ -347,6 +310,29 @@ TEST(ItalyFiscalCode, OneSeparatorAtEveryPlace) {
     EXPECT_EQ(answer(308, text), 0) << printable(text);
   }
   EXPECT_EQ(answer(308, code + "X"), 0);  // seventeen letters and digits
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(WesternEurope, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {108, "12345678-z", kChecksum, 9, 'Z'},
+      {108, "1234567A-Z", kFormat, 7},
+      {108, "12345678 Z", kFormat, 8},
+      {107, "185057800608492", kChecksum, 14, '1'},
+      {107, "18505780060849", kLength},
+      {107, "1850578006 08491", kFormat, 10},
+      {308, "ABCDEF85T10Z123u", kChecksum, 15, 'U'},
+      {308, "ABCDEF 85T10Z123", kLength},
+      {308, "aBCDEF85T10Z123U", kFormat, 0},
+      {109, "1234567TA", kFormat, 8},
+      {109, "1234567A", kChecksum, 7, 'T'},
+      {109, "1234567", kLength},
+      {302, "851301 123 87", kDate, 0},
+      {302, "8501011238700", kLength},
+      {302, "850101 123 88", kChecksum, 11},
+  });
 }
 
 }  // namespace

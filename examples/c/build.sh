@@ -1,2 +1,4 @@
-cc -o example example.c $(pkg-config --cflags --libs dlpvalidate)
-./example
+# The rpath lets the program find the library wherever it is installed.
+cc -o example example.c $(pkg-config --cflags --libs dlpvalidate) \
+  -Wl,-rpath,"$(pkg-config --variable=libdir dlpvalidate)"
+./example "$(pkg-config --variable=namesdir dlpvalidate)"

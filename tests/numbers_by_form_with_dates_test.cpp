@@ -1,5 +1,6 @@
-// Bulgarian EGN (303), the two multiple-of-11 numbers with a date (304, 307)
-// and the four-letters-eight-digits code with an MMDD date (113).
+// Numbers known by their form alone that embed a date: the two multiple-of-11
+// numbers (304, 307) and the four-letters-eight-digits code with an MMDD date
+// (113).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -20,15 +22,9 @@ using testing::for_each_substitution;
 using testing::printable;
 using namespace std::literals;
 
-constexpr std::uint32_t kCodes[] = {113, 303, 304, 307};
+constexpr std::uint32_t kCodes[] = {113, 304, 307};
 
-std::string two(int v) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
-TEST(BulgariaAndDateCodes, NullTextOrNegativeLengthRejects) {
+TEST(NumbersByFormWithDates, NullTextOrNegativeLengthRejects) {
   for (std::uint32_t code : kCodes) {
     for (std::int32_t len : {-2147483647 - 1, -1, 0, 10, 11, 12, 13, 15, 100})
       EXPECT_EQ(validate_external_entity_value_impl(code, nullptr, len), 0) << code << " " << len;
@@ -37,9 +33,8 @@ TEST(BulgariaAndDateCodes, NullTextOrNegativeLengthRejects) {
   EXPECT_EQ(validate_external_entity_value_impl(113, code113, -12), 0);
 }
 
-TEST(BulgariaAndDateCodes, PrefixesAndOneByteChangesStayInsideTheCandidate) {
+TEST(NumbersByFormWithDates, PrefixesAndOneByteChangesStayInsideTheCandidate) {
   const testing::Case valid[] = {
-      {303, "8501011234", 1},
       {304, "850101/1233", 1},
       {307, "18501011232", 1},
       {113, "abcd-85-5123-12", 1},
@@ -49,61 +44,6 @@ TEST(BulgariaAndDateCodes, PrefixesAndOneByteChangesStayInsideTheCandidate) {
     for_each_prefix(c.candidate, [&](std::string_view v) { answer(c.code, v); });
     for_each_substitution(c.candidate, [&](std::string_view v) { answer(c.code, v); });
   }
-}
-
-TEST(BulgariaEGN, AcceptsRealNumbersOfEveryCentury) {
-  expect_answers(303, {
-                          {"0010100100", 1},
-                          {"7501020018", 1},
-                          {"7523169263", 1},  // 1875
-                          {"7542011030", 1},  // 2075
-                          {"7552010005", 1},
-                          {"8001010008", 1},
-                          {"8032056031", 1},
-                          {"8501011234", 1},
-                          {"8541011233", 1},  // the sum takes the coded month
-                          {"8521011239", 1},
-                          {"8531011236", 1},
-                          {"8552291239", 1},
-                          {"8502291232", 1},  // February 29 in every year
-                      });
-}
-
-TEST(BulgariaEGN, RemainderTenCountsZero) {
-  expect_answers(303, {
-                          {"8501010080", 1},
-                          {"8501010081", 0},
-                          {"8501011235", 0},
-                      });
-}
-
-// The published check digit, so that the month field alone decides.
-char egn_check(const std::string& nine) {
-  static constexpr int kWeights[] = {2, 4, 8, 5, 10, 9, 7, 3, 6};
-  int sum = 0;
-  for (int i = 0; i < 9; ++i) sum += (nine[static_cast<std::size_t>(i)] - '0') * kWeights[i];
-  return static_cast<char>('0' + sum % 11 % 10);
-}
-
-TEST(BulgariaEGN, AcceptsExactlyTheThreeMonthRanges) {
-  for (int month = 0; month <= 99; ++month) {
-    const std::string nine = "85" + two(month) + "01123";
-    const bool expected =
-        (month >= 1 && month <= 12) || (month >= 21 && month <= 32) || (month >= 41 && month <= 52);
-    EXPECT_EQ(answer(303, nine + egn_check(nine)), expected) << nine;
-  }
-}
-
-TEST(BulgariaEGN, RejectsDatesNonDigitsAndLengths) {
-  expect_answers(303, {
-                          {"8504311235", 0},  // 31 April, with its check digit
-                          {"8502301233", 0},
-                          {"85010112A4", 0},
-                          {"850101123A", 0},
-                          {"850101123:", 0},
-                          {"850101123", 0},
-                          {"85010112340", 0},
-                      });
 }
 
 TEST(Digits10DateMod11, OneNonDigitAnywhere) {
@@ -232,6 +172,25 @@ TEST(Digits10DateMod11, TheOtherCharacterAtEveryPlace) {
     text[place == 0 ? 1 : 0] = '6';
     EXPECT_EQ(answer(304, text), 0) << printable(text);
   }
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(NumbersByFormWithDates, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {304, "855101/1238", kDate, 0},
+      {304, "850101/1234", kChecksum, 10, '3'},
+      {304, "850101/009x", kLength},
+      {304, "8501010091/", kChecksum, 9},
+      {304, "85010112331", kLength},
+      {307, "98501011232", kFormat, 0},
+      {307, "18513011232", kDate, 1},
+      {307, "18501011233", kChecksum, 10, '2'},
+      {113, "ABCD85133112", kDate, 6},
+      {113, "ABC185012312", kFormat, 3},
+      {113, "ABCD85012312345", kLength},
+  });
 }
 
 }  // namespace

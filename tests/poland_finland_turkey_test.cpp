@@ -1,5 +1,5 @@
 // Polish PESEL (110) and identity card (120), Finnish personal identity code
-// (111), Estonian personal code (305) and Turkish identity number (117).
+// (111) and Turkish identity number (117).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "dlpvalidate.h"
 #include "tests/support/cases.h"
 #include "tests/support/variants.h"
+#include "tests/support/verdict_cases.h"
 
 namespace dlpv {
 namespace {
@@ -21,7 +22,7 @@ using testing::for_each_substitution;
 using testing::printable;
 using namespace std::literals;
 
-constexpr std::uint32_t kCodes[] = {110, 111, 117, 120, 305};
+constexpr std::uint32_t kCodes[] = {110, 111, 117, 120};
 
 std::string two(int v) {
   char buf[4];
@@ -29,7 +30,7 @@ std::string two(int v) {
   return buf;
 }
 
-TEST(PolandFinlandEstoniaTurkey, NullTextOrNegativeLengthRejects) {
+TEST(PolandFinlandTurkey, NullTextOrNegativeLengthRejects) {
   for (std::uint32_t code : kCodes) {
     for (std::int32_t len : {-2147483647 - 1, -1, 0, 9, 10, 11, 12, 100})
       EXPECT_EQ(validate_external_entity_value_impl(code, nullptr, len), 0) << code << " " << len;
@@ -38,10 +39,12 @@ TEST(PolandFinlandEstoniaTurkey, NullTextOrNegativeLengthRejects) {
   EXPECT_EQ(validate_external_entity_value_impl(110, pesel, -11), 0);
 }
 
-TEST(PolandFinlandEstoniaTurkey, PrefixesAndOneByteChangesStayInsideTheCandidate) {
+TEST(PolandFinlandTurkey, PrefixesAndOneByteChangesStayInsideTheCandidate) {
   const testing::Case valid[] = {
-      {110, "85010112345", 1}, {120, "ABC412345", 1},   {111, "010100A123D", 1},
-      {305, "38501011239", 1}, {117, "1234567895-", 1},
+      {110, "85010112345", 1},
+      {120, "ABC412345", 1},
+      {111, "010100A123D", 1},
+      {117, "1234567895-", 1},
   };
   for (const testing::Case& c : valid) {
     EXPECT_EQ(answer(c.code, c.candidate), 1) << c.code;
@@ -177,60 +180,6 @@ TEST(FinlandHETU, CheckCharactersAreTheThirtyOneOfTheAlphabet) {
   EXPECT_EQ(std::string(accepted.begin(), accepted.end()), "0123456789ABCDEFHJKLMNPRSTUVWXY");
 }
 
-TEST(EstoniaPersonalCode, AcceptsRealCodes) {
-  expect_answers(305, {
-                          {"36205030034", 1},
-                          {"36606130166", 1},
-                          {"38002090113", 1},
-                          {"36703010079", 1},
-                          {"36412140053", 1},
-                          {"37105250048", 1},
-                          {"35806110178", 1},
-                          {"38411280151", 1},
-                          {"38004160054", 1},
-                          {"37406220030", 1},
-                          {"37207010076", 1},
-                          {"46104090101", 1},
-                          {"47306160017", 1},
-                          {"35712020095", 1},
-                          // Lithuanian codes follow the same rule.
-                          {"33309240064", 1},
-                          {"35002125431", 1},
-                          {"48504140959", 1},
-                          {"61205010081", 1},
-                      });
-}
-
-TEST(EstoniaPersonalCode, SecondWeightsOnlyAfterARemainderOf10) {
-  expect_answers(305, {
-                          {"38501011239", 1},  // first remainder 9
-                          {"38501010087", 1},  // 10, then 7
-                          {"38501010080", 0},  // 10 must not count as 0 at once
-                          {"38501011610", 1},  // 10 twice: check 0
-                          {"38501011611", 0},
-                          {"38501011238", 0},
-                      });
-}
-
-TEST(EstoniaPersonalCode, RejectsFirstDigitDateAndNonDigits) {
-  expect_answers(305, {
-                          // Each with the check digit its sum would give.
-                          {"18501011237", 1},
-                          {"68501011231", 1},
-                          {"08501011236", 0},
-                          {"78501011232", 0},
-                          {"88501011233", 0},
-                          {"98501011234", 0},
-                          {"38513011231", 0},  // month 13
-                          {"38502301233", 0},  // 30 February
-                          {"30102291237", 1},  // 29 February 2001
-                          {"3850101123a", 0},
-                          {"38501011:39", 0},
-                          {"3850101123", 0},
-                          {"385010112390", 0},
-                      });
-}
-
 TEST(TurkeyIdentityNumber, AcceptsRealNumbers) {
   expect_answers(117, {
                           {"10010405214", 1},
@@ -300,6 +249,27 @@ TEST(TurkeyIdentityNumber, TakesCharactersWithoutADigitTest) {
                            "0000000046",
                            1},  // 176 counts -128
                       });
+}
+
+// The reasons the plain readings give: the kind of fault, the place of the
+// character at fault and, for a check character, what the rule expected.
+TEST(PolandFinlandTurkey, PlainReadingsSayWhy) {
+  using enum Fault;
+  testing::expect_verdicts({
+      {110, "85130112345", kDate, 0},
+      {110, "85010112346", kChecksum, 10, '5'},
+      {110, "8501011234", kLength},
+      {110, "8501011234x", kFormat, 10},
+      {120, "ABC512345", kChecksum, 3, '4'},
+      {120, "abc412345", kFormat, 0},
+      {111, "310400-123X", kDate, 0},
+      {111, "010100B123D", kFormat, 6},
+      {111, "010100A123E", kChecksum, 10, 'D'},
+      {111, "010100A123", kLength},
+      {117, "12345678951", kChecksum, 10, '0'},
+      {117, "12345678940", kChecksum, 9, '5'},
+      {117, "123456789-6", kChecksum, 10, '5'},
+  });
 }
 
 }  // namespace

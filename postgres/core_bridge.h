@@ -1,0 +1,62 @@
+/*
+ * The validators' core as the extension's C code sees it. Every function
+ * here is C++ behind a C face and never throws: the PostgreSQL side, which
+ * raises errors by longjmp, never has a C++ frame beneath it.
+ */
+#ifndef DLPVALIDATE_PG_CORE_BRIDGE_H
+#define DLPVALIDATE_PG_CORE_BRIDGE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The code that reads the Spanish name file. */
+#define DLPV_PG_NAMES_CODE 123u
+
+/*
+ * Whether judging a candidate of this code writes into it: code 123 turns CR
+ * and LF into NUL, code 125 upper-cases its first two characters. A
+ * candidate of any other code may be handed over in place, read-only.
+ */
+static inline int dlpv_pg_writes_candidate(uint32_t code) { return code == 123u || code == 125u; }
+
+/* Sets up the core for a server process: the name loader's one line of
+ * standard output has nowhere to go in a backend, so it is dropped. */
+void dlpv_pg_init(void);
+
+/* The library's answer, 1 or 0; -1 if the core failed (it does not). */
+int dlpv_pg_valid(uint32_t code, unsigned char* text, int32_t text_len);
+
+typedef struct DlpvPgExplanation {
+  int accepted;
+  int has_validator;
+  const char* kind; /* static text: "accepted", "length", "format", ... */
+  int32_t position; /* 0-based byte offset of the character at fault, or -1 */
+  char detail[512]; /* empty when accepted */
+} DlpvPgExplanation;
+
+/* Why the code accepts or rejects the candidate. Returns 0 when the detail
+ * could not be built (no memory), 1 otherwise. */
+int dlpv_pg_explain(uint32_t code, unsigned char* text, int32_t text_len, DlpvPgExplanation* out);
+
+/* The n-th (from 0) code that selects a validator, in code order, with its
+ * name and description (static text). Returns 0 past the last. */
+int dlpv_pg_code_at(size_t n, uint32_t* code, const char** name, const char** description);
+
+/* The longest directory, with its final '/', that leaves room in the
+ * library's path for the name file's name. */
+size_t dlpv_pg_names_dir_max(void);
+
+/* Points code 123 at the directory `dir` (ending in '/') and forgets the
+ * name lists read so far, so that the next candidate reads the file there.
+ * Returns 0, changing nothing, when the path is too long. */
+int dlpv_pg_set_names_dir(const char* dir);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* DLPVALIDATE_PG_CORE_BRIDGE_H */

@@ -1,0 +1,42 @@
+-- dlpvalidate: the validators as SQL functions.
+\echo Use "CREATE EXTENSION dlpvalidate" to load this file. \quit
+
+-- Every code but 123 is a pure function of its arguments; code 123 also
+-- reads the name file that dlpvalidate.names_dir points at, which may change
+-- between statements. So the functions are STABLE: an IMMUTABLE label would
+-- let the planner fold constant calls into cached plans and indexes that
+-- outlive a change of the names.
+
+-- Whether the candidate is accepted under the entity type code. Codes above
+-- 2147483647 are passed as bigint.
+CREATE FUNCTION dlp_valid(code integer, candidate text) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_int4' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_valid(code integer, candidate bytea) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_int4' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_valid(code bigint, candidate text) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_valid(code bigint, candidate bytea) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+
+-- Why the candidate is accepted or rejected: the kind of fault ("accepted",
+-- "length", "format", "date", "checksum", "component"), the 0-based byte
+-- offset of the character at fault (NULL when no one character is) and a
+-- short sentence (NULL when accepted).
+CREATE FUNCTION dlp_explain(code integer, candidate text, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_int4' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code integer, candidate bytea, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_int4' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code bigint, candidate text, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code bigint, candidate bytea, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+
+-- Every entity type code that selects a validator, with its name and what
+-- it identifies.
+CREATE FUNCTION dlp_codes(OUT code integer, OUT name text, OUT description text)
+  RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_codes' LANGUAGE C STRICT IMMUTABLE PARALLEL SAFE;

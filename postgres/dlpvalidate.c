@@ -1,0 +1,193 @@
+/*
+ * dlpvalidate for PostgreSQL: the validators as SQL functions, so that a
+ * column is checked where it lives.
+ *
+ * This file is the PostgreSQL side: arguments, errors, the setting and
+ * interrupts. The validators are reached through core_bridge.h only, whose
+ * functions never throw, so that an error raised here (a longjmp) never
+ * crosses a C++ frame.
+ */
+#include "postgres.h"
+
+#include <string.h>
+
+#include "fmgr.h"
+#include "funcapi.h"
+#include "miscadmin.h"
+#include "utils/builtins.h"
+#include "utils/guc.h"
+
+#include "core_bridge.h"
+
+PG_MODULE_MAGIC;
+
+PG_FUNCTION_INFO_V1(dlp_valid_int4);
+PG_FUNCTION_INFO_V1(dlp_valid_int8);
+PG_FUNCTION_INFO_V1(dlp_explain_int4);
+PG_FUNCTION_INFO_V1(dlp_explain_int8);
+PG_FUNCTION_INFO_V1(dlp_codes);
+
+void _PG_init(void);
+
+/* The directory of spanish-name.txt for code 123, as set. */
+static char* names_dir = NULL;
+/* The directory the core was last pointed at, with its final '/'. */
+static char names_dir_applied[MAXPGPATH + 2];
+static bool names_dir_pointed = false;
+
+/* Candidates of the writing codes up to this size are copied on the stack. */
+#define SMALL_CANDIDATE 256
+
+static bool check_names_dir(char** newval, void** extra, GucSource source) {
+  size_t length = strlen(*newval);
+
+  if (!is_absolute_path(*newval)) {
+    GUC_check_errdetail("dlpvalidate.names_dir must be an absolute path.");
+    return false;
+  }
+  if (length + (length > 0 && (*newval)[length - 1] != '/') > dlpv_pg_names_dir_max() ||
+      length >= MAXPGPATH) {
+    GUC_check_errdetail("dlpvalidate.names_dir may hold at most %zu bytes before its final '/'.",
+                        dlpv_pg_names_dir_max() - 1);
+    return false;
+  }
+  return true;
+}
+
+/*
+ * Points the core at the directory set, when it differs from the one in use;
+ * the file itself is read by the next candidate of code 123. Done lazily so
+ * that a SET undone before any such candidate costs nothing.
+ */
+static void apply_names_dir(void) {
+  char dir[MAXPGPATH + 2];
+  size_t length = strlen(names_dir);
+
+  memcpy(dir, names_dir, length);
+  if (length == 0 || dir[length - 1] != '/') dir[length++] = '/';
+  dir[length] = '\0';
+  if (names_dir_pointed && strcmp(dir, names_dir_applied) == 0) return;
+  /* The setting's check keeps the path within the core's limit. */
+  if (!dlpv_pg_set_names_dir(dir)) elog(ERROR, "dlpvalidate.names_dir is too long");
+  memcpy(names_dir_applied, dir, length + 1);
+  names_dir_pointed = true;
+}
+
+void _PG_init(void) {
+  static char default_dir[MAXPGPATH];
+  char share[MAXPGPATH];
+
+  dlpv_pg_init();
+  get_share_path(my_exec_path, share);
+  snprintf(default_dir, sizeof default_dir, "%s/extension/dlpvalidate/", share);
+
+  DefineCustomStringVariable("dlpvalidate.names_dir",
+                             "Directory holding spanish-name.txt, read by code 123.",
+                             "Only superusers can change this setting, as it makes the server "
+                             "read a file of its filesystem.",
+                             &names_dir, default_dir, PGC_SUSET, 0, check_names_dir, NULL, NULL);
+  MarkGUCPrefixReserved("dlpvalidate");
+}
+
+/* Entity type codes are unsigned 32-bit numbers. */
+static uint32 code_of(int64 code) {
+  if (code < 0 || code > (int64)PG_UINT32_MAX)
+    ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                    errmsg("entity type code %lld is out of range", (long long)code),
+                    errdetail("Entity type codes run from 0 to 4294967295."),
+                    errhint("Pass codes above 2147483647 as bigint.")));
+  return (uint32)code;
+}
+
+/*
+ * The candidate's bytes, ready for the core: in place for codes that only
+ * read, else copied (into `small` when it fits), since a value may lie in a
+ * shared buffer that must not change.
+ */
+static unsigned char* candidate_for(uint32 code, struct varlena* value, unsigned char* small,
+                                    int32* length) {
+  unsigned char* bytes = (unsigned char*)VARDATA_ANY(value);
+
+  *length = (int32)VARSIZE_ANY_EXHDR(value);
+  if (code == DLPV_PG_NAMES_CODE) apply_names_dir();
+  if (dlpv_pg_writes_candidate(code)) {
+    unsigned char* copy = *length <= SMALL_CANDIDATE ? small : palloc(*length);
+
+    memcpy(copy, bytes, *length);
+    return copy;
+  }
+  return bytes;
+}
+
+static Datum valid(uint32 code, FunctionCallInfo fcinfo) {
+  struct varlena* value = PG_GETARG_VARLENA_PP(1);
+  unsigned char small[SMALL_CANDIDATE];
+  int32 length;
+  unsigned char* text;
+  int answer;
+
+  /* Reading a long value out of TOAST can take a while. */
+  CHECK_FOR_INTERRUPTS();
+  text = candidate_for(code, value, small, &length);
+  answer = dlpv_pg_valid(code, text, length);
+  if (text != small && text != (unsigned char*)VARDATA_ANY(value)) pfree(text);
+  if (answer < 0) elog(ERROR, "dlpvalidate: the validator of code %u failed", code);
+  PG_RETURN_BOOL(answer != 0);
+}
+
+Datum dlp_valid_int4(PG_FUNCTION_ARGS) { return valid(code_of(PG_GETARG_INT32(0)), fcinfo); }
+
+Datum dlp_valid_int8(PG_FUNCTION_ARGS) { return valid(code_of(PG_GETARG_INT64(0)), fcinfo); }
+
+static Datum explain(uint32 code, FunctionCallInfo fcinfo) {
+  struct varlena* value = PG_GETARG_VARLENA_PP(1);
+  unsigned char small[SMALL_CANDIDATE];
+  int32 length;
+  unsigned char* text;
+  DlpvPgExplanation why;
+  TupleDesc tupdesc;
+  Datum values[4];
+  bool nulls[4] = {false, false, false, false};
+
+  if (get_call_result_type(fcinfo, NULL, &tupdesc) != TYPEFUNC_COMPOSITE)
+    elog(ERROR, "dlp_explain must return a record");
+  CHECK_FOR_INTERRUPTS();
+  text = candidate_for(code, value, small, &length);
+  if (!dlpv_pg_explain(code, text, length, &why))
+    ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
+                    errdetail("dlp_explain could not describe the verdict.")));
+  values[0] = BoolGetDatum(why.accepted != 0);
+  values[1] = CStringGetTextDatum(why.kind);
+  values[2] = Int32GetDatum(why.position);
+  nulls[2] = why.position < 0;
+  if (!why.has_validator)
+    values[3] = CStringGetTextDatum("code selects no validator: every candidate is accepted");
+  else if (why.detail[0] != '\0')
+    values[3] = CStringGetTextDatum(why.detail);
+  else
+    nulls[3] = true;
+  PG_RETURN_DATUM(HeapTupleGetDatum(heap_form_tuple(BlessTupleDesc(tupdesc), values, nulls)));
+}
+
+Datum dlp_explain_int4(PG_FUNCTION_ARGS) { return explain(code_of(PG_GETARG_INT32(0)), fcinfo); }
+
+Datum dlp_explain_int8(PG_FUNCTION_ARGS) { return explain(code_of(PG_GETARG_INT64(0)), fcinfo); }
+
+Datum dlp_codes(PG_FUNCTION_ARGS) {
+  ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
+  uint32 code;
+  const char* name;
+  const char* description;
+
+  InitMaterializedSRF(fcinfo, 0);
+  for (size_t n = 0; dlpv_pg_code_at(n, &code, &name, &description); ++n) {
+    Datum values[3];
+    bool nulls[3] = {false, false, false};
+
+    values[0] = Int32GetDatum((int32)code);
+    values[1] = CStringGetTextDatum(name);
+    values[2] = CStringGetTextDatum(description);
+    tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
+  }
+  return (Datum)0;
+}
