@@ -41,13 +41,6 @@ constexpr std::uint64_t bytes_in_range(std::uint64_t word, unsigned char low, un
   return at_least_low & ~above_high & ~word & kHighBitOfEachByte;
 }
 
-// Old names of non_digit_lanes (checks/words.h) and its complement, until
-// every caller uses that.
-constexpr std::uint64_t non_digit_bytes(std::uint64_t word) { return non_digit_lanes(word); }
-constexpr std::uint64_t digit_bytes(std::uint64_t word) {
-  return non_digit_lanes(word) ^ kHighBitOfEachByte;
-}
-
 // Letters of either case: setting the 0x20 bit turns upper case into lower
 // and takes no other byte into 'a'..'z'.
 constexpr std::uint64_t letter_bytes(std::uint64_t word) {
@@ -55,7 +48,7 @@ constexpr std::uint64_t letter_bytes(std::uint64_t word) {
 }
 
 constexpr std::uint64_t alnum_bytes(std::uint64_t word) {
-  return letter_bytes(word) | digit_bytes(word);
+  return letter_bytes(word) | (non_digit_lanes(word) ^ kHighBitOfEachByte);
 }
 
 // A set of byte values, for separators and alphabets.

@@ -32,19 +32,6 @@ inline int collect_chars_in(const unsigned char* text, std::int32_t text_len, co
   return count;
 }
 
-// As collect_chars_in, but keeps the bytes that are not in `skip`.
-inline int collect_chars_except(const unsigned char* text, std::int32_t text_len,
-                                const CharSet& skip, unsigned char* out, int max) {
-  if (text == nullptr) return 0;
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (skip.contains(text[i])) continue;
-    if (count == max) return -1;
-    out[count++] = text[i];
-  }
-  return count;
-}
-
 // Where the bytes that a plain reading judges stand in the text, for its
 // verdict: the place of the k-th byte (from 0) that is in `keep`, or -1 when
 // there are fewer.

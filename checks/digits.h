@@ -37,9 +37,6 @@
 
 namespace dlpv {
 
-// Old names of all_digit_lanes (checks/words.h), until every caller uses it.
-constexpr bool all_digit_bytes(std::uint64_t word) { return all_digit_lanes(word); }
-
 // The number spelt by eight digit values, one a byte with the first lowest,
 // combined by three multiplications (the digits in pairs, then in fours, then
 // all eight): 0 to 99999999.
@@ -57,7 +54,7 @@ constexpr std::uint32_t number_of_digit_word(std::uint64_t values) {
 inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
   std::uint64_t word;
   std::memcpy(&word, text, 8);
-  if (!all_digit_bytes(word)) return false;
+  if (!all_digit_lanes(word)) return false;
   const std::uint64_t values = word - kZeroDigits;  // no byte borrows
   std::memcpy(out, &values, 8);
   return true;
@@ -67,7 +64,7 @@ inline bool eight_digit_values(const unsigned char* text, std::uint8_t* out) {
 // 0 to 99999999.
 inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value) {
   const std::uint64_t word = load_word(text);
-  if (!all_digit_bytes(word)) return false;
+  if (!all_digit_lanes(word)) return false;
   value = number_of_digit_word(word - kZeroDigits);
   return true;
 }
@@ -188,8 +185,8 @@ inline bool all_digits(const unsigned char* text, std::int32_t n) {
 inline bool all_digits_by_words(const unsigned char* text, std::int32_t n) {
   if (n < 8) return all_digits(text, n);
   for (std::int32_t i = 0; i < n - 8; i += 8)
-    if (!all_digit_bytes(load_word(text + i))) return false;
-  return all_digit_bytes(load_word(text + n - 8));
+    if (!all_digit_lanes(load_word(text + i))) return false;
+  return all_digit_lanes(load_word(text + n - 8));
 }
 
 // The decimal value of n digit values (n at most 9 so that it fits 32 bits).
@@ -209,14 +206,6 @@ inline std::uint32_t number_of_chars(const unsigned char* text, int n) {
 // Word-at-a-time digit arithmetic on words as load_word reads them: lane i is
 // byte i, text[i]. The caller loads a word only where all eight bytes lie
 // inside its text.
-
-// Old names of digit_values, non_digit_lanes and all_digit_lanes
-// (checks/words.h), until every caller uses those.
-constexpr std::uint64_t lane_values(std::uint64_t word) { return digit_values(word); }
-constexpr std::uint64_t non_digit_marks(std::uint64_t word) { return non_digit_lanes(word); }
-constexpr bool lanes_are_digits(std::uint64_t word, std::uint64_t lanes) {
-  return all_digit_lanes(word, lanes);
-}
 
 // The number of digits that a word opens with, 0 to 8.
 DLPV_ALWAYS_INLINE int leading_digit_count(std::uint64_t word) {
@@ -296,40 +285,6 @@ constexpr std::array<int, 8> lane_weights(const std::array<int, N>& weights, int
         i >= first && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
   }
   return lanes;
-}
-
-// The four bytes of text[0, 4) in the low half of a word, the first lowest,
-// for a caller that builds a word from the pieces of a grouped number.
-inline std::uint64_t load_lanes4(const unsigned char* text) {
-  std::uint32_t word;
-  std::memcpy(&word, text, 4);
-  if constexpr (std::endian::native == std::endian::big)
-    word = static_cast<std::uint32_t>(byte_reversed(word) >> 32);
-  return word;
-}
-
-// True when all eight lanes of `word` hold digits; `values` then holds their
-// digit values.
-constexpr bool digit_lane_values(std::uint64_t word, std::uint64_t& values) {
-  values = lane_values(word);
-  return all_digit_bytes(word);
-}
-
-// digit_lane_values of a word whose lane kPlace holds a separator that the
-// rule passes over: that lane is read as '0', so the other seven are judged
-// exactly and the separator's lane holds the value 0.
-template <int kPlace>
-constexpr bool digit_lane_values_over(std::uint64_t word, std::uint64_t& values) {
-  constexpr std::uint64_t lane_mask = std::uint64_t{0xff} << (8 * kPlace);
-  return digit_lane_values(zero_lanes(word, lane_mask), values);
-}
-
-// n digit values (n at most 8) as the lanes of a word, zeros above the last.
-inline std::uint64_t digit_lanes(const std::uint8_t* digits, int n) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, digits, static_cast<std::size_t>(n));
-  if constexpr (std::endian::native == std::endian::big) word = byte_reversed(word);
-  return word;
 }
 
 // The weighted sum of up to sixteen digit values in two words, digits 0 to 7

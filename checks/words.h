@@ -138,19 +138,6 @@ constexpr std::uint64_t layout_marks(std::string_view layout, std::string_view c
   return layout_lanes(layout, chars, offset) & kHighBitOfEachByte;
 }
 
-// The layout's own characters as the word loaded from text + offset would
-// hold them (0 past the layout): for comparing the literal separators.
-constexpr std::uint64_t layout_bytes(std::string_view layout, int offset = 0) {
-  std::uint64_t word = 0;
-  for (int l = 0; l < 8; ++l) {
-    const int i = offset + l;
-    if (i >= 0 && i < static_cast<int>(layout.size()))
-      word |= std::uint64_t{static_cast<unsigned char>(layout[static_cast<std::size_t>(i)])}
-              << (8 * l);
-  }
-  return word;
-}
-
 // The weight of each character of a layout of N characters: the k-th 'D'
 // meets digit_weights[k], every other character 0. A layout whose digits and
 // weights differ in number is no constant.

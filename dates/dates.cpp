@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "checks/ascii.h"
+#include "checks/collect_chars.h"
 #include "checks/digits.h"
 
 namespace dlpv {
@@ -32,13 +33,10 @@ int short_field(const unsigned char* p, std::int32_t width) {
 Verdict explain_Date(const unsigned char* text, std::int32_t text_len) {
   if (text == nullptr || text_len <= 0) return length_fault("a date", 0);
   // The separators: the first two non-digits, and no third.
-  std::int32_t s1 = -1;
-  std::int32_t s2 = -1;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (is_digit(text[i])) continue;
-    if (s1 >= 0 && s2 >= 0) return format_fault(i, "a digit after the second separator");
-    (s1 < 0 ? s1 : s2) = i;
-  }
+  const std::int32_t s1 = place_of(text, text_len, kAnyNonDigit, 0);
+  const std::int32_t s2 = place_of(text, text_len, kAnyNonDigit, 1);
+  if (const std::int32_t third = place_of(text, text_len, kAnyNonDigit, 2); third >= 0)
+    return format_fault(third, "a digit after the second separator");
   if (s1 < 0) {
     if (text_len < 8) return length_fault("8 digits, or a date with separators", text_len);
     return date_ok_yyyymmdd(text) ? kAccepted : date_fault(0, "YYYYMMDD");
@@ -51,17 +49,14 @@ Verdict explain_Date(const unsigned char* text, std::int32_t text_len) {
   if (month < 0) return format_fault(s1 + 3, "a separator after a month of one or two digits");
   const int day = short_field(text + s2 + 1, text_len - s2 - 1);
   if (day < 0) return format_fault(s2 + 3, "the end after a day of one or two digits");
-  if (s1 == 4) {
-    const int year = static_cast<int>(number_of_chars(text, 4));
-    if (year < 1800 || year > 2100) return date_fault(0, "year");
-    return date_ok_ymd(year, month, day) ? kAccepted : date_fault(s1 + 1, "month and day");
-  }
-  if (s1 == 2) {
-    const int year = static_cast<int>(number_of_chars(text, 2));
-    if (month == 2 && year % 2 == 1 && day >= 29) return date_fault(s2 + 1, "day");
-    return month_day_ok(month, day) ? kAccepted : date_fault(s1 + 1, "month and day");
-  }
-  return format_fault(s1, "a year of 2 or 4 digits before it");
+  // The year: four digits of 1800 to 2100, or two, and 29 February only
+  // after an even one.
+  if (s1 != 2 && s1 != 4) return format_fault(s1, "a year of 2 or 4 digits before it");
+  const auto year = static_cast<int>(number_of_chars(text, s1));
+  if (s1 == 4 && (year < 1800 || year > 2100)) return date_fault(0, "year");
+  if (s1 == 2 && month == 2 && year % 2 == 1 && day >= 29) return date_fault(s2 + 1, "day");
+  const int ok = s1 == 4 ? date_ok_ymd(year, month, day) : month_day_ok(month, day);
+  return ok ? kAccepted : date_fault(s1 + 1, "month and day");
 }
 
 // The fast path finds both separators of a date that can pass among its

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,19 +105,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   if (!state.name_lists_loaded) fail("the name file was read but the lists are not marked loaded");
-  judge("Juan Garcia");
   check_list(state.first_name_list, state.first_name_count);
   check_list(state.last_name_list, state.last_name_count);
 
-  // A first name and a last name of this very file, so that matches happen.
+  // A first name and a last name of this very file, so that matches happen,
+  // and one fixed candidate, chosen by the input so that its run repeats:
+  // matching costs an input more than loading, so one is judged, not all.
   std::string own(line_after(text, "FIRST-NAME-TOTAL="));
   own += ' ';
   own += line_after(text, "LAST-NAME-TOTAL=");
   judge(own);
-  for (std::string_view candidate :
-       {"JOS\xC3\x89 L\xC3\x93PEZ", " Sr Maria de la Fuente\r\n", "ana  garcia", "a b", "\xC3 \xC3",
-        "Juan\r\nGarcia", "x y z w v u t s r q p o n m l k j i h g f e d c b a"})
-    judge(candidate);
+  constexpr std::string_view kCandidates[] = {
+      "Juan Garcia",
+      "JOS\xC3\x89 L\xC3\x93PEZ",
+      " Sr Maria de la Fuente\r\n",
+      "ana  garcia",
+      "a b",
+      "\xC3 \xC3",
+      "Juan\r\nGarcia",
+      "Juan ",
+      "x y z w v u t s r q p o n m l k j i h g f e d c b a"};
+  judge(kCandidates[size % std::size(kCandidates)]);
 
   validate_external_entity_free_res();
   if (state.first_name_list != nullptr || state.last_name_list != nullptr ||

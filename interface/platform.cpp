@@ -216,34 +216,28 @@ FileKind file_kind(std::FILE* file, std::uint64_t& size) {
 
 std::FILE* open_regular_file(const char* path) {
 #if defined(_WIN32)
-  // No FIFO lives in a directory here; a device name has no regular status.
-  struct _stat64 info {};
-  if (_stat64(path, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return nullptr;
+  // No FIFO lives in a directory here, so opening cannot wait; a directory or
+  // a device that opens is judged once open.
   std::FILE* file = std::fopen(path, "rb");
-#else
-  // Without O_NONBLOCK, opening a FIFO waits for a writer.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE* file = fdopen(fd, "rb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-#endif
-  // What was opened may have been replaced since it was judged.
   std::uint64_t size = 0;
   if (file != nullptr && file_kind(file, size) != FileKind::kRegular) {
     std::fclose(file);
     return nullptr;
   }
   return file;
+#else
+  // Without O_NONBLOCK, opening a FIFO waits for a writer.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+    file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+#endif
 }
 
 }  // namespace dlpv

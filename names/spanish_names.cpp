@@ -34,6 +34,20 @@ bool listed(const NameRecord* list, std::int32_t count, const NameIndex& index,
   return index_contains(index, key);
 }
 
+// Up to the first NUL of the text, CR and LF become NUL: the length of the
+// name, which ends at the first of them.
+std::int32_t cut_at_line_breaks(MutableText text, std::int32_t text_len) {
+  std::int32_t length = 0;
+  while (length < text_len && text[length] != '\0') ++length;
+  std::int32_t name_length = length;
+  for (std::int32_t i = 0; i < length; ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    text[i] = '\0';
+    if (i < name_length) name_length = i;
+  }
+  return name_length;
+}
+
 }  // namespace
 
 // Spanish personal name (code 123), against the lists of the name file.
@@ -49,16 +63,7 @@ Verdict explain_SpanishName(MutableText text, std::int32_t text_len) {
     return component_fault(-1, "name (no name file)");
   if (text == nullptr || text_len < 3)
     return length_fault("at least 3 characters", text_len < 0 ? 0 : text_len);
-  // Up to a NUL, CR and LF become NUL; the name ends at the first of them.
-  std::int32_t length = 0;
-  while (length < text_len && text[length] != '\0') ++length;
-  std::int32_t name_length = length;
-  for (std::int32_t i = 0; i < length; ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    text[i] = '\0';
-    if (i < name_length) name_length = i;
-  }
-  const unsigned char* const name_end = text + name_length;
+  const unsigned char* const name_end = text + cut_at_line_breaks(text, text_len);
   const auto word_end = [name_end](const unsigned char* from) {
     return std::find(from, name_end, ' ');
   };

@@ -59,6 +59,13 @@ CodeAt area_code_at(Text text, std::int32_t len, std::int32_t at, const phone_pl
   return found;
 }
 
+// The fault where no code with an admitted follower stands at `at`.
+Verdict code_verdict(CodeAt found, std::int32_t at) {
+  if (found.after_code < 0) return component_fault(at, "area code");
+  return format_fault(found.after_code,
+                      "a blank, '-' or the plan's count of digits after the area code");
+}
+
 bool starts_with(Text text, std::int32_t len, std::string_view prefix) {
   return len >= static_cast<std::int32_t>(prefix.size()) &&
          std::equal(prefix.begin(), prefix.end(), text);
@@ -84,30 +91,20 @@ Verdict explain_AreaCodePhone(Text text, std::int32_t text_len, std::uint32_t co
     return length_fault("a telephone number", 0);
   // The national form: the trunk prefix (if the plan has one), then a code.
   const auto national = static_cast<std::int32_t>(plan->national_prefix.size());
-  CodeAt national_code{false, -1};
-  if (starts_with(text, text_len, plan->national_prefix)) {
-    national_code = area_code_at(text, text_len, national, *plan, true);
-    if (national_code.fits) return kAccepted;
-  }
+  const bool national_form = starts_with(text, text_len, plan->national_prefix);
+  const CodeAt national_code =
+      national_form ? area_code_at(text, text_len, national, *plan, true) : CodeAt{false, -1};
+  if (national_code.fits) return kAccepted;
   // The international form: the prefix, then a code at once or after one
   // character of any kind.
+  if (!starts_with(text, text_len, plan->international_prefix))
+    return national_form ? code_verdict(national_code, national)
+                         : component_fault(0, "trunk or international prefix");
   const auto p = static_cast<std::int32_t>(plan->international_prefix.size());
-  if (!starts_with(text, text_len, plan->international_prefix)) {
-    if (national_code.after_code >= 0)
-      return format_fault(national_code.after_code,
-                          "a blank, '-' or the plan's count of digits after the area code");
-    if (starts_with(text, text_len, plan->national_prefix))
-      return component_fault(national, "area code");
-    return component_fault(0, "trunk or international prefix");
-  }
   const CodeAt at_once = area_code_at(text, text_len, p, *plan, false);
-  if (at_once.fits) return kAccepted;
   const CodeAt one_later = area_code_at(text, text_len, p + 1, *plan, true, p);
-  if (one_later.fits) return kAccepted;
-  if (at_once.after_code >= 0 || one_later.after_code >= 0)
-    return format_fault(at_once.after_code >= 0 ? at_once.after_code : one_later.after_code,
-                        "a blank, '-' or the plan's count of digits after the area code");
-  return component_fault(p, "area code");
+  if (at_once.fits || one_later.fits) return kAccepted;
+  return code_verdict(at_once.after_code >= 0 ? at_once : one_later, p);
 }
 
 // The fast path reads the run of digits after the prefix as one word and

@@ -98,6 +98,18 @@ Verdict plan_verdict(Text text, std::int32_t n, std::int32_t offset) {
                          "number range for its count of digits");
 }
 
+// 19222, the emergency and service numbers 110, 112 and 115, and the ranges
+// 116xxx and 118xx (the characters after 116 or 118 are not examined).
+Verdict short_number_verdict(Text text, std::int32_t n) {
+  if (n > 6) return length_fault("at most 6 characters for a short number", n);
+  if (std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(n)) == "19222")
+    return kAccepted;
+  const bool known = n >= 3 && text[1] == '1' &&
+                     (((text[2] == '0' || text[2] == '2' || text[2] == '5') && n == 3) ||
+                      (text[2] == '6' && n == 6) || (text[2] == '8' && n == 5));
+  return known ? kAccepted : component_fault(0, "short number");
+}
+
 }  // namespace
 
 // German telephone number (code 306).
@@ -119,9 +131,7 @@ Verdict explain_GermanyPhone(Text text, std::int32_t text_len) {
       const std::int32_t start = text_len > 1 && text[1] == '+' ? 3 : 2;
       const std::int32_t count =
           start < text_len ? count_of(text + start, text_len - start, kDigitChars) : 0;
-      if (start >= text_len || (count != 10 && count != 11))
-        return length_fault("10 or 11 digits", count);
-      return kAccepted;
+      return count == 10 || count == 11 ? kAccepted : length_fault("10 or 11 digits", count);
     }
     case '+':
       // The country code's two characters are taken as they are.
@@ -129,16 +139,8 @@ Verdict explain_GermanyPhone(Text text, std::int32_t text_len) {
       return plan_verdict(text + 3, text_len - 3, 3);
     case '0':
       return plan_verdict(text, text_len, 0);
-    case '1': {
-      const std::string_view number(reinterpret_cast<const char*>(text),
-                                    static_cast<std::size_t>(text_len));
-      if (text_len > 6) return length_fault("at most 6 characters for a short number", text_len);
-      if (number == "19222") return kAccepted;
-      const bool known = text_len >= 3 && text[1] == '1' &&
-                         (((text[2] == '0' || text[2] == '2' || text[2] == '5') && text_len == 3) ||
-                          (text[2] == '6' && text_len == 6) || (text[2] == '8' && text_len == 5));
-      return known ? kAccepted : component_fault(0, "short number");
-    }
+    case '1':
+      return short_number_verdict(text, text_len);
     default:
       return format_fault(0, "'(', '+', '0' or '1'");
   }

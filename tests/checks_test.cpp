@@ -190,23 +190,23 @@ TEST(CollectDigits, MatchesTheByteByByteReading) {
 
 std::uint64_t word_of(const unsigned char (&bytes)[8]) { return load_word(bytes); }
 
-TEST(LanesAreDigits, JudgesEveryByteInEveryLeadingLane) {
+TEST(AllDigitLanes, JudgesEveryByteInEveryLeadingLane) {
   for (int lanes = 1; lanes <= 8; ++lanes) {
     for (int place = 0; place < 8; ++place) {
       for (int b = 0; b < 256; ++b) {
         unsigned char bytes[8] = {'0', '9', '5', '1', '8', '2', '7', '3'};
         bytes[place] = static_cast<unsigned char>(b);
         const bool digits = place >= lanes || is_digit(bytes[place]);
-        ASSERT_EQ(lanes_are_digits(word_of(bytes), first_lanes(lanes)), digits)
+        ASSERT_EQ(all_digit_lanes(word_of(bytes), first_lanes(lanes)), digits)
             << "byte " << b << " at " << place << ", " << lanes << " lanes";
       }
     }
   }
 }
 
-// Above a lane that is not tested, a lane may be judged a non-digit wrongly
-// (a carry out of the untested byte), never a digit wrongly.
-TEST(LanesAreDigits, NeverPassesANonDigitAboveAnUntestedLane) {
+// A lane above one that is not tested is judged alone, whatever the byte
+// below it holds.
+TEST(AllDigitLanes, JudgesALaneAboveAnUntestedOneAlone) {
   for (int place = 1; place < 8; ++place) {
     const std::uint64_t lane_mask = 0xffULL << (8 * place);
     for (int below = 0; below < 256; ++below) {
@@ -214,17 +214,16 @@ TEST(LanesAreDigits, NeverPassesANonDigitAboveAnUntestedLane) {
         unsigned char bytes[8] = {'1', '1', '1', '1', '1', '1', '1', '1'};
         bytes[place - 1] = static_cast<unsigned char>(below);
         bytes[place] = static_cast<unsigned char>(b);
-        if (lanes_are_digits(word_of(bytes), lane_mask)) {
-          ASSERT_TRUE(is_digit(bytes[place])) << "byte " << b << " above " << below;
-        }
+        ASSERT_EQ(all_digit_lanes(word_of(bytes), lane_mask), is_digit(bytes[place]))
+            << "byte " << b << " above " << below;
       }
     }
   }
 }
 
-TEST(LaneValues, AreTheDigitValuesInTextOrder) {
+TEST(DigitValues, AreTheDigitValuesInTextOrder) {
   const unsigned char bytes[8] = {'9', '0', '8', '1', '7', '2', '6', '3'};
-  const std::uint64_t values = lane_values(word_of(bytes));
+  const std::uint64_t values = digit_values(word_of(bytes));
   for (int i = 0; i < 8; ++i) EXPECT_EQ(byte_of(values, i), bytes[i] - '0') << i;
   EXPECT_EQ(lane_pair(values, 2), 81);
   EXPECT_EQ(lane_sum(values), 36);
@@ -386,8 +385,8 @@ TEST(WordClasses, EveryByteAtEveryPlaceMatchesItsByteTest) {
     std::uint64_t (*of_word)(std::uint64_t);
     bool (*of_byte)(unsigned char);
   } classes[] = {
-      {"digit", digit_bytes, [](unsigned char c) { return c >= '0' && c <= '9'; }},
-      {"non-digit", non_digit_bytes, [](unsigned char c) { return c < '0' || c > '9'; }},
+      {"digit", [](std::uint64_t w) { return non_digit_lanes(w) ^ kHighBitOfEachByte; },
+       [](unsigned char c) { return c >= '0' && c <= '9'; }},
       {"non-digit lane", non_digit_lanes, [](unsigned char c) { return c < '0' || c > '9'; }},
       {"letter", letter_bytes,
        [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }},
@@ -483,7 +482,7 @@ TEST(AllDigitsByWords, AnyNonDigitAtAnyPlaceOfAnyLength) {
 // The digit test of a word, against the byte test, for every byte at every
 // place and for every pair of bytes at every two places: a byte that is no
 // digit must be caught whatever stands above it.
-TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
+TEST(AllDigitLanes, MatchesTheByteTestForOneAndTwoStrayBytes) {
   const auto chars_of = [](const unsigned char* bytes) {
     std::uint64_t chars = 0;
     for (int i = 7; i >= 0; --i) chars = chars << 8 | bytes[i];
@@ -499,10 +498,10 @@ TEST(DigitLaneValues, MatchesTheByteTestForOneAndTwoStrayBytes) {
           bytes[high] = static_cast<unsigned char>(b);
           bool digits = true;
           for (unsigned char c : bytes) digits = digits && is_digit(c);
-          std::uint64_t values = 0;
-          ASSERT_EQ(digit_lane_values(chars_of(bytes), values), digits)
+          ASSERT_EQ(all_digit_lanes(chars_of(bytes)), digits)
               << a << " at " << low << ", " << b << " at " << high;
           if (digits) {
+            const std::uint64_t values = digit_values(chars_of(bytes));
             for (int i = 0; i < 8; ++i) ASSERT_EQ(byte_of(values, i), bytes[i] - '0');
           }
         }
@@ -548,7 +547,6 @@ TEST(Layout, GivesTheLanesBytesAndWeightsOfItsCharacters) {
   static_assert(layout_lanes(kCpf, "D", 8) == 0x0000ffff00ffffffULL);
   static_assert(layout_lanes(kCpf, "-", 8) == 0x00000000ff000000ULL);
   static_assert(layout_lanes(kCpf, "D", -2) == 0xffff00ffffff0000ULL);
-  EXPECT_EQ(layout_bytes(kCpf, 8), load_word(reinterpret_cast<const unsigned char*>("DDD-DD\0\0")));
   constexpr auto kWeights = layout_weights<14>(kCpf, std::array{10, 9, 8, 7, 6, 5, 4, 3, 2, 0, 0});
   EXPECT_EQ(kWeights, (std::array{10, 9, 8, 0, 7, 6, 5, 0, 4, 3, 2, 0, 0, 0}));
 }

@@ -196,10 +196,15 @@ TEST(AreaCodePhone, AgreesWithTheLiteralRulesOnGeneratedCandidates) {
       const std::string candidate = generator.next();
       const int expected = literal_area_code_phone(candidate, plan);
       const int got = answer(plan.type, candidate);
+      // The plain reading, which the entry's fast path stands beside.
+      std::string copy = candidate;
+      const int plain = explain(plan.type, reinterpret_cast<unsigned char*>(copy.data()),
+                                static_cast<std::int32_t>(copy.size()))
+                            .accepted();
       (expected == 1 ? accepted : rejected) += 1;
-      if (got != expected && ++differences <= 5)
+      if ((got != expected || plain != expected) && ++differences <= 5)
         ADD_FAILURE() << plan.country << ": \"" << printable(candidate) << "\" gave " << got
-                      << ", the rules give " << expected;
+                      << " (plain reading " << plain << "), the rules give " << expected;
     }
     EXPECT_EQ(differences, 0) << plan.country;
     // Both answers must be common, or the comparison would prove little.
