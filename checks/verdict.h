@@ -54,13 +54,3 @@ constexpr Verdict component_fault(std::int32_t position, const char* what) {
 }
 
 }  // namespace dlpv
-
-namespace dlpv {
-
-// Interim: the verdict of a family that has no plain readings yet. Removed
-// once every family has its own.
-constexpr Verdict interim_verdict(int answer) {
-  return answer != 0 ? kAccepted : Verdict{Fault::kFormat, -1, "rejected", -1, -1};
-}
-
-}  // namespace dlpv
