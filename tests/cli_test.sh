@@ -242,8 +242,11 @@ done
 "$tool" --help > /dev/null; check "--help" 0 "$?"
 check "--version" "dlpvalidate $(sed -n 's/^project(dlpvalidate VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" \
   "$("$tool" --version)"
-check "--list names 93 codes" 93 "$("$tool" --list | grep -c '')"
-check "--list gives every code a layout" 93 "$("$tool" --list | awk -F'\t' 'NF == 4 && $4 != ""' | grep -c '')"
+# The header's code constants are held to the dispatch table by a unit test.
+codes=$(grep -c '^#define DLPV_CODE_' "$src/include/dlpvalidate.h")
+check "--list names every code" "$codes" "$("$tool" --list | grep -c '')"
+check "--list gives every code a layout" "$codes" \
+  "$("$tool" --list | awk -F'\t' 'NF == 4 && $4 != ""' | grep -c '')"
 check "--list: code 108's layout" "DDDDDDDD-L: hyphen required, upper-case letter" \
   "$("$tool" --list | awk -F'\t' '$1 == 108 { print $4 }')"
 
