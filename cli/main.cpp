@@ -15,6 +15,9 @@
 #include "dlpvalidate.h"
 #include "interface/dispatch.h"
 #include "interface/platform.h"
+#ifdef DLPV_HAVE_SCAN
+#include "cli/scan_command.h"
+#endif
 
 namespace {
 
@@ -55,6 +58,9 @@ bool parse_code(const std::string& text, std::uint32_t& code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef DLPV_HAVE_SCAN
+  if (argc > 1 && std::strcmp(argv[1], "scan") == 0) return dlpv::cli::run_scan(argc - 1, argv + 1);
+#endif
   CLI::App app{
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "
       "candidate of an entity type code.",
