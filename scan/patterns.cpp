@@ -201,16 +201,16 @@ std::vector<Pattern> patterns_of(std::uint32_t code, const FirstNames& first_nam
       for (const std::string& name : first_names)
         if (!name.empty() && name.find(' ') == std::string::npos) names.insert(name);
       if (names.empty()) continue;
-      auto add = [&](const std::string& first_word) {
+      auto add = [&](const std::string& first_word, bool anywhere) {
         out.push_back({code, replace(body, "{first_name}", first_word), Boundary::kNameWord,
-                       Tail::kNameWords, first_word + " "});
+                       Tail::kNameWords, first_word + " ", 0, 0, anywhere});
       };
       for (const std::string& name : names) {
         std::string literal;
         for (char c : name) append_literal(literal, static_cast<unsigned char>(c));
-        add("(?i:" + literal + ")");
+        add("(?i:" + literal + ")", true);
       }
-      add(R"([A-Za-z]{0,20}\xc3[\x80-\xbf][A-Za-z\x80-\xff]{0,20})");
+      add(R"([A-Za-z]{0,20}\xc3[\x80-\xbf][A-Za-z\x80-\xff]{0,20})", false);
       continue;
     }
     out.push_back({code, std::move(body), Boundary::kAlnum});

@@ -45,6 +45,10 @@ struct Pattern {
   std::string engine_body = {};  // empty: body
   int tail_least = 0;
   int tail_most = 0;
+  // Found over the whole input: a literal the engine finds fast. Every other
+  // pattern is looked for only near a digit, two capitals in a row or an
+  // accented letter, one of which each of its candidates holds.
+  bool anywhere = false;
 };
 
 // The words after a first name, as the matcher reads them: one to three, each

@@ -178,26 +178,44 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     ids.push_back(static_cast<unsigned>(expressions.size()));
     expressions.push_back(expression);
   }
-  std::vector<const char*> pointers;
-  for (const std::string& e : expressions) pointers.push_back(e.c_str());
-  hs_database_t* database = nullptr;
-  hs_compile_error_t* compile_error = nullptr;
-  if (hs_compile_multi(pointers.data(), flags.data(), ids.data(),
-                       static_cast<unsigned>(pointers.size()), HS_MODE_VECTORED, nullptr,
-                       &database, &compile_error) != HS_SUCCESS) {
-    const int at = compile_error->expression;
-    error = std::string("cannot compile the patterns: ") + compile_error->message;
-    if (at >= 0) error += " (code " + std::to_string(matcher->patterns_[static_cast<std::size_t>(at)].code) + ")";
-    hs_free_compile_error(compile_error);
-    return nullptr;
+  // Two databases: the literals scanned over the whole input, the rest over
+  // the neighbourhoods of the triggers.
+  for (const bool anywhere : {false, true}) {
+    std::vector<const char*> pointers;
+    std::vector<unsigned> subset_flags;
+    std::vector<unsigned> subset_ids;
+    for (std::size_t e = 0; e < expressions.size(); ++e) {
+      if (matcher->patterns_[matcher->members_[e].front()].anywhere != anywhere) continue;
+      pointers.push_back(expressions[e].c_str());
+      subset_flags.push_back(flags[e]);
+      subset_ids.push_back(ids[e]);
+    }
+    if (pointers.empty()) continue;
+    hs_database_t* database = nullptr;
+    hs_compile_error_t* compile_error = nullptr;
+    if (hs_compile_multi(pointers.data(), subset_flags.data(), subset_ids.data(),
+                         static_cast<unsigned>(pointers.size()), HS_MODE_VECTORED, nullptr,
+                         &database, &compile_error) != HS_SUCCESS) {
+      const int at = compile_error->expression;
+      error = std::string("cannot compile the patterns: ") + compile_error->message;
+      if (at >= 0) {
+        const std::uint32_t member = matcher->members_[subset_ids[static_cast<std::size_t>(at)]].front();
+        error += " (code " + std::to_string(matcher->patterns_[member].code) + ")";
+      }
+      hs_free_compile_error(compile_error);
+      return nullptr;
+    }
+    (anywhere ? matcher->literal_database_ : matcher->database_) = database;
   }
-  matcher->database_ = database;
   matcher->overlap_ = std::max<std::size_t>(4096, 2 * std::size_t{widest});
   matcher->serial_ = next_serial++;
   return matcher;
 }
 
-Matcher::~Matcher() { hs_free_database(static_cast<hs_database_t*>(database_)); }
+Matcher::~Matcher() {
+  hs_free_database(static_cast<hs_database_t*>(database_));
+  hs_free_database(static_cast<hs_database_t*>(literal_database_));
+}
 
 
 void Matcher::find(const Window& window, std::vector<Finding>& out) const {
@@ -221,50 +239,123 @@ std::vector<Finding> Matcher::find(std::string_view document) const {
   return out;
 }
 
+namespace {
+
+bool is_trigger(unsigned char c, unsigned char next) {
+  return static_cast<unsigned char>(c - '0') < 10 || c == 0xC3 ||
+         (static_cast<unsigned char>(c - 'A') < 26 && static_cast<unsigned char>(next - 'A') < 26);
+}
+
+// How far a candidate reaches on either side of the nearest byte that
+// triggers it: the letters before the first digit of a code, the letters
+// after its last, a first name around its accented letter.
+constexpr std::size_t kTriggerReach = 24;
+
+// The neighbourhoods of the triggers in [from, to), merged where they touch:
+// a digit, an accented letter's lead byte 0xC3, or two capitals in a row.
+void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_t to,
+                         std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  auto mark = [&](std::size_t at) {
+    const std::size_t lo = at > from + kTriggerReach ? at - kTriggerReach : from;
+    const std::size_t hi = std::min(to, at + kTriggerReach + 1);
+    if (!out.empty() && lo <= out.back().second) out.back().second = std::max(out.back().second, hi);
+    else out.emplace_back(lo, hi);
+  };
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = from;
+  // Most blocks of prose hold no trigger: one pass that the compiler
+  // vectorises rules them out.
+  for (; i + kBlock < to; i += kBlock) {
+    const unsigned char* p = data + i;
+    unsigned hit = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const unsigned char c = p[k];
+      const unsigned digit = static_cast<unsigned char>(c - '0') < 10;
+      const unsigned lead = c == 0xC3;
+      const unsigned capitals = (static_cast<unsigned char>(c - 'A') < 26) &
+                                (static_cast<unsigned char>(p[k + 1] - 'A') < 26);
+      hit |= digit | lead | capitals;
+    }
+    if (hit == 0) continue;
+    for (std::size_t k = 0; k < kBlock; ++k)
+      if (is_trigger(p[k], p[k + 1])) mark(i + k);
+  }
+  for (; i < to; ++i)
+    if (is_trigger(data[i], i + 1 < to ? data[i + 1] : 0)) mark(i);
+}
+
+}  // namespace
+
 void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
                          std::vector<Finding>& out) const {
   if (from >= to) return;
   ThreadScratch& held = thread_scratch;
   auto* database = static_cast<hs_database_t*>(database_);
+  auto* literal_database = static_cast<hs_database_t*>(literal_database_);
   if (held.serial != serial_ || held.scratch == nullptr) {
-    if (hs_alloc_scratch(database, &held.scratch) != HS_SUCCESS) throw std::bad_alloc();
+    if ((database != nullptr && hs_alloc_scratch(database, &held.scratch) != HS_SUCCESS) ||
+        (literal_database != nullptr &&
+         hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS))
+      throw std::bad_alloc();
     held.serial = serial_;
   }
-  // The engine sees one byte before the scanned range (a line feed at the
-  // start of the input), since every expression begins with the byte that
-  // keeps a candidate from continuing a word.
-  const std::size_t scan_from = from > overlap_ ? from - overlap_ : 0;
+  // A candidate that starts in [from, to) lies in [scan_from, scan_to); the
+  // candidates before from are judged too, since one of them can hold one
+  // that starts in range. Without the input's first byte, data[0] only
+  // serves as the byte before the scan.
+  const std::size_t first = window.at_start ? 0 : 1;
+  const std::size_t scan_from = std::max(first, from > overlap_ ? from - overlap_ : 0);
   const std::size_t scan_to = std::min(window.size, to + overlap_);
-  const unsigned char before = scan_from > 0 ? window.data[scan_from - 1] : '\n';
-  const char* buffers[2] = {reinterpret_cast<const char*>(&before),
-                            reinterpret_cast<const char*>(window.data + scan_from)};
-  const unsigned lengths[2] = {1, static_cast<unsigned>(scan_to - scan_from)};
 
   thread_local std::vector<Raw> raw;
   raw.clear();
+  // The engine reads pieces of the window, each after one byte of context:
+  // piece k starts at joined[k] in what the engine reads and at place[k] in
+  // the window.
+  struct Pieces {
+    std::vector<std::size_t> joined;
+    std::vector<std::size_t> place;
+    std::vector<std::size_t> length;
+    void clear() {
+      joined.clear();
+      place.clear();
+      length.clear();
+    }
+  };
+  thread_local Pieces pieces;
   struct Context {
     const Matcher* matcher;
     const Window* window;
-    std::size_t scan_from;
+    const Pieces* pieces;
     std::size_t to;
     std::vector<Raw>* raw;
-  } context{this, &window, scan_from, to, &raw};
+  } context{this, &window, &pieces, to, &raw};
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
     const unsigned width = c.matcher->widths_[id];
-    const unsigned long long lead = width != 0 ? match_to - width : match_from;
-    std::size_t start = c.scan_from + static_cast<std::size_t>(lead);
-    const std::size_t end = c.scan_from + static_cast<std::size_t>(match_to) - 1;
-    if (c.matcher->patterns_[c.matcher->members_[id].front()].tail == Tail::kNameWords) {
+    // Every expression begins with the byte before its candidate.
+    const auto body = static_cast<std::size_t>((width != 0 ? match_to - width : match_from) + 1);
+    const auto body_end = static_cast<std::size_t>(match_to);
+    const std::vector<std::size_t>& joined = c.pieces->joined;
+    const auto k = static_cast<std::size_t>(
+        std::upper_bound(joined.begin(), joined.end(), body_end - 1) - joined.begin() - 1);
+    if (body_end - 1 < joined[k]) return 0;
+    const std::size_t end = c.pieces->place[k] + (body_end - joined[k]);
+    if (body_end - joined[k] > c.pieces->length[k]) return 0;
+    const std::vector<std::uint32_t>& members = c.matcher->members_[id];
+    const Pattern& pattern = c.matcher->patterns_[members.front()];
+    std::size_t start = 0;
+    if (pattern.tail == Tail::kNameWords) {
       // A first name is one run of letters before the blank: its start is
       // where that run begins, so the engine need not track it.
       start = end - 1;
       while (start > 0 && name_start_byte(c.window->data[start - 1])) --start;
+    } else {
+      if (body < joined[k]) return 0;  // began in the context byte, or in an earlier piece
+      start = c.pieces->place[k] + (body - joined[k]);
     }
     if (start >= c.to) return 0;  // the next range's
-    const std::vector<std::uint32_t>& members = c.matcher->members_[id];
-    const Pattern& pattern = c.matcher->patterns_[members.front()];
     if (pattern.tail != Tail::kNone) {
       c.matcher->read_tail(*c.window, pattern, start, end, *c.raw);
       return c.raw->size() >= kMaxRawMatches ? 1 : 0;
@@ -276,8 +367,45 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       c.raw->push_back({c.matcher->patterns_[member].code, start, end});
     return 0;
   };
-  const hs_error_t status = hs_scan_vector(database, buffers, lengths, 2, 0, held.scratch,
-                                           on_match, &context);
+  hs_error_t status = HS_SUCCESS;
+  const unsigned char first_before = scan_from > 0 ? window.data[scan_from - 1] : '\n';
+  if (literal_database != nullptr) {
+    // The whole range, after the byte before it (a line feed at the start of
+    // the input).
+    pieces.clear();
+    pieces.joined.push_back(1);
+    pieces.place.push_back(scan_from);
+    pieces.length.push_back(scan_to - scan_from);
+    const char* buffers[2] = {reinterpret_cast<const char*>(&first_before),
+                              reinterpret_cast<const char*>(window.data + scan_from)};
+    const unsigned lengths[2] = {1, static_cast<unsigned>(scan_to - scan_from)};
+    status = hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match,
+                            &context);
+  }
+  if (database != nullptr && status == HS_SUCCESS) {
+    // The neighbourhoods of the triggers, copied one after another, each
+    // after a line feed (which no candidate holds) and its byte of context:
+    // one call of the engine for them all.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> neighbourhoods;
+    thread_local std::string joined;
+    neighbourhoods.clear();
+    find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
+    pieces.clear();
+    joined.clear();
+    for (const auto& [lo, hi] : neighbourhoods) {
+      joined += '\n';
+      joined += static_cast<char>(lo > 0 ? window.data[lo - 1] : '\n');
+      pieces.joined.push_back(joined.size());
+      pieces.place.push_back(lo);
+      pieces.length.push_back(hi - lo);
+      joined.append(reinterpret_cast<const char*>(window.data + lo), hi - lo);
+    }
+    if (!joined.empty()) {
+      const char* buffers[1] = {joined.data()};
+      const unsigned lengths[1] = {static_cast<unsigned>(joined.size())};
+      status = hs_scan_vector(database, buffers, lengths, 1, 0, held.scratch, on_match, &context);
+    }
+  }
   if (status == HS_SCAN_TERMINATED) {
     // Too many candidates at once: judge each half apart.
     const std::size_t middle = from + (to - from) / 2;
@@ -292,11 +420,6 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
   confirm(window, from, to, taken, out);
   taken.swap(raw);
 }
-
-namespace {
-
-
-}  // namespace
 
 void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_t start,
                         std::size_t end, std::vector<Raw>& raw) const {
