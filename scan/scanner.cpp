@@ -207,7 +207,10 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     }
     (anywhere ? matcher->literal_database_ : matcher->database_) = database;
   }
-  matcher->overlap_ = std::max<std::size_t>(4096, 2 * std::size_t{widest});
+  // Wider than any candidate, a name with the words the matcher reads after
+  // it included.
+  matcher->overlap_ = std::max<std::size_t>(
+      512, 2 * (std::size_t{widest} + kWordsAfterName * (kLongestNameWord + 1)));
   matcher->serial_ = next_serial++;
   return matcher;
 }
