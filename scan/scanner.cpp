@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "interface/state.h"
 
@@ -178,34 +179,57 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     ids.push_back(static_cast<unsigned>(expressions.size()));
     expressions.push_back(expression);
   }
-  // Two databases: the literals scanned over the whole input, the rest over
-  // the neighbourhoods of the triggers.
-  for (const bool anywhere : {false, true}) {
-    std::vector<const char*> pointers;
-    std::vector<unsigned> subset_flags;
-    std::vector<unsigned> subset_ids;
-    for (std::size_t e = 0; e < expressions.size(); ++e) {
-      if (matcher->patterns_[matcher->members_[e].front()].anywhere != anywhere) continue;
-      pointers.push_back(expressions[e].c_str());
-      subset_flags.push_back(flags[e]);
-      subset_ids.push_back(ids[e]);
+  // The literals make one database scanned over the whole input; the rest,
+  // scanned over the neighbourhoods of the triggers, go into several small
+  // ones, which the engine compiles and runs faster than one large one.
+  // They are compiled at once, each on a thread of its own.
+  constexpr std::size_t kExpressionsPerDatabase = 20;
+  std::vector<std::vector<std::size_t>> groups(1);  // the literals first
+  for (std::size_t e = 0; e < expressions.size(); ++e) {
+    if (matcher->patterns_[matcher->members_[e].front()].anywhere) {
+      groups.front().push_back(e);
+      continue;
     }
-    if (pointers.empty()) continue;
-    hs_database_t* database = nullptr;
-    hs_compile_error_t* compile_error = nullptr;
-    if (hs_compile_multi(pointers.data(), subset_flags.data(), subset_ids.data(),
-                         static_cast<unsigned>(pointers.size()), HS_MODE_VECTORED, nullptr,
-                         &database, &compile_error) != HS_SUCCESS) {
-      const int at = compile_error->expression;
-      error = std::string("cannot compile the patterns: ") + compile_error->message;
-      if (at >= 0) {
-        const std::uint32_t member = matcher->members_[subset_ids[static_cast<std::size_t>(at)]].front();
-        error += " (code " + std::to_string(matcher->patterns_[member].code) + ")";
+    if (groups.size() == 1 || groups.back().size() == kExpressionsPerDatabase) groups.emplace_back();
+    groups.back().push_back(e);
+  }
+  std::vector<hs_database_t*> databases(groups.size(), nullptr);
+  std::vector<std::string> errors(groups.size());
+  std::vector<std::thread> compilers;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (groups[g].empty()) continue;
+    compilers.emplace_back([&, g] {
+      std::vector<const char*> pointers;
+      std::vector<unsigned> group_flags;
+      std::vector<unsigned> group_ids;
+      for (std::size_t e : groups[g]) {
+        pointers.push_back(expressions[e].c_str());
+        group_flags.push_back(flags[e]);
+        group_ids.push_back(ids[e]);
       }
-      hs_free_compile_error(compile_error);
-      return nullptr;
+      hs_compile_error_t* compile_error = nullptr;
+      if (hs_compile_multi(pointers.data(), group_flags.data(), group_ids.data(),
+                           static_cast<unsigned>(pointers.size()), HS_MODE_VECTORED, nullptr,
+                           &databases[g], &compile_error) != HS_SUCCESS) {
+        errors[g] = std::string("cannot compile the patterns: ") + compile_error->message;
+        if (compile_error->expression >= 0) {
+          const std::size_t e = groups[g][static_cast<std::size_t>(compile_error->expression)];
+          errors[g] += " (code " +
+                       std::to_string(matcher->patterns_[matcher->members_[e].front()].code) + ")";
+        }
+        hs_free_compile_error(compile_error);
+        databases[g] = nullptr;
+      }
+    });
+  }
+  for (std::thread& compiler : compilers) compiler.join();
+  matcher->literal_database_ = databases.front();
+  for (std::size_t g = 1; g < databases.size(); ++g) matcher->databases_.push_back(databases[g]);
+  for (const std::string& message : errors) {
+    if (!message.empty()) {
+      error = message;
+      return nullptr;  // the destructor frees what was compiled
     }
-    (anywhere ? matcher->literal_database_ : matcher->database_) = database;
   }
   // Wider than any candidate, a name with the words the matcher reads after
   // it included.
@@ -216,7 +240,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
 }
 
 Matcher::~Matcher() {
-  hs_free_database(static_cast<hs_database_t*>(database_));
+  for (void* database : databases_) hs_free_database(static_cast<hs_database_t*>(database));
   hs_free_database(static_cast<hs_database_t*>(literal_database_));
 }
 
@@ -244,25 +268,28 @@ std::vector<Finding> Matcher::find(std::string_view document) const {
 
 namespace {
 
-bool is_trigger(unsigned char c, unsigned char next) {
-  return static_cast<unsigned char>(c - '0') < 10 || c == 0xC3 ||
-         (static_cast<unsigned char>(c - 'A') < 26 && static_cast<unsigned char>(next - 'A') < 26);
-}
-
 // How far a candidate reaches on either side of the nearest byte that
-// triggers it: the letters before the first digit of a code, the letters
-// after its last, a first name around its accented letter.
-constexpr std::size_t kTriggerReach = 24;
+// triggers it: the letters before the first digit of a code or after its
+// last; a first name around its accented letter.
+constexpr std::size_t kDigitReach = 12;
+constexpr std::size_t kAccentReach = 24;
 
 // The neighbourhoods of the triggers in [from, to), merged where they touch:
-// a digit, an accented letter's lead byte 0xC3, or two capitals in a row.
+// a digit, two capitals in a row, or an accented letter's lead byte 0xC3.
 void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_t to,
                          std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  auto mark = [&](std::size_t at) {
-    const std::size_t lo = at > from + kTriggerReach ? at - kTriggerReach : from;
-    const std::size_t hi = std::min(to, at + kTriggerReach + 1);
+  auto mark = [&](std::size_t at, std::size_t reach) {
+    const std::size_t lo = at > from + reach ? at - reach : from;
+    const std::size_t hi = std::min(to, at + reach + 1);
     if (!out.empty() && lo <= out.back().second) out.back().second = std::max(out.back().second, hi);
     else out.emplace_back(lo, hi);
+  };
+  auto is_capital = [](unsigned char c) { return static_cast<unsigned char>(c - 'A') < 26; };
+  auto mark_if_trigger = [&](std::size_t at, unsigned char c, unsigned char next) {
+    if (static_cast<unsigned char>(c - '0') < 10 || (is_capital(c) && is_capital(next)))
+      mark(at, kDigitReach);
+    else if (c == 0xC3)
+      mark(at, kAccentReach);
   };
   constexpr std::size_t kBlock = 64;
   std::size_t i = from;
@@ -280,11 +307,9 @@ void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_
       hit |= digit | lead | capitals;
     }
     if (hit == 0) continue;
-    for (std::size_t k = 0; k < kBlock; ++k)
-      if (is_trigger(p[k], p[k + 1])) mark(i + k);
+    for (std::size_t k = 0; k < kBlock; ++k) mark_if_trigger(i + k, p[k], p[k + 1]);
   }
-  for (; i < to; ++i)
-    if (is_trigger(data[i], i + 1 < to ? data[i + 1] : 0)) mark(i);
+  for (; i < to; ++i) mark_if_trigger(i, data[i], i + 1 < to ? data[i + 1] : 0);
 }
 
 }  // namespace
@@ -293,12 +318,13 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
                          std::vector<Finding>& out) const {
   if (from >= to) return;
   ThreadScratch& held = thread_scratch;
-  auto* database = static_cast<hs_database_t*>(database_);
   auto* literal_database = static_cast<hs_database_t*>(literal_database_);
   if (held.serial != serial_ || held.scratch == nullptr) {
-    if ((database != nullptr && hs_alloc_scratch(database, &held.scratch) != HS_SUCCESS) ||
-        (literal_database != nullptr &&
-         hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS))
+    for (void* database : databases_)
+      if (database != nullptr &&
+          hs_alloc_scratch(static_cast<hs_database_t*>(database), &held.scratch) != HS_SUCCESS)
+        throw std::bad_alloc();
+    if (literal_database != nullptr && hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS)
       throw std::bad_alloc();
     held.serial = serial_;
   }
@@ -385,7 +411,7 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     status = hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match,
                             &context);
   }
-  if (database != nullptr && status == HS_SUCCESS) {
+  if (!databases_.empty() && status == HS_SUCCESS) {
     // The neighbourhoods of the triggers, copied one after another, each
     // after a line feed (which no candidate holds) and its byte of context:
     // one call of the engine for them all.
@@ -403,10 +429,12 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       pieces.length.push_back(hi - lo);
       joined.append(reinterpret_cast<const char*>(window.data + lo), hi - lo);
     }
-    if (!joined.empty()) {
-      const char* buffers[1] = {joined.data()};
-      const unsigned lengths[1] = {static_cast<unsigned>(joined.size())};
-      status = hs_scan_vector(database, buffers, lengths, 1, 0, held.scratch, on_match, &context);
+    const char* buffers[1] = {joined.data()};
+    const unsigned lengths[1] = {static_cast<unsigned>(joined.size())};
+    for (void* database : databases_) {
+      if (joined.empty() || status != HS_SUCCESS) break;
+      status = hs_scan_vector(static_cast<hs_database_t*>(database), buffers, lengths, 1, 0,
+                              held.scratch, on_match, &context);
     }
   }
   if (status == HS_SCAN_TERMINATED) {

@@ -90,7 +90,7 @@ class Matcher {
   // Per compiled expression: its width (0 where it varies) and its patterns.
   std::vector<unsigned> widths_;
   std::vector<std::vector<std::uint32_t>> members_;
-  void* database_ = nullptr;          // hs_database_t: the patterns looked for near a trigger
+  std::vector<void*> databases_;      // hs_database_t: the patterns looked for near a trigger
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
   std::size_t overlap_ = 0;
   std::uint64_t serial_ = 0;
