@@ -27,8 +27,10 @@ class Prose {
         out += ' ';
         out += next_word();
       }
-      if (--words_left_ == 0) out += below(5) == 0 ? "?" : ".";
-      else if (below(12) == 0) out += ',';
+      if (--words_left_ == 0)
+        out += below(5) == 0 ? "?" : ".";
+      else if (below(12) == 0)
+        out += ',';
     }
   }
 
@@ -43,21 +45,26 @@ class Prose {
  private:
   std::string_view next_word() {
     static constexpr std::string_view kWords[] = {
-        "the", "of", "and", "to", "in", "is", "was", "that", "for", "it", "with", "as", "his",
-        "on", "be", "at", "by", "had", "are", "but", "from", "or", "have", "an", "they", "which",
-        "one", "you", "were", "her", "all", "she", "there", "would", "their", "we", "him",
-        "been", "has", "when", "who", "will", "more", "no", "if", "out", "so", "said", "what",
-        "up", "its", "about", "into", "than", "them", "can", "only", "other", "new", "some",
-        "could", "time", "these", "two", "may", "then", "do", "first", "any", "my", "now",
-        "such", "like", "our", "over", "man", "me", "even", "most", "made", "after", "also",
-        "did", "many", "before", "must", "through", "back", "years", "where", "much", "your",
-        "way", "well", "down", "should", "because", "each", "just", "those", "people", "how",
-        "too", "little", "state", "good", "very", "make", "world", "still", "own", "see",
-        "men", "work", "long", "get", "here", "between", "both", "life", "being", "under",
-        "never", "day", "same", "another", "know", "while", "last", "might", "us", "great",
-        "old", "year", "off", "come", "since", "against", "go", "came", "right", "used",
-        "take", "three", "account", "number", "payment", "customer", "invoice", "office",
-        "letter", "statement", "record", "transfer", "holder", "address", "report", "review",
+        "the",     "of",       "and",     "to",       "in",      "is",      "was",     "that",
+        "for",     "it",       "with",    "as",       "his",     "on",      "be",      "at",
+        "by",      "had",      "are",     "but",      "from",    "or",      "have",    "an",
+        "they",    "which",    "one",     "you",      "were",    "her",     "all",     "she",
+        "there",   "would",    "their",   "we",       "him",     "been",    "has",     "when",
+        "who",     "will",     "more",    "no",       "if",      "out",     "so",      "said",
+        "what",    "up",       "its",     "about",    "into",    "than",    "them",    "can",
+        "only",    "other",    "new",     "some",     "could",   "time",    "these",   "two",
+        "may",     "then",     "do",      "first",    "any",     "my",      "now",     "such",
+        "like",    "our",      "over",    "man",      "me",      "even",    "most",    "made",
+        "after",   "also",     "did",     "many",     "before",  "must",    "through", "back",
+        "years",   "where",    "much",    "your",     "way",     "well",    "down",    "should",
+        "because", "each",     "just",    "those",    "people",  "how",     "too",     "little",
+        "state",   "good",     "very",    "make",     "world",   "still",   "own",     "see",
+        "men",     "work",     "long",    "get",      "here",    "between", "both",    "life",
+        "being",   "under",    "never",   "day",      "same",    "another", "know",    "while",
+        "last",    "might",    "us",      "great",    "old",     "year",    "off",     "come",
+        "since",   "against",  "go",      "came",     "right",   "used",    "take",    "three",
+        "account", "number",   "payment", "customer", "invoice", "office",  "letter",  "statement",
+        "record",  "transfer", "holder",  "address",  "report",  "review",
     };
     return kWords[below(sizeof kWords / sizeof kWords[0])];
   }

@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
       if (!found && e.code == 123)
         for (const auto& f : findings)
           if (f.code == 123 && f.offset > offset && f.offset < offset + e.text.size()) found = true;
-      if (found) ++t.found;
-      else misses.push_back(std::to_string(e.code) + "\t" + e.source + "\t" + e.text);
+      if (found)
+        ++t.found;
+      else
+        misses.push_back(std::to_string(e.code) + "\t" + e.source + "\t" + e.text);
     } else {
       ++t.rejected;
       const auto it = at.find({e.code, offset});
@@ -77,7 +79,10 @@ int main(int argc, char** argv) {
   std::printf("all\t\t%d\t%d\t%.1f%%\n\nmissed:\n", accepted, found, 100.0 * found / accepted);
   for (const auto& m : misses) {
     std::string shown;
-    for (char c : m) shown += (c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c));
+    for (char c : m)
+      shown += (c == '\n'   ? std::string("\\n")
+                : c == '\r' ? std::string("\\r")
+                            : std::string(1, c));
     std::printf("%s\n", shown.c_str());
   }
   return 0;

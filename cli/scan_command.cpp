@@ -36,8 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kPieceSize = std::size_t{1} << 20;        // of a mapped file, per job
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;        // read from a pipe at a time
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a mapped file, per job
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;          // read from a pipe at a time
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
 
 // The mapping being scanned. A file that shrinks under its mapping raises
@@ -222,14 +222,16 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
     lines.advance(data, base, f.offset);
     const unsigned char* text = data + (f.offset - base);
     const std::string hidden = options_.reveal ? std::string() : masked(text, f.length);
-    const auto* shown = options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden.data());
+    const auto* shown =
+        options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden.data());
     const std::size_t shown_length = options_.reveal ? f.length : hidden.size();
     const char* code_name = row_of(f.code)->name;
     line_.clear();
     if (jsonl_) {
       line_ += "{\"path\":\"";
       append_json(line_, reinterpret_cast<const unsigned char*>(name.data()), name.size());
-      line_ += "\",\"offset\":" + std::to_string(f.offset) + ",\"length\":" + std::to_string(f.length) +
+      line_ += "\",\"offset\":" + std::to_string(f.offset) +
+               ",\"length\":" + std::to_string(f.length) +
                ",\"line\":" + std::to_string(lines.line()) + ",\"code\":" + std::to_string(f.code) +
                ",\"name\":\"" + code_name + "\",\"match\":\"";
       append_json(line_, shown, shown_length);
@@ -439,10 +441,11 @@ void Scan::write_summary() {
 }  // namespace
 
 int run_scan(int argc, char** argv) {
-  CLI::App app{"Finds the candidates of every code in files (or standard input) and reports "
-               "those that the codes' validators accept. Exit status: 0 nothing found, 1 "
-               "findings, 2 an error.",
-               "dlpvalidate scan"};
+  CLI::App app{
+      "Finds the candidates of every code in files (or standard input) and reports "
+      "those that the codes' validators accept. Exit status: 0 nothing found, 1 "
+      "findings, 2 an error.",
+      "dlpvalidate scan"};
   Options options;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   app.add_option("PATH", options.paths, "files or directories; standard input when none or -");
@@ -451,7 +454,8 @@ int run_scan(int argc, char** argv) {
   app.add_option("--format", options.format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
       ->check(CLI::IsMember({"text", "jsonl"}));
   app.add_flag("--reveal", options.reveal, "show matches in full instead of masked");
-  app.add_option("--jobs", options.jobs, "threads that share a large file (default: all processors)")
+  app.add_option("--jobs", options.jobs,
+                 "threads that share a large file (default: all processors)")
       ->check(CLI::Range(1u, 1024u));
   app.add_flag("--summary", options.summary, "finish with the count of findings per code");
   app.add_flag("--list-patterns", options.list_patterns,
@@ -481,7 +485,8 @@ int run_scan(int argc, char** argv) {
     validate_external_entity_set_cfg_path(options.names_dir.c_str());
     first_names = scan::loaded_first_names();
     if (first_names.empty()) {
-      std::fprintf(stderr, "dlpvalidate: no first names in %sspanish-name.txt: code 123 is left out\n",
+      std::fprintf(stderr,
+                   "dlpvalidate: no first names in %sspanish-name.txt: code 123 is left out\n",
                    options.names_dir.c_str());
     }
   }

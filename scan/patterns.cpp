@@ -122,7 +122,8 @@ constexpr PatternRow kRows[] = {
 
 // Writes a byte of a name so that both regex dialects read it as itself.
 void append_literal(std::string& out, unsigned char byte) {
-  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')) {
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+      (byte >= '0' && byte <= '9')) {
     out += static_cast<char>(byte);
     return;
   }
@@ -139,8 +140,10 @@ std::string phone_beginning(const phone_plan& plan) {
   std::string out = "(?:";
   std::string international;
   for (char c : plan.international_prefix) {
-    if (c == '+') international += "\\+";
-    else international += c;
+    if (c == '+')
+      international += "\\+";
+    else
+      international += c;
   }
   if (plan.national_prefix.empty()) {
     out += "(?:" + international + "[ ./-]?)?";
@@ -164,7 +167,7 @@ std::string phone_beginning(const phone_plan& plan) {
 // asks for two.
 int least_after_area_code(const phone_plan& plan) {
   return plan.min_following_digits > 0 && plan.min_following_digits < 4 ? plan.min_following_digits
-                                                                          : 4;
+                                                                        : 4;
 }
 constexpr int kMostAfterAreaCode = 10;
 
@@ -187,8 +190,8 @@ std::vector<Pattern> patterns_of(std::uint32_t code, const FirstNames& first_nam
       const phone_plan& plan = kPhonePlans[code - kPhonePlans[0].type];
       const std::string beginning = phone_beginning(plan);
       const int least = least_after_area_code(plan);
-      const std::string rest = "(?:[ ./-]?[0-9]){" + decimal(least) + "," +
-                               decimal(kMostAfterAreaCode) + "}";
+      const std::string rest =
+          "(?:[ ./-]?[0-9]){" + decimal(least) + "," + decimal(kMostAfterAreaCode) + "}";
       out.push_back({code, replace(body, "{phone}", beginning + rest), Boundary::kAlnum,
                      Tail::kDigits, beginning, least, kMostAfterAreaCode});
       continue;

@@ -80,9 +80,9 @@ bool CodeSet::parse(std::string_view list, CodeSet& out, std::string& error) {
     const std::size_t dash = item.find('-');
     std::uint32_t first = 0;
     std::uint32_t last = 0;
-    const bool ok = dash == std::string_view::npos
-                        ? number(item, first) && ((last = first), true)
-                        : number(item.substr(0, dash), first) && number(item.substr(dash + 1), last);
+    const bool ok = dash == std::string_view::npos ? number(item, first) && ((last = first), true)
+                                                   : number(item.substr(0, dash), first) &&
+                                                         number(item.substr(dash + 1), last);
     if (!ok || first > last) {
       error = "'" + std::string(item) + "' is not a code or a range of codes";
       return false;
@@ -148,7 +148,8 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     const Pattern& pattern = matcher->patterns_[i];
     const std::string expression = engine_expression(pattern);
     if (pattern.tail == Tail::kNone) {
-      const auto [at, fresh] = seen.try_emplace(expression, static_cast<unsigned>(expressions.size()));
+      const auto [at, fresh] =
+          seen.try_emplace(expression, static_cast<unsigned>(expressions.size()));
       if (!fresh) {
         matcher->members_[at->second].push_back(static_cast<std::uint32_t>(i));
         continue;
@@ -190,7 +191,8 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
       groups.front().push_back(e);
       continue;
     }
-    if (groups.size() == 1 || groups.back().size() == kExpressionsPerDatabase) groups.emplace_back();
+    if (groups.size() == 1 || groups.back().size() == kExpressionsPerDatabase)
+      groups.emplace_back();
     groups.back().push_back(e);
   }
   std::vector<hs_database_t*> databases(groups.size(), nullptr);
@@ -244,7 +246,6 @@ Matcher::~Matcher() {
   hs_free_database(static_cast<hs_database_t*>(literal_database_));
 }
 
-
 void Matcher::find(const Window& window, std::vector<Finding>& out) const {
   const std::size_t first = out.size();
   // In pieces, so that the engine's lengths and the matches held stay small.
@@ -260,8 +261,13 @@ void Matcher::find(const Window& window, std::vector<Finding>& out) const {
 
 std::vector<Finding> Matcher::find(std::string_view document) const {
   std::vector<Finding> out;
-  const Window window{reinterpret_cast<const unsigned char*>(document.data()), document.size(), 0,
-                      document.size(), true, true, 0};
+  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
+                      document.size(),
+                      0,
+                      document.size(),
+                      true,
+                      true,
+                      0};
   find(window, out);
   return out;
 }
@@ -281,8 +287,10 @@ void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_
   auto mark = [&](std::size_t at, std::size_t reach) {
     const std::size_t lo = at > from + reach ? at - reach : from;
     const std::size_t hi = std::min(to, at + reach + 1);
-    if (!out.empty() && lo <= out.back().second) out.back().second = std::max(out.back().second, hi);
-    else out.emplace_back(lo, hi);
+    if (!out.empty() && lo <= out.back().second)
+      out.back().second = std::max(out.back().second, hi);
+    else
+      out.emplace_back(lo, hi);
   };
   auto is_capital = [](unsigned char c) { return static_cast<unsigned char>(c - 'A') < 26; };
   auto mark_if_trigger = [&](std::size_t at, unsigned char c, unsigned char next) {
@@ -324,7 +332,8 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       if (database != nullptr &&
           hs_alloc_scratch(static_cast<hs_database_t*>(database), &held.scratch) != HS_SUCCESS)
         throw std::bad_alloc();
-    if (literal_database != nullptr && hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS)
+    if (literal_database != nullptr &&
+        hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS)
       throw std::bad_alloc();
     held.serial = serial_;
   }
@@ -408,8 +417,8 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     const char* buffers[2] = {reinterpret_cast<const char*>(&first_before),
                               reinterpret_cast<const char*>(window.data + scan_from)};
     const unsigned lengths[2] = {1, static_cast<unsigned>(scan_to - scan_from)};
-    status = hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match,
-                            &context);
+    status =
+        hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match, &context);
   }
   if (!databases_.empty() && status == HS_SUCCESS) {
     // The neighbourhoods of the triggers, copied one after another, each
@@ -461,8 +470,8 @@ void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_
   if (pattern.tail == Tail::kDigits) {
     std::size_t at = end;
     for (int digits = 1; digits <= pattern.tail_most; ++digits) {
-      if (at < window.size && (data[at] == ' ' || data[at] == '.' || data[at] == '/' ||
-                               data[at] == '-'))
+      if (at < window.size &&
+          (data[at] == ' ' || data[at] == '.' || data[at] == '/' || data[at] == '-'))
         ++at;
       if (at >= window.size || data[at] < '0' || data[at] > '9') return;
       ++at;
@@ -479,7 +488,8 @@ void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_
     while (word_end < limit && name_word_byte(data[word_end])) ++word_end;
     if (word_end < window.size ? name_word_byte(data[word_end]) : !window.at_end) return;
     if (delimited(word_end)) raw.push_back({pattern.code, start, word_end});
-    if (word_end + 1 >= window.size || data[word_end] != ' ' || !name_start_byte(data[word_end + 1]))
+    if (word_end + 1 >= window.size || data[word_end] != ' ' ||
+        !name_start_byte(data[word_end + 1]))
       return;
     at = word_end + 1;
   }
@@ -493,9 +503,8 @@ bool name_like_word(const unsigned char* word, std::size_t length) {
   if (length == 0) return false;
   if (word[0] >= 'A' && word[0] <= 'Z') return true;
   if (word[0] == 0xC3 && length > 1 && word[1] >= 0x80 && word[1] <= 0x9E) return true;
-  static constexpr std::string_view kJoiners[] = {"de",  "del", "la", "las", "los",
-                                                  "y",   "i",   "e",  "da",  "do",
-                                                  "dos", "das", "san"};
+  static constexpr std::string_view kJoiners[] = {"de", "del", "la", "las", "los", "y",  "i",
+                                                  "e",  "da",  "do", "dos", "das", "san"};
   const std::string_view text(reinterpret_cast<const char*>(word), length);
   return std::find(std::begin(kJoiners), std::end(kJoiners), text) != std::end(kJoiners);
 }
@@ -587,7 +596,8 @@ FirstNames loaded_first_names() {
     dispatch(123, probe, 3);
   }
   FirstNames names;
-  for (std::int32_t i = 0; i < state.first_name_count; ++i) names.emplace_back(state.first_name_list[i].text);
+  for (std::int32_t i = 0; i < state.first_name_count; ++i)
+    names.emplace_back(state.first_name_list[i].text);
   return names;
 }
 

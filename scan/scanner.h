@@ -52,8 +52,8 @@ struct Window {
   std::size_t size;
   std::size_t own_from;
   std::size_t own_to;
-  bool at_start;  // data[0] is the first byte of the input
-  bool at_end;    // data[size - 1] is the last byte of the input
+  bool at_start;       // data[0] is the first byte of the input
+  bool at_end;         // data[size - 1] is the last byte of the input
   std::uint64_t base;  // the offset of data[0] in the input
 };
 
@@ -81,8 +81,8 @@ class Matcher {
   struct Raw;
   void find_range(const Window& window, std::size_t from, std::size_t to,
                   std::vector<Finding>& out) const;
-  void read_tail(const Window& window, const Pattern& pattern, std::size_t start,
-                 std::size_t end, std::vector<Raw>& raw) const;
+  void read_tail(const Window& window, const Pattern& pattern, std::size_t start, std::size_t end,
+                 std::vector<Raw>& raw) const;
   void confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,
                std::vector<Finding>& out) const;
 

@@ -34,16 +34,24 @@ inline std::string unescape_c(const std::string& s) {
     }
     const char e = s[++i];
     auto hex = [](char c) {
-      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
     };
-    if (e == 'n') out += '\n';
-    else if (e == 't') out += '\t';
-    else if (e == 'r') out += '\r';
-    else if (e == '0') out += '\0';
+    if (e == 'n')
+      out += '\n';
+    else if (e == 't')
+      out += '\t';
+    else if (e == 'r')
+      out += '\r';
+    else if (e == '0')
+      out += '\0';
     else if (e == 'x') {
       int value = 0;
       int digits = 0;
-      while (digits < 2 && i + 1 < s.size() && hex(s[i + 1]) >= 0) value = value * 16 + hex(s[++i]), ++digits;
+      while (digits < 2 && i + 1 < s.size() && hex(s[i + 1]) >= 0)
+        value = value * 16 + hex(s[++i]), ++digits;
       out += static_cast<char>(value);
     } else {
       out += e;
@@ -95,17 +103,22 @@ inline std::vector<Example> load_examples(const std::string& source_dir) {
   for (const fs::path& file : files) {
     const std::string text = read_all(file);
     const std::string name = file.filename().string();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), block);
+         it != std::sregex_iterator(); ++it) {
       const auto code = static_cast<std::uint32_t>(std::stoul((*it)[1]));
       // The block ends at the "})" that closes its list.
       const std::size_t from = static_cast<std::size_t>(it->position(0) + it->length(0));
       const std::size_t to = text.find("})", from);
-      const std::string body = text.substr(from, to == std::string::npos ? std::string::npos : to - from + 1);
-      for (auto r = std::sregex_iterator(body.begin(), body.end(), row); r != std::sregex_iterator(); ++r)
+      const std::string body =
+          text.substr(from, to == std::string::npos ? std::string::npos : to - from + 1);
+      for (auto r = std::sregex_iterator(body.begin(), body.end(), row);
+           r != std::sregex_iterator(); ++r)
         out.push_back({code, unescape_c((*r)[1]), (*r)[2] == "1", name});
     }
-    for (auto r = std::sregex_iterator(text.begin(), text.end(), case_row); r != std::sregex_iterator(); ++r)
-      out.push_back({static_cast<std::uint32_t>(std::stoul((*r)[1])), unescape_c((*r)[2]), (*r)[3] == "1", name});
+    for (auto r = std::sregex_iterator(text.begin(), text.end(), case_row);
+         r != std::sregex_iterator(); ++r)
+      out.push_back({static_cast<std::uint32_t>(std::stoul((*r)[1])), unescape_c((*r)[2]),
+                     (*r)[3] == "1", name});
   }
   return out;
 }

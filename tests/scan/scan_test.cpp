@@ -21,9 +21,11 @@ using testing::Example;
 // Accepted corpus examples that no pattern describes, each a reading of its
 // validator rather than a layout the identifier is written in (docs/scan.md).
 const std::set<std::pair<std::uint32_t, std::string>> kLeftOut = {
-    {117, "1234567895-"},     // a separator in place of the last digit
-    {117, "A0000000096"},     // a letter that counts 17
-    {121, "MU\xD1" "110218LJ6"},  // a Latin-1 byte among the letters
+    {117, "1234567895-"},  // a separator in place of the last digit
+    {117, "A0000000096"},  // a letter that counts 17
+    {121,
+     "MU\xD1"
+     "110218LJ6"},            // a Latin-1 byte among the letters
     {301, "111444777xy-35"},  // letters in place of the dots
     {304, " 9803222110"},     // a blank as the one non-digit
     {335, "19"},              // two digits
@@ -95,11 +97,14 @@ TEST_F(ScanTest, EveryAcceptedCorpusExampleIsFoundAtItsOffset) {
   for (const Example* e : accepted) {
     if (e->code == 123) continue;  // a name needs no word before it, but may take one after
     const std::string alone = e->text;
-    EXPECT_TRUE(found_at(matcher_->find(alone), e->code, 0, alone.size())) << e->code << " " << alone;
+    EXPECT_TRUE(found_at(matcher_->find(alone), e->code, 0, alone.size()))
+        << e->code << " " << alone;
     const std::string at_start = e->text + " and more.";
-    EXPECT_TRUE(found_at(matcher_->find(at_start), e->code, 0, alone.size())) << e->code << " " << alone;
+    EXPECT_TRUE(found_at(matcher_->find(at_start), e->code, 0, alone.size()))
+        << e->code << " " << alone;
     const std::string at_end = "It ends with " + e->text;
-    EXPECT_TRUE(found_at(matcher_->find(at_end), e->code, 13, alone.size())) << e->code << " " << alone;
+    EXPECT_TRUE(found_at(matcher_->find(at_end), e->code, 13, alone.size()))
+        << e->code << " " << alone;
   }
 }
 
@@ -132,8 +137,9 @@ TEST_F(ScanTest, FindingsDoNotDependOnWhereTheInputIsCut) {
   for (const std::size_t piece : {std::size_t{97}, std::size_t{4096}, std::size_t{65537}}) {
     std::vector<Finding> cut;
     for (std::size_t from = 0; from < document.size(); from += piece)
-      matcher_->find({data, document.size(), from, std::min(document.size(), from + piece), true, true, 0},
-                     cut);
+      matcher_->find(
+          {data, document.size(), from, std::min(document.size(), from + piece), true, true, 0},
+          cut);
     EXPECT_EQ(cut, whole) << "pieces of " << piece;
   }
   // A window that holds only the context it needs, at a base offset.
@@ -152,7 +158,8 @@ TEST_F(ScanTest, ASpanThatSeveralCodesAcceptIsReportedForEach) {
   std::set<std::uint32_t> codes;
   for (const Finding& f : findings)
     if (f.offset == 5 && f.length == 13) codes.insert(f.code);
-  for (std::uint32_t code : {313u, 325u, 326u, 327u, 328u, 329u}) EXPECT_TRUE(codes.count(code)) << code;
+  for (std::uint32_t code : {313u, 325u, 326u, 327u, 328u, 329u})
+    EXPECT_TRUE(codes.count(code)) << code;
 }
 
 TEST_F(ScanTest, NoCandidateInsideALongerWordOrNumber) {
