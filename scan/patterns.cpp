@@ -163,6 +163,34 @@ std::string phone_beginning(const phone_plan& plan) {
   return out;
 }
 
+// The same beginning as one expression for each of its widths: each prefix
+// form with the area codes of one count of digits.
+std::vector<std::string> phone_beginnings_by_width(const phone_plan& plan) {
+  std::string international;
+  for (char c : plan.international_prefix) {
+    if (c == '+')
+      international += "\\+";
+    else
+      international += c;
+  }
+  std::vector<std::string> prefixes = {international, international + "[ ./-]"};
+  prefixes.push_back(std::string(plan.national_prefix));
+  std::vector<std::string> out;
+  for (int digits = 1; digits <= kAreaCodeMaxDigits; ++digits) {
+    std::string codes;
+    for (const AreaCodeRange& range : plan.area_codes) {
+      for (std::int32_t code = range.first; code <= range.last; ++code) {
+        if (decimal(code).size() != static_cast<std::size_t>(digits)) continue;
+        if (!codes.empty()) codes += '|';
+        codes += decimal(code);
+      }
+    }
+    if (codes.empty()) continue;
+    for (const std::string& prefix : prefixes) out.push_back(prefix + "(?:" + codes + ")");
+  }
+  return out;
+}
+
 // Most numbers have four or more digits after the area code; Malta's plan
 // asks for two.
 int least_after_area_code(const phone_plan& plan) {
@@ -193,7 +221,8 @@ std::vector<Pattern> patterns_of(std::uint32_t code, const FirstNames& first_nam
       const std::string rest =
           "(?:[ ./-]?[0-9]){" + decimal(least) + "," + decimal(kMostAfterAreaCode) + "}";
       out.push_back({code, replace(body, "{phone}", beginning + rest), Boundary::kAlnum,
-                     Tail::kDigits, beginning, least, kMostAfterAreaCode});
+                     Tail::kDigits, beginning, least, kMostAfterAreaCode, false,
+                     phone_beginnings_by_width(plan)});
       continue;
     }
     if (body.find("{first_name}") != std::string::npos) {
@@ -231,6 +260,14 @@ const char* left_boundary(Boundary boundary) {
 std::string ripgrep_expression(const Pattern& pattern) {
   // Bytes mode, so that \xNN is a byte as it is for the engine.
   return std::string("(?-u:(?:^|") + left_boundary(pattern.boundary) + ")" + pattern.body + ")";
+}
+
+std::vector<std::string> engine_expressions(const Pattern& pattern) {
+  std::vector<std::string> out;
+  for (const std::string& body : pattern.engine_widths)
+    out.push_back(std::string(left_boundary(pattern.boundary)) + "(?:" + body + ")");
+  if (out.empty()) out.push_back(engine_expression(pattern));
+  return out;
 }
 
 std::string engine_expression(const Pattern& pattern) {

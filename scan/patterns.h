@@ -49,6 +49,9 @@ struct Pattern {
   // pattern is looked for only near a digit, two capitals in a row or an
   // accented letter, one of which each of its candidates holds.
   bool anywhere = false;
+  // Where not empty, the engine looks for these instead of engine_body: one
+  // expression for each width of it, so that no start need be tracked.
+  std::vector<std::string> engine_widths = {};
 };
 
 // The words after a first name, as the matcher reads them: one to three, each
@@ -71,5 +74,8 @@ std::string ripgrep_expression(const Pattern& pattern);
 // A body with its left boundary consumed as one leading byte, as the matcher
 // compiles it.
 std::string engine_expression(const Pattern& pattern);
+
+// Every expression the matcher compiles for the pattern.
+std::vector<std::string> engine_expressions(const Pattern& pattern);
 
 }  // namespace dlpv::scan

@@ -128,7 +128,8 @@ struct Matcher::Raw {
 };
 
 std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
-                                          std::string& error) {
+                                          std::string& error,
+                                          std::size_t expressions_per_database) {
   std::unique_ptr<Matcher> matcher(new Matcher());
   for (std::uint32_t code : codes.codes())
     for (Pattern& pattern : patterns_of(code, first_names))
@@ -146,61 +147,64 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   unsigned widest = 0;
   for (std::size_t i = 0; i < matcher->patterns_.size(); ++i) {
     const Pattern& pattern = matcher->patterns_[i];
-    const std::string expression = engine_expression(pattern);
-    if (pattern.tail == Tail::kNone) {
-      const auto [at, fresh] =
-          seen.try_emplace(expression, static_cast<unsigned>(expressions.size()));
-      if (!fresh) {
-        matcher->members_[at->second].push_back(static_cast<std::uint32_t>(i));
-        continue;
+    for (const std::string& expression : engine_expressions(pattern)) {
+      if (pattern.tail == Tail::kNone) {
+        const auto [at, fresh] =
+            seen.try_emplace(expression, static_cast<unsigned>(expressions.size()));
+        if (!fresh) {
+          matcher->members_[at->second].push_back(static_cast<std::uint32_t>(i));
+          continue;
+        }
       }
+      hs_expr_info_t* info = nullptr;
+      hs_compile_error_t* compile_error = nullptr;
+      if (hs_expression_info(expression.c_str(), 0, &info, &compile_error) != HS_SUCCESS) {
+        error = "pattern of code " + std::to_string(pattern.code) + ": " + compile_error->message;
+        hs_free_compile_error(compile_error);
+        return nullptr;
+      }
+      const bool fixed = info->min_width == info->max_width;
+      const unsigned max_width = info->max_width;
+      std::free(info);
+      if (max_width > kLongestCandidate / 2) {
+        error = "pattern of code " + std::to_string(pattern.code) + " is unbounded";
+        return nullptr;
+      }
+      widest = std::max(widest, max_width);
+      // A pattern of one width gives its start from its end, and a name's
+      // start is where its run of letters begins; only the others ask the
+      // engine for the leftmost start.
+      const bool start_found_here = pattern.tail == Tail::kNameWords;
+      matcher->widths_.push_back(fixed ? max_width : 0);
+      matcher->members_.push_back({static_cast<std::uint32_t>(i)});
+      flags.push_back(fixed || start_found_here ? 0u : unsigned{HS_FLAG_SOM_LEFTMOST});
+      ids.push_back(static_cast<unsigned>(expressions.size()));
+      expressions.push_back(expression);
     }
-    hs_expr_info_t* info = nullptr;
-    hs_compile_error_t* compile_error = nullptr;
-    if (hs_expression_info(expression.c_str(), 0, &info, &compile_error) != HS_SUCCESS) {
-      error = "pattern of code " + std::to_string(pattern.code) + ": " + compile_error->message;
-      hs_free_compile_error(compile_error);
-      return nullptr;
-    }
-    const bool fixed = info->min_width == info->max_width;
-    const unsigned max_width = info->max_width;
-    std::free(info);
-    if (max_width > kLongestCandidate / 2) {
-      error = "pattern of code " + std::to_string(pattern.code) + " is unbounded";
-      return nullptr;
-    }
-    widest = std::max(widest, max_width);
-    // A pattern of one width gives its start from its end, and a name's start
-    // is where its run of letters begins; only the others ask the engine for
-    // the leftmost start.
-    const bool start_found_here = pattern.tail == Tail::kNameWords;
-    matcher->widths_.push_back(fixed ? max_width : 0);
-    matcher->members_.push_back({static_cast<std::uint32_t>(i)});
-    flags.push_back(fixed || start_found_here ? 0u : unsigned{HS_FLAG_SOM_LEFTMOST});
-    ids.push_back(static_cast<unsigned>(expressions.size()));
-    expressions.push_back(expression);
   }
   // The literals make one database scanned over the whole input; the rest,
   // scanned over the neighbourhoods of the triggers, go into several small
   // ones, which the engine compiles and runs faster than one large one.
   // They are compiled at once, each on a thread of its own.
-  constexpr std::size_t kExpressionsPerDatabase = 20;
   std::vector<std::vector<std::size_t>> groups(1);  // the literals first
   for (std::size_t e = 0; e < expressions.size(); ++e) {
     if (matcher->patterns_[matcher->members_[e].front()].anywhere) {
       groups.front().push_back(e);
       continue;
     }
-    if (groups.size() == 1 || groups.back().size() == kExpressionsPerDatabase)
+    if (groups.size() == 1 || groups.back().size() >= expressions_per_database)
       groups.emplace_back();
     groups.back().push_back(e);
   }
   std::vector<hs_database_t*> databases(groups.size(), nullptr);
   std::vector<std::string> errors(groups.size());
   std::vector<std::thread> compilers;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    if (groups[g].empty()) continue;
-    compilers.emplace_back([&, g] {
+  std::atomic<std::size_t> next_group{0};
+  const std::size_t threads =
+      std::min<std::size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+  auto compile_group = [&](std::size_t g) {
+    if (groups[g].empty()) return;
+    {
       std::vector<const char*> pointers;
       std::vector<unsigned> group_flags;
       std::vector<unsigned> group_ids;
@@ -211,8 +215,9 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
       }
       hs_compile_error_t* compile_error = nullptr;
       if (hs_compile_multi(pointers.data(), group_flags.data(), group_ids.data(),
-                           static_cast<unsigned>(pointers.size()), HS_MODE_VECTORED, nullptr,
-                           &databases[g], &compile_error) != HS_SUCCESS) {
+                           static_cast<unsigned>(pointers.size()),
+                           g == 0 ? HS_MODE_VECTORED : HS_MODE_BLOCK, nullptr, &databases[g],
+                           &compile_error) != HS_SUCCESS) {
         errors[g] = std::string("cannot compile the patterns: ") + compile_error->message;
         if (compile_error->expression >= 0) {
           const std::size_t e = groups[g][static_cast<std::size_t>(compile_error->expression)];
@@ -222,8 +227,12 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
         hs_free_compile_error(compile_error);
         databases[g] = nullptr;
       }
+    }
+  };
+  for (std::size_t t = 0; t < threads; ++t)
+    compilers.emplace_back([&] {
+      for (std::size_t g; (g = next_group++) < groups.size();) compile_group(g);
     });
-  }
   for (std::thread& compiler : compilers) compiler.join();
   matcher->literal_database_ = databases.front();
   for (std::size_t g = 1; g < databases.size(); ++g) matcher->databases_.push_back(databases[g]);
@@ -277,7 +286,7 @@ namespace {
 // How far a candidate reaches on either side of the nearest byte that
 // triggers it: the letters before the first digit of a code or after its
 // last; a first name around its accented letter.
-constexpr std::size_t kDigitReach = 12;
+constexpr std::size_t kDigitReach = 10;
 constexpr std::size_t kAccentReach = 24;
 
 // The neighbourhoods of the triggers in [from, to), merged where they touch:
@@ -367,7 +376,8 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     const Pieces* pieces;
     std::size_t to;
     std::vector<Raw>* raw;
-  } context{this, &window, &pieces, to, &raw};
+    std::size_t piece;
+  } context{this, &window, &pieces, to, &raw, 0};
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
@@ -376,8 +386,14 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     const auto body = static_cast<std::size_t>((width != 0 ? match_to - width : match_from) + 1);
     const auto body_end = static_cast<std::size_t>(match_to);
     const std::vector<std::size_t>& joined = c.pieces->joined;
-    const auto k = static_cast<std::size_t>(
-        std::upper_bound(joined.begin(), joined.end(), body_end - 1) - joined.begin() - 1);
+    // The piece of the match's last byte: mostly the one of the match before.
+    std::size_t k = c.piece;
+    if (k >= joined.size() || joined[k] > body_end - 1 ||
+        (k + 1 < joined.size() && joined[k + 1] <= body_end - 1)) {
+      k = static_cast<std::size_t>(std::upper_bound(joined.begin(), joined.end(), body_end - 1) -
+                                   joined.begin() - 1);
+      c.piece = k;
+    }
     if (body_end - 1 < joined[k]) return 0;
     const std::size_t end = c.pieces->place[k] + (body_end - joined[k]);
     if (body_end - joined[k] > c.pieces->length[k]) return 0;
@@ -430,6 +446,7 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
     pieces.clear();
     joined.clear();
+    context.piece = 0;
     for (const auto& [lo, hi] : neighbourhoods) {
       joined += '\n';
       joined += static_cast<char>(lo > 0 ? window.data[lo - 1] : '\n');
@@ -438,12 +455,10 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       pieces.length.push_back(hi - lo);
       joined.append(reinterpret_cast<const char*>(window.data + lo), hi - lo);
     }
-    const char* buffers[1] = {joined.data()};
-    const unsigned lengths[1] = {static_cast<unsigned>(joined.size())};
     for (void* database : databases_) {
       if (joined.empty() || status != HS_SUCCESS) break;
-      status = hs_scan_vector(static_cast<hs_database_t*>(database), buffers, lengths, 1, 0,
-                              held.scratch, on_match, &context);
+      status = hs_scan(static_cast<hs_database_t*>(database), joined.data(),
+                       static_cast<unsigned>(joined.size()), 0, held.scratch, on_match, &context);
     }
   }
   if (status == HS_SCAN_TERMINATED) {

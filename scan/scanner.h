@@ -61,8 +61,12 @@ class Matcher {
  public:
   // Compiles the patterns of the codes into one database. Code 123 needs the
   // first names of the loaded list; without them it finds nothing.
+  // The expressions that are not literals go into databases of at most
+  // expressions_per_database each, which the engine compiles and runs faster
+  // than one large one.
   static std::unique_ptr<Matcher> compile(const CodeSet& codes, const FirstNames& first_names,
-                                          std::string& error);
+                                          std::string& error,
+                                          std::size_t expressions_per_database = 40);
   ~Matcher();
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;

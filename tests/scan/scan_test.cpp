@@ -14,6 +14,11 @@
 #include "tests/scan/examples.h"
 
 namespace dlpv::scan {
+
+void PrintTo(const Finding& f, std::ostream* os) {
+  *os << "{" << f.code << " at " << f.offset << ", " << f.length << " bytes}";
+}
+
 namespace {
 
 using testing::Example;
@@ -151,6 +156,20 @@ TEST_F(ScanTest, FindingsDoNotDependOnWhereTheInputIsCut) {
                   document.size() - cut_at + overlap, false, true, cut_at - overlap},
                  halves);
   EXPECT_EQ(halves, whole);
+}
+
+// The engine's databases hold many expressions; each expression on its own
+// must give the same findings (an engine that loses matches when expressions
+// share a database shows here).
+TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
+  std::vector<const Example*> planted;
+  for (const Example& e : *examples_) planted.push_back(&e);
+  std::vector<std::size_t> places;
+  const std::string document = plant(planted, places, 5);
+  std::string error;
+  const auto alone = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 1);
+  ASSERT_NE(alone, nullptr) << error;
+  EXPECT_EQ(alone->find(document), matcher_->find(document));
 }
 
 TEST_F(ScanTest, ASpanThatSeveralCodesAcceptIsReportedForEach) {
