@@ -16,12 +16,13 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,10 +127,10 @@ void append_text(std::string& out, const unsigned char* text, std::size_t length
 
 // Every character but the last four as '*', so that the report does not
 // become a copy of what it found; a UTF-8 sequence counts as one character.
-std::string masked(const unsigned char* text, std::size_t length) {
+void masked(const unsigned char* text, std::size_t length, std::string& out) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < length; ++i) characters += (text[i] & 0xC0) != 0x80;
-  std::string out;
+  out.clear();
   std::size_t seen = 0;
   for (std::size_t i = 0; i < length; ++i) {
     const bool starts = (text[i] & 0xC0) != 0x80;
@@ -140,7 +141,6 @@ std::string masked(const unsigned char* text, std::size_t length) {
       out += '*';
     }
   }
-  return out;
 }
 
 struct Options {
@@ -212,39 +212,59 @@ class Scan {
   bool found_ = false;
   bool failed_ = false;
   bool progress_shown_ = false;
-  std::map<std::uint32_t, std::uint64_t> counts_;
+  std::array<std::uint64_t, kRowCount> counts_{};
   std::string line_;
+  std::string hidden_;
 };
 
 void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
                   const std::vector<scan::Finding>& findings, LineCounter& lines) {
+  auto number = [this](std::uint64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line_.append(digits, end);
+  };
   for (const scan::Finding& f : findings) {
     lines.advance(data, base, f.offset);
     const unsigned char* text = data + (f.offset - base);
-    const std::string hidden = options_.reveal ? std::string() : masked(text, f.length);
+    if (!options_.reveal) masked(text, f.length, hidden_);
     const auto* shown =
-        options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden.data());
-    const std::size_t shown_length = options_.reveal ? f.length : hidden.size();
+        options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden_.data());
+    const std::size_t shown_length = options_.reveal ? f.length : hidden_.size();
     const char* code_name = row_of(f.code)->name;
     line_.clear();
     if (jsonl_) {
       line_ += "{\"path\":\"";
       append_json(line_, reinterpret_cast<const unsigned char*>(name.data()), name.size());
-      line_ += "\",\"offset\":" + std::to_string(f.offset) +
-               ",\"length\":" + std::to_string(f.length) +
-               ",\"line\":" + std::to_string(lines.line()) + ",\"code\":" + std::to_string(f.code) +
-               ",\"name\":\"" + code_name + "\",\"match\":\"";
+      line_ += "\",\"offset\":";
+      number(f.offset);
+      line_ += ",\"length\":";
+      number(f.length);
+      line_ += ",\"line\":";
+      number(lines.line());
+      line_ += ",\"code\":";
+      number(f.code);
+      line_ += ",\"name\":\"";
+      line_ += code_name;
+      line_ += "\",\"match\":\"";
       append_json(line_, shown, shown_length);
       line_ += "\"}\n";
     } else {
       line_ += name;
-      line_ += ':' + std::to_string(lines.line()) + ':' + std::to_string(lines.column(f.offset)) +
-               ": " + std::to_string(f.code) + ' ' + code_name + ' ';
+      line_ += ':';
+      number(lines.line());
+      line_ += ':';
+      number(lines.column(f.offset));
+      line_ += ": ";
+      number(f.code);
+      line_ += ' ';
+      line_ += code_name;
+      line_ += ' ';
       append_text(line_, shown, shown_length);
       line_ += '\n';
     }
     std::fwrite(line_.data(), 1, line_.size(), stdout);
-    ++counts_[f.code];
+    ++counts_[f.code - kFirstCode];
     found_ = true;
   }
 }
@@ -427,7 +447,9 @@ void Scan::stream(const std::string& name, int fd) {
 void Scan::standard_input() { stream("(standard input)", STDIN_FILENO); }
 
 void Scan::write_summary() {
-  for (const auto& [code, count] : counts_) {
+  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
+    const std::uint64_t count = counts_[code - kFirstCode];
+    if (count == 0) continue;
     if (jsonl_) {
       std::printf("{\"summary\":true,\"code\":%u,\"name\":\"%s\",\"count\":%llu}\n", code,
                   row_of(code)->name, static_cast<unsigned long long>(count));

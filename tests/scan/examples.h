@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,28 +96,54 @@ inline std::vector<Example> load_examples(const std::string& source_dir) {
         entry.path().filename() != "spanish_names_test.cpp")
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  const std::regex block(R"(expect_answers\((\d{3}),\s*\{)");
-  const std::regex row(R"re(\{"((?:[^"\\]|\\.)*)"(?:sv)?,\s*([01])\})re");
-  const std::regex case_row(R"re(\{(\d{3}),\s*"((?:[^"\\]|\\.)*)"(?:sv)?,\s*([01])\})re");
   for (const fs::path& file : files) {
     const std::string text = read_all(file);
     const std::string name = file.filename().string();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), block);
-         it != std::sregex_iterator(); ++it) {
-      const auto code = static_cast<std::uint32_t>(std::stoul((*it)[1]));
-      // The block ends at the "})" that closes its list.
-      const std::size_t from = static_cast<std::size_t>(it->position(0) + it->length(0));
-      const std::size_t to = text.find("})", from);
-      const std::string body =
-          text.substr(from, to == std::string::npos ? std::string::npos : to - from + 1);
-      for (auto r = std::sregex_iterator(body.begin(), body.end(), row);
-           r != std::sregex_iterator(); ++r)
-        out.push_back({code, unescape_c((*r)[1]), (*r)[2] == "1", name});
+    // "text", answer} from the quote at `at`: the text and the answer, or -1.
+    auto row_at = [&](std::size_t at, std::string& literal) {
+      std::size_t i = at + 1;
+      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+      if (i >= text.size()) return -1;
+      literal = unescape_c(text.substr(at + 1, i - at - 1));
+      ++i;
+      while (i < text.size() && (text[i] == 's' || text[i] == 'v')) ++i;
+      if (i >= text.size() || text[i++] != ',') return -1;
+      while (i < text.size() && text[i] == ' ') ++i;
+      if (i + 1 >= text.size() || (text[i] != '0' && text[i] != '1')) return -1;
+      const int answer = text[i] - '0';
+      ++i;
+      while (i < text.size() && text[i] == ' ') ++i;
+      return i < text.size() && text[i] == '}' ? answer : -1;
+    };
+    auto code_at = [&](std::size_t at) {
+      if (at + 3 > text.size()) return 0u;
+      unsigned code = 0;
+      for (std::size_t k = at; k < at + 3; ++k) {
+        if (text[k] < '0' || text[k] > '9') return 0u;
+        code = code * 10 + static_cast<unsigned>(text[k] - '0');
+      }
+      return code;
+    };
+    std::string literal;
+    const std::string call = "expect_answers(";
+    for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+      const unsigned code = code_at(at + call.size());
+      const std::size_t end = text.find("})", at);
+      if (code == 0 || end == std::string::npos) continue;
+      for (std::size_t row = text.find("{\"", at); row < end; row = text.find("{\"", row + 1)) {
+        const int answer = row_at(row + 1, literal);
+        if (answer >= 0) out.push_back({code, literal, answer, name});
+      }
     }
-    for (auto r = std::sregex_iterator(text.begin(), text.end(), case_row);
-         r != std::sregex_iterator(); ++r)
-      out.push_back({static_cast<std::uint32_t>(std::stoul((*r)[1])), unescape_c((*r)[2]),
-                     (*r)[3] == "1", name});
+    for (std::size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+      const unsigned code = code_at(at + 1);
+      if (code == 0 || at + 4 >= text.size() || text[at + 4] != ',') continue;
+      std::size_t quote = at + 5;
+      while (quote < text.size() && text[quote] == ' ') ++quote;
+      if (quote >= text.size() || text[quote] != '"') continue;
+      const int answer = row_at(quote, literal);
+      if (answer >= 0) out.push_back({code, literal, answer, name});
+    }
   }
   return out;
 }
