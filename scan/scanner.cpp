@@ -390,11 +390,11 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     std::size_t k = c.piece;
     if (k >= joined.size() || joined[k] > body_end - 1 ||
         (k + 1 < joined.size() && joined[k + 1] <= body_end - 1)) {
-      k = static_cast<std::size_t>(std::upper_bound(joined.begin(), joined.end(), body_end - 1) -
-                                   joined.begin() - 1);
+      const auto after = std::upper_bound(joined.begin(), joined.end(), body_end - 1);
+      if (after == joined.begin()) return 0;  // ends before the first piece
+      k = static_cast<std::size_t>(after - joined.begin() - 1);
       c.piece = k;
     }
-    if (body_end - 1 < joined[k]) return 0;
     const std::size_t end = c.pieces->place[k] + (body_end - joined[k]);
     if (body_end - joined[k] > c.pieces->length[k]) return 0;
     const std::vector<std::uint32_t>& members = c.matcher->members_[id];
