@@ -1,6 +1,7 @@
 // dlpvalidate: judge candidates from the command line or a batch file.
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -11,6 +12,9 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "interface/dispatch.h"
+#ifdef DLPV_HAVE_SCAN
+#include "cli/scan_command.h"
+#endif
 
 namespace {
 
@@ -24,6 +28,7 @@ constexpr char kFooter[] = R"(Forms:
   dlpvalidate explain [OPTIONS] CODE CANDIDATE...
   dlpvalidate explain [OPTIONS] --batch [FILE]   ANSWER<TAB>CODE<TAB>CANDIDATE<TAB>REASON
   dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION<TAB>LAYOUT
+  dlpvalidate scan [OPTIONS] [PATH...]           findings in documents (scan --help)
 
 ANSWER is 1 (accept) or 0 (reject). A candidate that starts with '-' follows
 '--', which ends the options.
@@ -73,6 +78,9 @@ int flushed_standard_output() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef DLPV_HAVE_SCAN
+  if (argc > 1 && std::strcmp(argv[1], "scan") == 0) return dlpv::cli::run_scan(argc - 1, argv + 1);
+#endif
   CLI::App app{
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "
       "candidate of an entity type code.",

@@ -1,0 +1,645 @@
+#include "scan/scanner.h"
+
+#include <hs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "interface/state.h"
+
+namespace dlpv::scan {
+namespace {
+
+bool is_alnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool name_start_byte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+
+bool name_word_byte(unsigned char c) { return name_start_byte(c) || c == '\'' || c == '-'; }
+
+bool touches(Boundary boundary, unsigned char c) {
+  return is_alnum(c) || (boundary == Boundary::kNameWord && c >= 0x80);
+}
+
+// The caller serialises code-123 calls: the name validator loads and reads
+// process-wide lists.
+std::mutex& name_validator_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// The longest candidate any pattern can give; every body is bounded.
+constexpr std::size_t kLongestCandidate = 1024;
+
+// A window's raw matches are kept until they are confirmed; past this many
+// the window is halved, so that memory stays bounded whatever the input.
+constexpr std::size_t kMaxRawMatches = std::size_t{1} << 20;
+
+struct ThreadScratch {
+  hs_scratch_t* scratch = nullptr;
+  std::uint64_t serial = 0;  // the matcher the scratch was last sized for
+  ~ThreadScratch() {
+    if (scratch != nullptr) hs_free_scratch(scratch);
+  }
+};
+thread_local ThreadScratch thread_scratch;
+
+std::atomic<std::uint64_t> next_serial{1};
+
+}  // namespace
+
+CodeSet CodeSet::all() {
+  CodeSet set;
+  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
+    if (has_validator(code)) set.add(code);
+  return set;
+}
+
+bool CodeSet::parse(std::string_view list, CodeSet& out, std::string& error) {
+  CodeSet set;
+  auto number = [](std::string_view text, std::uint32_t& value) {
+    if (text.empty() || text.size() > 4) return false;
+    value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return true;
+  };
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    const std::size_t dash = item.find('-');
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    const bool ok = dash == std::string_view::npos ? number(item, first) && ((last = first), true)
+                                                   : number(item.substr(0, dash), first) &&
+                                                         number(item.substr(dash + 1), last);
+    if (!ok || first > last) {
+      error = "'" + std::string(item) + "' is not a code or a range of codes";
+      return false;
+    }
+    for (std::uint32_t code = first; code <= last; ++code) {
+      if (!has_validator(code)) {
+        if (first == last) {
+          error = "code " + std::to_string(code) + " selects no validator";
+          return false;
+        }
+        continue;  // a range takes the codes inside it that have one
+      }
+      set.add(code);
+    }
+  }
+  if (set.empty()) {
+    error = "no code selected";
+    return false;
+  }
+  out = set;
+  return true;
+}
+
+void CodeSet::add(std::uint32_t code) {
+  if (code >= kFirstCode && code <= kLastCode) bits_.set(code - kFirstCode);
+}
+
+bool CodeSet::contains(std::uint32_t code) const {
+  return code >= kFirstCode && code <= kLastCode && bits_.test(code - kFirstCode);
+}
+
+std::vector<std::uint32_t> CodeSet::codes() const {
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
+    if (contains(code)) out.push_back(code);
+  return out;
+}
+
+struct Matcher::Raw {
+  std::uint32_t code;
+  std::size_t start;  // in the window's data
+  std::size_t end;
+};
+
+std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
+                                          std::string& error,
+                                          std::size_t expressions_per_database) {
+  std::unique_ptr<Matcher> matcher(new Matcher());
+  for (std::uint32_t code : codes.codes())
+    for (Pattern& pattern : patterns_of(code, first_names))
+      matcher->patterns_.push_back(std::move(pattern));
+  if (matcher->patterns_.empty()) {
+    error = "no pattern for the chosen codes";
+    return nullptr;
+  }
+  // Codes that share a layout share its expression: each distinct
+  // expression is compiled once and reports for all its patterns.
+  std::vector<std::string> expressions;
+  std::vector<unsigned> flags;
+  std::vector<unsigned> ids;
+  std::map<std::string, unsigned> seen;
+  unsigned widest = 0;
+  for (std::size_t i = 0; i < matcher->patterns_.size(); ++i) {
+    const Pattern& pattern = matcher->patterns_[i];
+    for (const std::string& expression : engine_expressions(pattern)) {
+      if (pattern.tail == Tail::kNone) {
+        const auto [at, fresh] =
+            seen.try_emplace(expression, static_cast<unsigned>(expressions.size()));
+        if (!fresh) {
+          matcher->members_[at->second].push_back(static_cast<std::uint32_t>(i));
+          continue;
+        }
+      }
+      hs_expr_info_t* info = nullptr;
+      hs_compile_error_t* compile_error = nullptr;
+      if (hs_expression_info(expression.c_str(), 0, &info, &compile_error) != HS_SUCCESS) {
+        error = "pattern of code " + std::to_string(pattern.code) + ": " + compile_error->message;
+        hs_free_compile_error(compile_error);
+        return nullptr;
+      }
+      const bool fixed = info->min_width == info->max_width;
+      const unsigned max_width = info->max_width;
+      std::free(info);
+      if (max_width > kLongestCandidate / 2) {
+        error = "pattern of code " + std::to_string(pattern.code) + " is unbounded";
+        return nullptr;
+      }
+      widest = std::max(widest, max_width);
+      // A pattern of one width gives its start from its end, and a name's
+      // start is where its run of letters begins; only the others ask the
+      // engine for the leftmost start.
+      const bool start_found_here = pattern.tail == Tail::kNameWords;
+      matcher->widths_.push_back(fixed ? max_width : 0);
+      matcher->members_.push_back({static_cast<std::uint32_t>(i)});
+      flags.push_back(fixed || start_found_here ? 0u : unsigned{HS_FLAG_SOM_LEFTMOST});
+      ids.push_back(static_cast<unsigned>(expressions.size()));
+      expressions.push_back(expression);
+    }
+  }
+  // The literals make one database scanned over the whole input; the rest,
+  // scanned over the neighbourhoods of the triggers, go into several small
+  // ones, which the engine compiles and runs faster than one large one.
+  // They are compiled at once, each on a thread of its own.
+  std::vector<std::vector<std::size_t>> groups(1);  // the literals first
+  for (std::size_t e = 0; e < expressions.size(); ++e) {
+    if (matcher->patterns_[matcher->members_[e].front()].anywhere) {
+      groups.front().push_back(e);
+      continue;
+    }
+    if (groups.size() == 1 || groups.back().size() >= expressions_per_database)
+      groups.emplace_back();
+    groups.back().push_back(e);
+  }
+  std::vector<hs_database_t*> databases(groups.size(), nullptr);
+  std::vector<std::string> errors(groups.size());
+  std::vector<std::thread> compilers;
+  std::atomic<std::size_t> next_group{0};
+  const std::size_t threads =
+      std::min<std::size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+  auto compile_group = [&](std::size_t g) {
+    if (groups[g].empty()) return;
+    {
+      std::vector<const char*> pointers;
+      std::vector<unsigned> group_flags;
+      std::vector<unsigned> group_ids;
+      for (std::size_t e : groups[g]) {
+        pointers.push_back(expressions[e].c_str());
+        group_flags.push_back(flags[e]);
+        group_ids.push_back(ids[e]);
+      }
+      hs_compile_error_t* compile_error = nullptr;
+      if (hs_compile_multi(pointers.data(), group_flags.data(), group_ids.data(),
+                           static_cast<unsigned>(pointers.size()),
+                           g == 0 ? HS_MODE_VECTORED : HS_MODE_BLOCK, nullptr, &databases[g],
+                           &compile_error) != HS_SUCCESS) {
+        errors[g] = std::string("cannot compile the patterns: ") + compile_error->message;
+        if (compile_error->expression >= 0) {
+          const std::size_t e = groups[g][static_cast<std::size_t>(compile_error->expression)];
+          errors[g] += " (code " +
+                       std::to_string(matcher->patterns_[matcher->members_[e].front()].code) + ")";
+        }
+        hs_free_compile_error(compile_error);
+        databases[g] = nullptr;
+      }
+    }
+  };
+  for (std::size_t t = 0; t < threads; ++t)
+    compilers.emplace_back([&] {
+      for (std::size_t g; (g = next_group++) < groups.size();) compile_group(g);
+    });
+  for (std::thread& compiler : compilers) compiler.join();
+  matcher->literal_database_ = databases.front();
+  for (std::size_t g = 1; g < databases.size(); ++g) matcher->databases_.push_back(databases[g]);
+  for (const std::string& message : errors) {
+    if (!message.empty()) {
+      error = message;
+      return nullptr;  // the destructor frees what was compiled
+    }
+  }
+  // Wider than any candidate, a name with the words the matcher reads after
+  // it included.
+  matcher->overlap_ = std::max<std::size_t>(
+      512, 2 * (std::size_t{widest} + kWordsAfterName * (kLongestNameWord + 1)));
+  matcher->serial_ = next_serial++;
+  return matcher;
+}
+
+Matcher::~Matcher() {
+  for (void* database : databases_) hs_free_database(static_cast<hs_database_t*>(database));
+  hs_free_database(static_cast<hs_database_t*>(literal_database_));
+}
+
+void Matcher::find(const Window& window, std::vector<Finding>& out) const {
+  const std::size_t first = out.size();
+  // In pieces, so that the engine's lengths and the matches held stay small.
+  constexpr std::size_t kPiece = std::size_t{16} << 20;
+  for (std::size_t from = window.own_from; from < window.own_to; from += kPiece)
+    find_range(window, from, std::min(window.own_to, from + std::min(kPiece, window.own_to - from)),
+               out);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+            [](const Finding& a, const Finding& b) {
+              return a.offset != b.offset ? a.offset < b.offset : a.code < b.code;
+            });
+}
+
+std::vector<Finding> Matcher::find(std::string_view document) const {
+  std::vector<Finding> out;
+  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
+                      document.size(),
+                      0,
+                      document.size(),
+                      true,
+                      true,
+                      0};
+  find(window, out);
+  return out;
+}
+
+namespace {
+
+// How far a candidate reaches on either side of the nearest byte that
+// triggers it: the letters before the first digit of a code or after its
+// last; a first name around its accented letter.
+constexpr std::size_t kDigitReach = 10;
+constexpr std::size_t kAccentReach = 24;
+
+// The neighbourhoods of the triggers in [from, to), merged where they touch:
+// a digit, two capitals in a row, or an accented letter's lead byte 0xC3.
+void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_t to,
+                         std::vector<std::pair<std::size_t, std::size_t>>& out) {
+  auto mark = [&](std::size_t at, std::size_t reach) {
+    const std::size_t lo = at > from + reach ? at - reach : from;
+    const std::size_t hi = std::min(to, at + reach + 1);
+    if (!out.empty() && lo <= out.back().second)
+      out.back().second = std::max(out.back().second, hi);
+    else
+      out.emplace_back(lo, hi);
+  };
+  auto is_capital = [](unsigned char c) { return static_cast<unsigned char>(c - 'A') < 26; };
+  auto mark_if_trigger = [&](std::size_t at, unsigned char c, unsigned char next) {
+    if (static_cast<unsigned char>(c - '0') < 10 || (is_capital(c) && is_capital(next)))
+      mark(at, kDigitReach);
+    else if (c == 0xC3)
+      mark(at, kAccentReach);
+  };
+  constexpr std::size_t kBlock = 64;
+  std::size_t i = from;
+  // Most blocks of prose hold no trigger: one pass that the compiler
+  // vectorises rules them out.
+  for (; i + kBlock < to; i += kBlock) {
+    const unsigned char* p = data + i;
+    unsigned hit = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const unsigned char c = p[k];
+      const unsigned digit = static_cast<unsigned char>(c - '0') < 10;
+      const unsigned lead = c == 0xC3;
+      const unsigned capitals = (static_cast<unsigned char>(c - 'A') < 26) &
+                                (static_cast<unsigned char>(p[k + 1] - 'A') < 26);
+      hit |= digit | lead | capitals;
+    }
+    if (hit == 0) continue;
+    for (std::size_t k = 0; k < kBlock; ++k) mark_if_trigger(i + k, p[k], p[k + 1]);
+  }
+  for (; i < to; ++i) mark_if_trigger(i, data[i], i + 1 < to ? data[i + 1] : 0);
+}
+
+}  // namespace
+
+void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
+                         std::vector<Finding>& out) const {
+  if (from >= to) return;
+  ThreadScratch& held = thread_scratch;
+  auto* literal_database = static_cast<hs_database_t*>(literal_database_);
+  if (held.serial != serial_ || held.scratch == nullptr) {
+    for (void* database : databases_)
+      if (database != nullptr &&
+          hs_alloc_scratch(static_cast<hs_database_t*>(database), &held.scratch) != HS_SUCCESS)
+        throw std::bad_alloc();
+    if (literal_database != nullptr &&
+        hs_alloc_scratch(literal_database, &held.scratch) != HS_SUCCESS)
+      throw std::bad_alloc();
+    held.serial = serial_;
+  }
+  // A candidate that starts in [from, to) lies in [scan_from, scan_to); the
+  // candidates before from are judged too, since one of them can hold one
+  // that starts in range. Without the input's first byte, data[0] only
+  // serves as the byte before the scan.
+  const std::size_t first = window.at_start ? 0 : 1;
+  const std::size_t scan_from = std::max(first, from > overlap_ ? from - overlap_ : 0);
+  const std::size_t scan_to = std::min(window.size, to + overlap_);
+
+  thread_local std::vector<Raw> raw;
+  raw.clear();
+  // The engine reads pieces of the window, each after one byte of context:
+  // piece k starts at joined[k] in what the engine reads and at place[k] in
+  // the window.
+  struct Pieces {
+    std::vector<std::size_t> joined;
+    std::vector<std::size_t> place;
+    std::vector<std::size_t> length;
+    void clear() {
+      joined.clear();
+      place.clear();
+      length.clear();
+    }
+  };
+  thread_local Pieces pieces;
+  struct Context {
+    const Matcher* matcher;
+    const Window* window;
+    const Pieces* pieces;
+    std::size_t to;
+    std::vector<Raw>* raw;
+    std::size_t piece;
+  } context{this, &window, &pieces, to, &raw, 0};
+  auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
+                     unsigned, void* user) -> int {
+    auto& c = *static_cast<Context*>(user);
+    const unsigned width = c.matcher->widths_[id];
+    // Every expression begins with the byte before its candidate.
+    const auto body = static_cast<std::size_t>((width != 0 ? match_to - width : match_from) + 1);
+    const auto body_end = static_cast<std::size_t>(match_to);
+    const std::vector<std::size_t>& joined = c.pieces->joined;
+    // The piece of the match's last byte: mostly the one of the match before.
+    std::size_t k = c.piece;
+    if (k >= joined.size() || joined[k] > body_end - 1 ||
+        (k + 1 < joined.size() && joined[k + 1] <= body_end - 1)) {
+      const auto after = std::upper_bound(joined.begin(), joined.end(), body_end - 1);
+      if (after == joined.begin()) return 0;  // ends before the first piece
+      k = static_cast<std::size_t>(after - joined.begin() - 1);
+      c.piece = k;
+    }
+    const std::size_t end = c.pieces->place[k] + (body_end - joined[k]);
+    if (body_end - joined[k] > c.pieces->length[k]) return 0;
+    const std::vector<std::uint32_t>& members = c.matcher->members_[id];
+    const Pattern& pattern = c.matcher->patterns_[members.front()];
+    std::size_t start = 0;
+    if (pattern.tail == Tail::kNameWords) {
+      // A first name is one run of letters before the blank: its start is
+      // where that run begins, so the engine need not track it.
+      start = end - 1;
+      while (start > 0 && name_start_byte(c.window->data[start - 1])) --start;
+    } else {
+      if (body < joined[k]) return 0;  // began in the context byte, or in an earlier piece
+      start = c.pieces->place[k] + (body - joined[k]);
+    }
+    if (start >= c.to) return 0;  // the next range's
+    if (pattern.tail != Tail::kNone) {
+      c.matcher->read_tail(*c.window, pattern, start, end, *c.raw);
+      return c.raw->size() >= kMaxRawMatches ? 1 : 0;
+    }
+    if (end < c.window->size ? touches(pattern.boundary, c.window->data[end]) : !c.window->at_end)
+      return 0;
+    if (c.raw->size() >= kMaxRawMatches) return 1;
+    for (std::uint32_t member : members)
+      c.raw->push_back({c.matcher->patterns_[member].code, start, end});
+    return 0;
+  };
+  hs_error_t status = HS_SUCCESS;
+  const unsigned char first_before = scan_from > 0 ? window.data[scan_from - 1] : '\n';
+  if (literal_database != nullptr) {
+    // The whole range, after the byte before it (a line feed at the start of
+    // the input).
+    pieces.clear();
+    pieces.joined.push_back(1);
+    pieces.place.push_back(scan_from);
+    pieces.length.push_back(scan_to - scan_from);
+    const char* buffers[2] = {reinterpret_cast<const char*>(&first_before),
+                              reinterpret_cast<const char*>(window.data + scan_from)};
+    const unsigned lengths[2] = {1, static_cast<unsigned>(scan_to - scan_from)};
+    status =
+        hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match, &context);
+  }
+  if (!databases_.empty() && status == HS_SUCCESS) {
+    // The neighbourhoods of the triggers, copied one after another, each
+    // after a line feed (which no candidate holds) and its byte of context:
+    // one call of the engine for them all.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> neighbourhoods;
+    thread_local std::string joined;
+    neighbourhoods.clear();
+    find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
+    pieces.clear();
+    joined.clear();
+    context.piece = 0;
+    for (const auto& [lo, hi] : neighbourhoods) {
+      joined += '\n';
+      joined += static_cast<char>(lo > 0 ? window.data[lo - 1] : '\n');
+      pieces.joined.push_back(joined.size());
+      pieces.place.push_back(lo);
+      pieces.length.push_back(hi - lo);
+      joined.append(reinterpret_cast<const char*>(window.data + lo), hi - lo);
+    }
+    for (void* database : databases_) {
+      if (joined.empty() || status != HS_SUCCESS) break;
+      status = hs_scan(static_cast<hs_database_t*>(database), joined.data(),
+                       static_cast<unsigned>(joined.size()), 0, held.scratch, on_match, &context);
+    }
+  }
+  if (status == HS_SCAN_TERMINATED) {
+    // Too many candidates at once: judge each half apart.
+    const std::size_t middle = from + (to - from) / 2;
+    if (middle == from) return;
+    find_range(window, from, middle, out);
+    find_range(window, middle, to, out);
+    return;
+  }
+  if (status != HS_SUCCESS) throw std::runtime_error("the pattern engine failed");
+  std::vector<Raw> taken;
+  taken.swap(raw);
+  confirm(window, from, to, taken, out);
+  taken.swap(raw);
+}
+
+void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_t start,
+                        std::size_t end, std::vector<Raw>& raw) const {
+  const unsigned char* data = window.data;
+  auto delimited = [&](std::size_t at) {
+    return at < window.size ? !touches(pattern.boundary, data[at]) : window.at_end;
+  };
+  if (pattern.tail == Tail::kDigits) {
+    std::size_t at = end;
+    for (int digits = 1; digits <= pattern.tail_most; ++digits) {
+      if (at < window.size &&
+          (data[at] == ' ' || data[at] == '.' || data[at] == '/' || data[at] == '-'))
+        ++at;
+      if (at >= window.size || data[at] < '0' || data[at] > '9') return;
+      ++at;
+      if (digits >= pattern.tail_least && delimited(at)) raw.push_back({pattern.code, start, at});
+    }
+    return;
+  }
+  // A name: the engine's match ends on the blank after the first name.
+  if (end >= window.size || !name_start_byte(data[end])) return;
+  std::size_t at = end;
+  for (int word = 0; word < kWordsAfterName; ++word) {
+    const std::size_t limit = std::min(window.size, at + kLongestNameWord);
+    std::size_t word_end = at + 1;
+    while (word_end < limit && name_word_byte(data[word_end])) ++word_end;
+    if (word_end < window.size ? name_word_byte(data[word_end]) : !window.at_end) return;
+    if (delimited(word_end)) raw.push_back({pattern.code, start, word_end});
+    if (word_end + 1 >= window.size || data[word_end] != ' ' ||
+        !name_start_byte(data[word_end + 1]))
+      return;
+    at = word_end + 1;
+  }
+}
+
+namespace {
+
+// Whether a word of a name reads as a part of it: capitalised, or one of the
+// small words that join Spanish family names.
+bool name_like_word(const unsigned char* word, std::size_t length) {
+  if (length == 0) return false;
+  if (word[0] >= 'A' && word[0] <= 'Z') return true;
+  if (word[0] == 0xC3 && length > 1 && word[1] >= 0x80 && word[1] <= 0x9E) return true;
+  static constexpr std::string_view kJoiners[] = {"de", "del", "la", "las", "los", "y",  "i",
+                                                  "e",  "da",  "do", "dos", "das", "san"};
+  const std::string_view text(reinterpret_cast<const char*>(word), length);
+  return std::find(std::begin(kJoiners), std::end(kJoiners), text) != std::end(kJoiners);
+}
+
+bool name_like(const unsigned char* text, std::size_t length) {
+  const unsigned char* blank = static_cast<const unsigned char*>(std::memchr(text, ' ', length));
+  while (blank != nullptr) {
+    const unsigned char* word = blank + 1;
+    const std::size_t rest = length - static_cast<std::size_t>(word - text);
+    const unsigned char* next = static_cast<const unsigned char*>(std::memchr(word, ' ', rest));
+    const std::size_t word_length = next != nullptr ? static_cast<std::size_t>(next - word) : rest;
+    if (!name_like_word(word, word_length)) return false;
+    blank = next;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,
+                      std::vector<Finding>& out) const {
+  std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+    if (a.code != b.code) return a.code < b.code;
+    if (a.start != b.start) return a.start < b.start;
+    return a.end > b.end;
+  });
+  unsigned char copy[kLongestCandidate];
+  auto accepts = [&](std::uint32_t code, std::size_t start, std::size_t end) {
+    // On a copy: codes 123 and 125 write into their candidate, and the input
+    // may be a read-only mapping.
+    const std::size_t length = end - start;
+    std::memcpy(copy, window.data + start, length);
+    const auto len = static_cast<std::int32_t>(length);
+    if (code == 123) {
+      std::lock_guard lock(name_validator_mutex());
+      return dispatch(code, copy, len) == 1;
+    }
+    return dispatch(code, copy, len) == 1;
+  };
+  std::size_t i = 0;
+  std::uint32_t code = 0;
+  std::size_t reach = 0;  // the furthest end of an accepted candidate of this code so far
+  while (i < raw.size()) {
+    if (raw[i].code != code) {
+      code = raw[i].code;
+      reach = 0;
+    }
+    const std::size_t start = raw[i].start;
+    std::size_t group_end = i;
+    while (group_end < raw.size() && raw[group_end].code == code && raw[group_end].start == start)
+      ++group_end;
+    // Of the candidates at one start, the longest one the validator accepts;
+    // for a name, the longest whose words read as a name, else the shortest.
+    std::size_t chosen = 0;
+    std::size_t fallback = 0;
+    std::size_t previous_end = 0;
+    for (std::size_t j = i; j < group_end; ++j) {
+      const std::size_t end = raw[j].end;
+      if (end == previous_end) continue;
+      previous_end = end;
+      if (!accepts(code, start, end)) continue;
+      if (code != 123) {
+        chosen = end;
+        break;
+      }
+      fallback = end;
+      if (name_like(window.data + start, end - start)) {
+        chosen = end;
+        break;
+      }
+    }
+    if (chosen == 0) chosen = fallback;
+    // A candidate inside a longer accepted one of the same code is part of
+    // it; only the longer one is reported.
+    if (chosen != 0 && chosen > reach) {
+      if (start >= from && start < to)
+        out.push_back({code, window.base + start, static_cast<std::uint32_t>(chosen - start)});
+    }
+    if (chosen > reach) reach = chosen;
+    i = group_end;
+  }
+}
+
+FirstNames loaded_first_names() {
+  std::lock_guard lock(name_validator_mutex());
+  LibraryState& state = library_state();
+  if (!state.name_lists_loaded) {
+    unsigned char probe[] = "a b";
+    dispatch(123, probe, 3);
+  }
+  FirstNames names;
+  for (std::int32_t i = 0; i < state.first_name_count; ++i)
+    names.emplace_back(state.first_name_list[i].text);
+  return names;
+}
+
+std::vector<Finding> find(std::string_view document, const CodeSet& codes) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<Matcher>> matchers;
+  std::shared_ptr<Matcher> matcher;
+  {
+    std::string key;
+    for (std::uint32_t code : codes.codes()) key += std::to_string(code) + ",";
+    std::lock_guard lock(mutex);
+    auto& slot = matchers[key];
+    if (slot == nullptr) {
+      std::string error;
+      const FirstNames names = codes.contains(123) ? loaded_first_names() : FirstNames{};
+      slot = Matcher::compile(codes, names, error);
+      if (slot == nullptr) throw std::runtime_error(error);
+    }
+    matcher = slot;
+  }
+  return matcher->find(document);
+}
+
+void discard_thread_scratch() {
+  if (thread_scratch.scratch != nullptr) hs_free_scratch(thread_scratch.scratch);
+  thread_scratch.scratch = nullptr;
+  thread_scratch.serial = 0;
+}
+
+}  // namespace dlpv::scan

@@ -1,0 +1,98 @@
+#!/bin/sh
+# dlpvalidate scan: output forms, exit statuses, inputs of every kind.
+set -u
+tool=$1
+fail=0
+check() {  # description, expected, actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+    fail=1
+  fi
+}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+printf 'Pay to GB82WEST12345698765432 today.\nNothing here.\n' > "$tmp/iban.txt"
+out=$("$tool" scan --codes 102 "$tmp/iban.txt")
+check "found: exit 1" 1 "$?"
+check "text line, masked" "$tmp/iban.txt:1:8: 102 IBAN ******************5432" "$out"
+check "revealed" "$tmp/iban.txt:1:8: 102 IBAN GB82WEST12345698765432" \
+  "$("$tool" scan --codes 102 --reveal "$tmp/iban.txt")"
+check "json line" \
+  "{\"path\":\"$tmp/iban.txt\",\"offset\":7,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"******************5432\"}" \
+  "$("$tool" scan --codes 102 --format jsonl "$tmp/iban.txt")"
+check "summary" "summary: 102 IBAN 1" "$("$tool" scan --codes 102 --summary "$tmp/iban.txt" | tail -1)"
+
+printf 'Nothing to see.\n' > "$tmp/none.txt"
+: > "$tmp/empty.txt"
+out=$("$tool" scan "$tmp/none.txt" "$tmp/empty.txt")
+check "nothing found: exit 0" 0 "$?"
+check "nothing found: no output" "" "$out"
+
+out=$(printf 'Ref 12345678-Z\n' | "$tool" scan --codes 108)
+check "standard input" "(standard input):1:5: 108 SPAIN_DNI ******78-Z" "$out"
+out=$(printf 'Ref 12345678-Z\n' | "$tool" scan --codes 108 -)
+check "standard input as -" "(standard input):1:5: 108 SPAIN_DNI ******78-Z" "$out"
+
+# Directories in name order, links to directories not followed.
+mkdir -p "$tmp/dir/sub"
+printf '12345678-Z\n' > "$tmp/dir/b.txt"
+printf 'x\n12345678-Z\n' > "$tmp/dir/a.txt"
+printf '  12345678-Z\n' > "$tmp/dir/sub/c.txt"
+ln -s "$tmp/dir" "$tmp/dir/sub/loop"
+out=$("$tool" scan --codes 108 --reveal "$tmp/dir")
+check "directory order" "$(printf '%s\n%s\n%s' "$tmp/dir/a.txt:2:1: 108 SPAIN_DNI 12345678-Z" \
+  "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI 12345678-Z" "$tmp/dir/sub/c.txt:1:3: 108 SPAIN_DNI 12345678-Z")" "$out"
+
+# Errors are reported, the others still scanned, and the status is 2.
+ln -s "$tmp/l2" "$tmp/l1"
+ln -s "$tmp/l1" "$tmp/l2"
+out=$("$tool" scan --codes 108 "$tmp/missing" "$tmp/l1" /dev/zero "$tmp/dir/b.txt" 2> "$tmp/err")
+check "errors: exit 2" 2 "$?"
+check "errors: the rest scanned" "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI ******78-Z" "$out"
+check "errors: one message each" 3 "$(grep -c '^dlpvalidate: ' "$tmp/err")"
+grep -q "/dev/zero: not a regular file" "$tmp/err" || { echo "FAIL /dev/zero refused"; fail=1; }
+"$tool" scan --codes 112 "$tmp/iban.txt" 2> /dev/null
+check "a code without a validator: exit 2" 2 "$?"
+
+# A file of several pieces: a candidate across each cut of the mapping is
+# found once, whatever the jobs, and the same as from a pipe.
+awk 'BEGIN { for (i = 0; i < 70000; i++) printf "word %d and GB82WEST12345698765432 then DE89 3704 0044 0532 0130 00.\n", i }' > "$tmp/big.txt"
+one=$("$tool" scan --jobs 1 --codes 102 "$tmp/big.txt" | md5sum)
+four=$("$tool" scan --jobs 4 --codes 102 "$tmp/big.txt" | md5sum)
+check "jobs agree" "$one" "$four"
+check "every candidate once" 140000 "$("$tool" scan --jobs 3 --codes 102 "$tmp/big.txt" | wc -l)"
+piped=$("$tool" scan --codes 102 < "$tmp/big.txt" | sed "s|^(standard input)|$tmp/big.txt|" | md5sum)
+check "pipe and mapping agree" "$one" "$piped"
+
+# A line of megabytes without a line feed.
+awk 'BEGIN { for (i = 0; i < 3000; i++) printf "%01000d", 0; printf " 12345678-Z" }' | tr 0 a > "$tmp/long.txt"
+check "long line" "$tmp/long.txt:1:3000002: 108 SPAIN_DNI ******78-Z" \
+  "$("$tool" scan --codes 108 "$tmp/long.txt")"
+
+# The patterns, in a syntax ripgrep reads too.
+"$tool" scan --list-patterns > "$tmp/patterns.tsv"
+check "patterns listed" 0 "$?"
+[ "$(cut -f1 "$tmp/patterns.tsv" | sort -u | wc -l)" -eq 93 ] || { echo "FAIL not every code has a pattern"; fail=1; }
+if command -v rg > /dev/null 2>&1; then
+  cut -f2- "$tmp/patterns.tsv" > "$tmp/patterns.txt"
+  rg -c -f "$tmp/patterns.txt" "$tmp/iban.txt" > /dev/null
+  check "ripgrep reads the patterns" 0 "$?"
+fi
+
+# A file that shrinks while it is read is reported, never a crash.
+awk 'BEGIN { for (i = 0; i < 400000; i++) printf "%d 12345678-Z 0 01 2345 6789 +49 30 12345678.\n", i }' > "$tmp/shrink.txt"
+"$tool" scan --jobs 1 "$tmp/shrink.txt" > /dev/null 2> "$tmp/err" &
+pid=$!
+sleep 0.3
+truncate -s 4096 "$tmp/shrink.txt"
+wait "$pid"
+rc=$?
+if [ "$rc" -eq 2 ]; then
+  grep -q "shrank" "$tmp/err" || { echo "FAIL shrinking file: no message"; fail=1; }
+elif [ "$rc" -ne 1 ]; then
+  echo "FAIL shrinking file: exit $rc"
+  fail=1
+fi
+
+exit $fail

@@ -1,0 +1,241 @@
+// The scanner: every accepted example of the corpora is found at its place
+// in prose, rejected ones are not reported as they stand, and the findings
+// do not depend on where the input is cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+#include "bench/scan_prose.h"
+#include "dlpvalidate.h"
+#include "interface/platform.h"
+#include "scan/scanner.h"
+#include "tests/scan/examples.h"
+
+namespace dlpv::scan {
+
+void PrintTo(const Finding& f, std::ostream* os) {
+  *os << "{" << f.code << " at " << f.offset << ", " << f.length << " bytes}";
+}
+
+namespace {
+
+using testing::Example;
+
+// Accepted corpus examples that no pattern describes, each a reading of its
+// validator rather than a layout the identifier is written in (docs/scan.md).
+const std::set<std::pair<std::uint32_t, std::string>> kLeftOut = {
+    {117, "1234567895-"},  // a separator in place of the last digit
+    {117, "A0000000096"},  // a letter that counts 17
+    {121,
+     "MU\xD1"
+     "110218LJ6"},            // a Latin-1 byte among the letters
+    {301, "111444777xy-35"},  // letters in place of the dots
+    {304, " 9803222110"},     // a blank as the one non-digit
+    {335, "19"},              // two digits
+    {340, "4295367296"},      // a value that wraps past 32 bits
+    {369, "0"},               // one digit
+    {369, "1234560:"},        // a colon that counts 10
+};
+
+class ScanTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    set_standard_output_hook([](const char*) {});
+    validate_external_entity_set_cfg_path(DLPV_SOURCE_DIR "/data/");
+    examples_ = new std::vector<Example>(testing::load_examples(DLPV_SOURCE_DIR));
+    std::string error;
+    matcher_ = Matcher::compile(CodeSet::all(), loaded_first_names(), error).release();
+    ASSERT_NE(matcher_, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete matcher_;
+    delete examples_;
+  }
+
+  // Prose with each text planted between words; the texts' offsets in places.
+  static std::string plant(const std::vector<const Example*>& planted,
+                           std::vector<std::size_t>& places, std::uint64_t seed) {
+    bench::Prose prose(seed);
+    std::string document;
+    for (const Example* e : planted) {
+      prose.append(document, 20 + prose.below(80));
+      document += ' ';
+      places.push_back(document.size());
+      document += e->text;
+      document += ' ';
+    }
+    prose.append(document, 30);
+    return document;
+  }
+
+  static bool found_at(const std::vector<Finding>& findings, std::uint32_t code,
+                       std::uint64_t offset, std::size_t length) {
+    return std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+      if (f.code != code) return false;
+      // A name is found from its first name on ("Sr. Juan Garcia" from Juan).
+      if (code == 123) return f.offset >= offset && f.offset < offset + length;
+      return f.offset == offset;
+    });
+  }
+
+  static std::vector<Example>* examples_;
+  static Matcher* matcher_;
+};
+std::vector<Example>* ScanTest::examples_ = nullptr;
+Matcher* ScanTest::matcher_ = nullptr;
+
+TEST_F(ScanTest, EveryAcceptedCorpusExampleIsFoundAtItsOffset) {
+  std::vector<const Example*> accepted;
+  for (const Example& e : *examples_)
+    if (e.expected == 1 && e.source.ends_with(".tsv") && !kLeftOut.count({e.code, e.text}))
+      accepted.push_back(&e);
+  ASSERT_GT(accepted.size(), 1000u);
+  std::vector<std::size_t> places;
+  const std::string document = plant(accepted, places, 1);
+  const auto findings = matcher_->find(document);
+  for (std::size_t i = 0; i < accepted.size(); ++i)
+    EXPECT_TRUE(found_at(findings, accepted[i]->code, places[i], accepted[i]->text.size()))
+        << accepted[i]->code << " \"" << accepted[i]->text << "\" (" << accepted[i]->source << ")";
+  // And as the whole input, and at its very start and end.
+  for (const Example* e : accepted) {
+    if (e->code == 123) continue;  // a name needs no word before it, but may take one after
+    const std::string alone = e->text;
+    EXPECT_TRUE(found_at(matcher_->find(alone), e->code, 0, alone.size()))
+        << e->code << " " << alone;
+    const std::string at_start = e->text + " and more.";
+    EXPECT_TRUE(found_at(matcher_->find(at_start), e->code, 0, alone.size()))
+        << e->code << " " << alone;
+    const std::string at_end = "It ends with " + e->text;
+    EXPECT_TRUE(found_at(matcher_->find(at_end), e->code, 13, alone.size()))
+        << e->code << " " << alone;
+  }
+}
+
+TEST_F(ScanTest, RejectedExamplesAreNotReportedAsTheyStand) {
+  std::vector<const Example*> rejected;
+  for (const Example& e : *examples_)
+    if (e.expected == 0) rejected.push_back(&e);
+  std::vector<std::size_t> places;
+  const std::string document = plant(rejected, places, 2);
+  const auto findings = matcher_->find(document);
+  std::set<std::tuple<std::uint32_t, std::uint64_t, std::uint32_t>> reported;
+  for (const Finding& f : findings) reported.insert({f.code, f.offset, f.length});
+  for (std::size_t i = 0; i < rejected.size(); ++i) {
+    const Example& e = *rejected[i];
+    EXPECT_FALSE(reported.count({e.code, places[i], static_cast<std::uint32_t>(e.text.size())}))
+        << e.code << " \"" << e.text << "\" (" << e.source << ")";
+  }
+}
+
+// A candidate across a cut is found once, by the piece it starts in, so any
+// cutting gives the findings of the whole.
+TEST_F(ScanTest, FindingsDoNotDependOnWhereTheInputIsCut) {
+  std::vector<const Example*> accepted;
+  for (const Example& e : *examples_)
+    if (e.expected == 1 && e.source.ends_with(".tsv")) accepted.push_back(&e);
+  std::vector<std::size_t> places;
+  const std::string document = plant(accepted, places, 3);
+  const auto whole = matcher_->find(document);
+  const auto* data = reinterpret_cast<const unsigned char*>(document.data());
+  for (const std::size_t piece : {std::size_t{97}, std::size_t{4096}, std::size_t{65537}}) {
+    std::vector<Finding> cut;
+    for (std::size_t from = 0; from < document.size(); from += piece)
+      matcher_->find(
+          {data, document.size(), from, std::min(document.size(), from + piece), true, true, 0},
+          cut);
+    EXPECT_EQ(cut, whole) << "pieces of " << piece;
+  }
+  // A window that holds only the context it needs, at a base offset.
+  const std::size_t cut_at = places[places.size() / 2] + 3;
+  const std::size_t overlap = matcher_->overlap();
+  std::vector<Finding> halves;
+  matcher_->find({data, cut_at + overlap, 0, cut_at, true, false, 0}, halves);
+  matcher_->find({data + cut_at - overlap, document.size() - cut_at + overlap, overlap,
+                  document.size() - cut_at + overlap, false, true, cut_at - overlap},
+                 halves);
+  EXPECT_EQ(halves, whole);
+}
+
+// The engine's databases hold many expressions; each expression on its own
+// must give the same findings (an engine that loses matches when expressions
+// share a database shows here).
+TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
+  std::vector<const Example*> planted;
+  for (const Example& e : *examples_) planted.push_back(&e);
+  std::vector<std::size_t> places;
+  const std::string document = plant(planted, places, 5);
+  std::string error;
+  const auto alone = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 1);
+  ASSERT_NE(alone, nullptr) << error;
+  EXPECT_EQ(alone->find(document), matcher_->find(document));
+}
+
+TEST_F(ScanTest, ASpanThatSeveralCodesAcceptIsReportedForEach) {
+  const auto findings = matcher_->find("JMBG 0101990500127, issued");
+  std::set<std::uint32_t> codes;
+  for (const Finding& f : findings)
+    if (f.offset == 5 && f.length == 13) codes.insert(f.code);
+  for (std::uint32_t code : {313u, 325u, 326u, 327u, 328u, 329u})
+    EXPECT_TRUE(codes.count(code)) << code;
+}
+
+TEST_F(ScanTest, NoCandidateInsideALongerWordOrNumber) {
+  for (const char* text : {"X12345678-Z", "112345678-Z", "12345678-ZZ", "aGB82WEST12345698765432",
+                           "GB82WEST123456987654321", "9DE89370400440532013000"}) {
+    for (const Finding& f : matcher_->find(text))
+      EXPECT_FALSE(f.code == 108 || f.code == 102) << text << " " << f.code;
+  }
+}
+
+TEST_F(ScanTest, BinaryInputIsScannedAsBytes) {
+  std::string document;
+  bench::Prose random(9);
+  for (int i = 0; i < 100000; ++i) document += static_cast<char>(random.next());
+  const std::size_t at = document.size();
+  document += std::string("\0GB82WEST12345698765432\xff", 24);
+  for (int i = 0; i < 1000; ++i) document += static_cast<char>(random.next());
+  EXPECT_TRUE(found_at(matcher_->find(document), 102, at + 1, 22));
+  EXPECT_TRUE(matcher_->find(std::string_view()).empty());
+}
+
+// The validators of codes 123 and 125 write into their candidate: they run
+// on a copy, never on the input.
+TEST_F(ScanTest, TheInputIsNotWritten) {
+  const std::string original = "Ref ab12343 for juan garcia\r\nlopez.";
+  const std::string document = original;
+  const auto findings = find(document, CodeSet::all());
+  EXPECT_EQ(document, original);
+  EXPECT_TRUE(found_at(findings, 125, 4, 7));
+  EXPECT_TRUE(found_at(findings, 123, 16, 11));
+}
+
+TEST_F(ScanTest, ThreadsShareOneMatcher) {
+  std::vector<const Example*> accepted;
+  for (const Example& e : *examples_)
+    if (e.expected == 1 && e.source.ends_with(".tsv")) accepted.push_back(&e);
+  std::vector<std::size_t> places;
+  const std::string document = plant(accepted, places, 4);
+  const auto expected = matcher_->find(document);
+  std::vector<std::vector<Finding>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) threads.emplace_back([&] { result = matcher_->find(document); });
+  for (auto& thread : threads) thread.join();
+  for (const auto& result : results) EXPECT_EQ(result, expected);
+}
+
+TEST(CodeSet, ParsesListsAndRangesOfCodesWithAValidator) {
+  CodeSet codes;
+  std::string error;
+  ASSERT_TRUE(CodeSet::parse("102,108,343-367", codes, error)) << error;
+  EXPECT_EQ(codes.codes().size(), 27u);
+  ASSERT_TRUE(CodeSet::parse("101-370", codes, error));
+  EXPECT_EQ(codes.codes(), CodeSet::all().codes());
+  EXPECT_EQ(CodeSet::all().codes().size(), code_count());
+  for (const char* bad : {"", "112", "abc", "370-360", "102,,108", "99999", "1-"})
+    EXPECT_FALSE(CodeSet::parse(bad, codes, error)) << bad;
+}
+
+}  // namespace
+}  // namespace dlpv::scan
