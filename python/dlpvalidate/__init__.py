@@ -24,6 +24,7 @@ from . import _dlpvalidate as _core
 
 __all__ = [
     "Code",
+    "CodeInfo",
     "Verdict",
     "codes",
     "explain",
@@ -178,4 +179,7 @@ def free_names():
     _core.free_names()
 
 
-set_names_dir(DEFAULT_NAMES_DIR)
+try:
+    set_names_dir(DEFAULT_NAMES_DIR)
+except ValueError:  # a path longer than the library holds: code 123 rejects until one is set
+    pass

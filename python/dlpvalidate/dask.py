@@ -36,12 +36,19 @@ def _list_partition(part, code):
 
 
 def _frame_partition(part, code_column, candidate_column):
+    # The rows sorted by code (stably), so that each code's rows are one
+    # slice and one batch.
     codes = part[code_column].to_numpy()
-    candidates = part[candidate_column].to_numpy(dtype=object)
-    answers = numpy.zeros(len(part), dtype=bool)
-    for code in pandas.unique(codes):
-        rows = codes == code
-        answers[rows] = dlpvalidate.validate_many(int(code), candidates[rows])
+    order = numpy.argsort(codes, kind="stable")
+    codes = codes[order]
+    candidates = part[candidate_column].to_numpy(dtype=object)[order]
+    in_order = numpy.zeros(len(part), dtype=bool)
+    if len(part) > 0:
+        starts = numpy.flatnonzero(numpy.concatenate(([True], codes[1:] != codes[:-1])))
+        for start, end in zip(starts, [*starts[1:], len(part)]):
+            in_order[start:end] = dlpvalidate.validate_many(int(codes[start]), candidates[start:end])
+    answers = numpy.empty_like(in_order)
+    answers[order] = in_order
     return pandas.Series(answers, index=part.index, name=candidate_column, dtype=bool)
 
 

@@ -176,8 +176,12 @@ PyObject* validate(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
 
 // Candidates are taken from the iterable under the GIL a block at a time and
 // judged with it released; a block bounds what is held at once, so that an
-// iterable of any length (a generator) goes through in constant memory.
-constexpr std::size_t kBlock = 4096;
+// iterable of any length (a generator) goes through in bounded memory. A
+// thread that takes the GIL meanwhile may keep it for the interpreter's
+// switch interval (5 ms), so a block is large enough that the handovers cost
+// little even then, and small enough that its candidates stay in cache
+// between taking them and judging them.
+constexpr std::size_t kBlock = 16384;
 
 struct Piece {
   const unsigned char* bytes;
@@ -492,6 +496,7 @@ PyMethodDef kFastMethods[] = {
 PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
+  m.attr("block_size") = kBlock;  // for the tests of batches longer than one block
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
 
   // (code, name, description, validator) of each code that selects a validator.

@@ -60,6 +60,8 @@ def test_threads_of_this_process():
     answers = validate_series(dates, 105).compute(scheduler="threads")
     assert answers.dtype == bool and answers.name == "text"
     assert answers.tolist() == dlpvalidate.validate_many(105, dates.compute().tolist())
+    none = parts[parts["code"] == 0]  # empty partitions
+    assert validate_frame(none, "code", "text").compute(scheduler="threads").tolist() == []
     pairs = db.from_sequence(list(zip(frame["code"], frame["text"])), npartitions=4)
     assert validate_pairs(pairs).compute(scheduler="threads") == expected
 

@@ -20,6 +20,7 @@ from dlpvalidate import Code
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
 PACKAGE_DIR = Path(dlpvalidate.__file__).resolve().parent
+BLOCK = dlpvalidate._core.block_size
 KINDS = {"length", "format", "date", "checksum", "component"}
 
 
@@ -194,9 +195,10 @@ class TestValidateMany:
         assert dlpvalidate.validate_many(105, (d for d in dates)) == [True, False]
 
     def test_more_candidates_than_one_block(self):
-        dates = [f"2020-{m:02d}-{d:02d}" for m in range(1, 14) for d in range(0, 33)] * 40
+        dates = [f"2020-{m:02d}-{d:02d}" for m in range(1, 14) for d in range(0, 33)]
+        dates *= 2 * BLOCK // len(dates) + 1
         expected = [dlpvalidate.validate(105, d) for d in dates]
-        assert len(dates) > 10000 and True in expected and False in expected
+        assert len(dates) > 2 * BLOCK and True in expected and False in expected
         assert dlpvalidate.validate_many(105, dates) == expected
 
     @pytest.mark.parametrize(
@@ -218,7 +220,7 @@ class TestValidateMany:
         held = b"2020-02-29" * 3
 
         def generator():
-            for _ in range(5000):  # beyond one block, so a judged block came before
+            for _ in range(BLOCK + 10):  # so that a judged block came before
                 yield held
             raise KeyError("half way")
 
@@ -331,6 +333,9 @@ def test_doctests():
     for module in modules:
         result = doctest.testmod(module, optionflags=doctest.ELLIPSIS)
         assert result.failed == 0 and result.attempted > 0, module
+    guide = SOURCE_DIR / "docs" / "python.md"
+    result = doctest.testfile(str(guide), module_relative=False, encoding="utf-8")
+    assert result.failed == 0 and result.attempted > 0
 
 
 NAMES_SCRIPT = """
