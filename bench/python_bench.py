@@ -33,7 +33,7 @@ def load_compare():
     return module
 
 
-def best(function, repetitions=5):
+def best(function, repetitions=9):
     times = []
     for _ in range(repetitions):
         start = time.perf_counter()
@@ -66,10 +66,13 @@ def main():
         )
         rows = compare.read_mix(mix_file)
 
+    # Each code's candidates are made str together, so that a batch lies in
+    # memory in its own order, as a column read from a file does; the mix's
+    # order of codes would scatter them and measure the memory's latency.
     by_code = collections.defaultdict(list)
     for code, text, answer in rows:
-        by_code[code].append((as_text(text), answer))
-    batches = {code: [t for t, _ in items] for code, items in by_code.items()}
+        by_code[code].append((text, answer))
+    batches = {code: [as_text(t) for t, _ in items] for code, items in by_code.items()}
     wrong = sum(
         dlpvalidate.validate_many(code, batch) != [a == 1 for _, a in by_code[code]]
         for code, batch in batches.items()
@@ -165,7 +168,7 @@ def dask_run(count, rows):
         # holds one hands it back; each run gets an index of its own.
         return frame.set_axis(range(i * count, (i + 1) * count))
 
-    sent, resident = [], []
+    sent, resident, trivial = [], [], []
     with distributed.LocalCluster(
         n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None
     ) as cluster, distributed.Client(cluster):
@@ -181,11 +184,16 @@ def dask_run(count, rows):
             accepted = validate_frame(held, "code", "text").sum().compute()
             resident.append(time.perf_counter() - start)
             assert accepted == sum(expected)
+            start = time.perf_counter()
+            held.map_partitions(len).compute()
+            trivial.append(time.perf_counter() - start)
             del held
     print(f"dask, {count} candidates of {len(set(codes))} codes in 8 partitions: one process "
           f"{count / single / 1e6:.2f} M/s; two worker processes {count / min(sent) / 1e6:.2f} M/s "
           f"with the frame sent from the client and the answers back, "
-          f"{count / min(resident) / 1e6:.2f} M/s on partitions already on the workers")
+          f"{count / min(resident) / 1e6:.2f} M/s on partitions already on the workers, of which "
+          f"{min(trivial) * 1e3:.0f} ms of {min(resident) * 1e3:.0f} are Dask's own (the same "
+          f"graph of tasks that only count rows)")
 
 if __name__ == "__main__":
     main()

@@ -79,7 +79,7 @@ def _validate_array(code, array, numpy):
         answers = numpy.zeros(items.shape, dtype=numpy.bool_)
         _core.validate_array(code, items, answers.view(numpy.uint8))
     elif array.dtype.kind == "O":
-        answers = numpy.array(_core.validate_many(code, array.reshape(-1)), dtype=numpy.bool_)
+        answers = numpy.array(_core.validate_many(code, array.reshape(-1).tolist()), dtype=numpy.bool_)
     else:
         raise TypeError(
             f"a NumPy array of candidates must hold bytes, str or objects, not {array.dtype}"

@@ -22,12 +22,18 @@ import numpy
 import pandas
 
 import dlpvalidate
+from dlpvalidate import _dlpvalidate as _core
 
 __all__ = ["validate_frame", "validate_pairs", "validate_series"]
 
 
+def _answers(codes, candidates):
+    # Bytes of 0 and 1 from the module, read by NumPy as bools in place.
+    return numpy.frombuffer(_core.validate_rows(codes, candidates), dtype=numpy.bool_)
+
+
 def _series_partition(part, code):
-    answers = dlpvalidate.validate_many(code, part.to_numpy(dtype=object))
+    answers = _answers(int(code), part.tolist())
     return pandas.Series(answers, index=part.index, name=part.name, dtype=bool)
 
 
@@ -36,32 +42,15 @@ def _list_partition(part, code):
 
 
 def _frame_partition(part, code_column, candidate_column):
-    # The rows sorted by code (stably), so that each code's rows are one
-    # slice and one batch.
-    codes = part[code_column].to_numpy()
-    order = numpy.argsort(codes, kind="stable")
-    codes = codes[order]
-    candidates = part[candidate_column].to_numpy(dtype=object)[order]
-    in_order = numpy.zeros(len(part), dtype=bool)
-    if len(part) > 0:
-        starts = numpy.flatnonzero(numpy.concatenate(([True], codes[1:] != codes[:-1])))
-        for start, end in zip(starts, [*starts[1:], len(part)]):
-            in_order[start:end] = dlpvalidate.validate_many(int(codes[start]), candidates[start:end])
-    answers = numpy.empty_like(in_order)
-    answers[order] = in_order
+    # One pass in row order, each row under its own code: the candidates are
+    # read where they lie in memory, in the order they were made.
+    answers = _answers(part[code_column].to_numpy(), part[candidate_column].tolist())
     return pandas.Series(answers, index=part.index, name=candidate_column, dtype=bool)
 
 
 def _pairs_partition(part):
     pairs = list(part)
-    answers = [False] * len(pairs)
-    by_code = {}
-    for i, (code, _) in enumerate(pairs):
-        by_code.setdefault(code, []).append(i)
-    for code, rows in by_code.items():
-        for i, answer in zip(rows, dlpvalidate.validate_many(code, [pairs[i][1] for i in rows])):
-            answers[i] = answer
-    return answers
+    return _answers([code for code, _ in pairs], [text for _, text in pairs]).tolist()
 
 
 def validate_series(collection, code):
@@ -85,7 +74,7 @@ def validate_series(collection, code):
 def validate_frame(frame, code_column, candidate_column):
     """Judges each row of a Dask DataFrame under the code in its own row: a
     Series of bools with the frame's index, named after the candidate
-    column. Within a partition, the rows of each code go in one batch."""
+    column. Each partition is one batch, each row under its own code."""
     return frame.map_partitions(
         _frame_partition, code_column, candidate_column, meta=(candidate_column, bool)
     )

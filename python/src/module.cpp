@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -186,30 +187,29 @@ constexpr std::size_t kBlock = 16384;
 struct Piece {
   const unsigned char* bytes;
   std::int32_t length;
+  std::uint32_t code;
 };
 
 // Judges a block with the GIL released. The pieces point into objects that
 // the caller holds references to; the codes that write get a copy each.
-void judge_block(std::uint32_t code, const std::vector<Piece>& pieces, std::vector<char>& answers) {
+void judge_block(const std::vector<Piece>& pieces, bool names, std::vector<char>& answers) {
   answers.resize(pieces.size());
   auto run = [&] {
-    if (writes_candidate(code)) {
-      std::string scratch;
-      for (std::size_t i = 0; i < pieces.size(); ++i) {
-        scratch.assign(reinterpret_cast<const char*>(pieces[i].bytes),
-                       static_cast<std::size_t>(pieces[i].length));
-        answers[i] = static_cast<char>(dlpv::dispatch(
-            code, reinterpret_cast<unsigned char*>(scratch.data()), pieces[i].length));
+    std::string scratch;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const Piece& piece = pieces[i];
+      auto* text = const_cast<unsigned char*>(piece.bytes);
+      if (writes_candidate(piece.code)) {
+        scratch.assign(reinterpret_cast<const char*>(piece.bytes),
+                       static_cast<std::size_t>(piece.length));
+        text = reinterpret_cast<unsigned char*>(scratch.data());
       }
-    } else {
-      for (std::size_t i = 0; i < pieces.size(); ++i)
-        answers[i] = static_cast<char>(
-            dlpv::dispatch(code, const_cast<unsigned char*>(pieces[i].bytes), pieces[i].length));
+      answers[i] = static_cast<char>(dlpv::dispatch(piece.code, text, piece.length));
     }
     return 0;
   };
   Py_BEGIN_ALLOW_THREADS;
-  if (code == 123) {
+  if (names) {
     with_names(run);
   } else {
     run();
@@ -227,7 +227,7 @@ struct HeldObjects {
   }
 };
 
-bool piece_of(PyObject* item, Py_ssize_t index, Piece& piece) {
+bool piece_of(PyObject* item, Py_ssize_t index, std::uint32_t code, Piece& piece) {
   const char* bytes = nullptr;
   Py_ssize_t length = 0;
   if (PyUnicode_Check(item)) {
@@ -242,41 +242,166 @@ bool piece_of(PyObject* item, Py_ssize_t index, Piece& piece) {
     return false;
   }
   if (!check_length(length)) return false;
-  piece = {reinterpret_cast<const unsigned char*>(bytes), static_cast<std::int32_t>(length)};
+  piece = {reinterpret_cast<const unsigned char*>(bytes), static_cast<std::int32_t>(length), code};
   return true;
 }
 
-PyObject* validate_many(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
-  std::uint32_t code = 0;
-  if (!parse_two("validate_many", args, nargs, code)) return nullptr;
-  PyObject* candidates = args[1];
+PyObject* iterate(PyObject* candidates, const char* what) {
   if (PyUnicode_Check(candidates) || PyBytes_Check(candidates) || PyByteArray_Check(candidates) ||
       PyMemoryView_Check(candidates)) {
     PyErr_Format(PyExc_TypeError,
-                 "candidates must be an iterable of str or bytes, not one %.100s (use validate)",
+                 "%s must be an iterable of str or bytes, not one %.100s (use validate)", what,
                  Py_TYPE(candidates)->tp_name);
     return nullptr;
   }
   PyObject* iterator = PyObject_GetIter(candidates);
   if (iterator == nullptr) {
     PyErr_Clear();
-    PyErr_Format(PyExc_TypeError, "candidates must be an iterable of str or bytes, not %.100s",
+    PyErr_Format(PyExc_TypeError, "%s must be an iterable, not %.100s", what,
                  Py_TYPE(candidates)->tp_name);
-    return nullptr;
   }
-  py::object owned_iterator = py::reinterpret_steal<py::object>(iterator);
-  PyObject* result = PyList_New(0);
-  if (result == nullptr) return nullptr;
-  py::object owned_result = py::reinterpret_steal<py::object>(result);
+  return iterator;
+}
 
+// A column of codes as an integer buffer (a NumPy array of any integer
+// dtype), read without making an int of each.
+class CodeBuffer {
+ public:
+  CodeBuffer() = default;
+  CodeBuffer(const CodeBuffer&) = delete;
+  CodeBuffer& operator=(const CodeBuffer&) = delete;
+  ~CodeBuffer() {
+    if (view_.obj != nullptr) PyBuffer_Release(&view_);
+  }
+
+  // False, with no exception set, when the object is no integer buffer.
+  bool open(PyObject* object) {
+    if (!PyObject_CheckBuffer(object) || PyBytes_Check(object) || PyByteArray_Check(object))
+      return false;
+    if (PyObject_GetBuffer(object, &view_, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) {
+      PyErr_Clear();
+      return false;
+    }
+    const char* format = view_.format != nullptr ? view_.format : "B";
+    if (*format == '<' || *format == '>' || *format == '=' || *format == '@') ++format;
+    type_ = format[0] != '\0' && format[1] == '\0' ? format[0] : '\0';
+    if (std::strchr("bBhHiIlLqQ", type_) == nullptr || type_ == '\0' || view_.ndim != 1) {
+      PyBuffer_Release(&view_);
+      view_ = Py_buffer{};
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t size() const { return static_cast<std::size_t>(view_.shape[0]); }
+
+  // The code at i, or false with ValueError set.
+  bool at(std::size_t i, std::uint32_t& code) const {
+    const char* item =
+        static_cast<const char*>(view_.buf) + i * static_cast<std::size_t>(view_.itemsize);
+    long long value = 0;
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    switch (type_) {
+      case 'b':
+        value = read<signed char>(item);
+        break;
+      case 'h':
+        value = read<short>(item);
+        break;
+      case 'i':
+        value = read<int>(item);
+        break;
+      case 'l':
+        value = read<long>(item);
+        break;
+      case 'q':
+        value = read<long long>(item);
+        break;
+      case 'B':
+        magnitude = read<unsigned char>(item);
+        break;
+      case 'H':
+        magnitude = read<unsigned short>(item);
+        break;
+      case 'I':
+        magnitude = read<unsigned int>(item);
+        break;
+      case 'L':
+        magnitude = read<unsigned long>(item);
+        break;
+      default:
+        magnitude = read<unsigned long long>(item);
+        break;
+    }
+    if (std::strchr("bhilq", type_) != nullptr) {
+      negative = value < 0;
+      magnitude = negative ? 0 : static_cast<unsigned long long>(value);
+    }
+    if (negative || magnitude > 0xffffffffULL) {
+      PyErr_Format(PyExc_ValueError, "entity type code %lld of row %zu is outside 0 to 4294967295",
+                   negative ? value : static_cast<long long>(magnitude), i);
+      return false;
+    }
+    code = static_cast<std::uint32_t>(magnitude);
+    return true;
+  }
+
+ private:
+  template <typename T>
+  static T read(const char* item) {
+    T value;
+    std::memcpy(&value, item, sizeof value);
+    return value;
+  }
+
+  Py_buffer view_{};
+  char type_ = '\0';
+};
+
+// The batch calls: candidates from one iterable, each under the one code
+// given, or under the code beside it in a second iterable or an integer
+// buffer. The answers as a list of bools, or as bytes of 0 and 1 that NumPy
+// reads as a bool array without making an object of each.
+PyObject* judge_all(std::uint32_t code, PyObject* codes, PyObject* candidates, bool as_bytes) {
+  PyObject* iterator = iterate(candidates, "candidates");
+  if (iterator == nullptr) return nullptr;
+  py::object owned_iterator = py::reinterpret_steal<py::object>(iterator);
+  CodeBuffer code_buffer;
+  const bool buffered = codes != nullptr && code_buffer.open(codes);
+  py::object owned_codes;
+  if (codes != nullptr && !buffered) {
+    PyObject* code_iterator = PyObject_GetIter(codes);
+    if (code_iterator == nullptr) return nullptr;
+    owned_codes = py::reinterpret_steal<py::object>(code_iterator);
+  }
+  py::object owned_result;
+  std::string bytes_result;
+  if (!as_bytes) {
+    PyObject* result = PyList_New(0);
+    if (result == nullptr) return nullptr;
+    owned_result = py::reinterpret_steal<py::object>(result);
+  }
+
+  // Sized by the iterable's own count where it has one: a block's worth of
+  // room is costly to allocate for a short batch.
+  const Py_ssize_t hint = PyObject_LengthHint(candidates, 0);
+  if (hint < 0) return nullptr;
+  const std::size_t room = std::min(kBlock, static_cast<std::size_t>(hint));
   HeldObjects held;
   std::vector<Piece> pieces;
   std::vector<char> answers;
-  held.objects.reserve(kBlock);
-  pieces.reserve(kBlock);
+  held.objects.reserve(room);
+  pieces.reserve(room);
+  if (as_bytes) bytes_result.reserve(static_cast<std::size_t>(hint));
   Py_ssize_t index = 0;
   bool exhausted = false;
+  auto no_code = [&] {
+    PyErr_Format(PyExc_ValueError, "fewer codes than candidates: no code for candidate %zd", index);
+    return nullptr;
+  };
   while (!exhausted) {
+    bool names = codes == nullptr && code == 123;
     while (pieces.size() < kBlock) {
       PyObject* item = PyIter_Next(iterator);
       if (item == nullptr) {
@@ -285,19 +410,72 @@ PyObject* validate_many(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         break;
       }
       held.objects.push_back(item);
+      if (buffered) {
+        if (static_cast<std::size_t>(index) >= code_buffer.size()) return no_code();
+        if (!code_buffer.at(static_cast<std::size_t>(index), code)) return nullptr;
+      } else if (codes != nullptr) {
+        PyObject* code_item = PyIter_Next(owned_codes.ptr());
+        if (code_item == nullptr) return PyErr_Occurred() ? nullptr : no_code();
+        held.objects.push_back(code_item);
+        if (!parse_code(code_item, code)) return nullptr;
+      }
+      names = names || code == 123;
       Piece piece{};
-      if (!piece_of(item, index, piece)) return nullptr;
+      if (!piece_of(item, index, code, piece)) return nullptr;
       pieces.push_back(piece);
       ++index;
     }
     if (pieces.empty()) break;
-    judge_block(code, pieces, answers);
-    for (char answer : answers)
-      if (PyList_Append(result, answer != 0 ? Py_True : Py_False) != 0) return nullptr;
+    judge_block(pieces, names, answers);
+    if (as_bytes) {
+      bytes_result.append(answers.data(), answers.size());
+    } else {
+      for (char answer : answers)
+        if (PyList_Append(owned_result.ptr(), answer != 0 ? Py_True : Py_False) != 0)
+          return nullptr;
+    }
     held.clear();
     pieces.clear();
   }
+  bool more_codes = false;
+  if (buffered) {
+    more_codes = code_buffer.size() > static_cast<std::size_t>(index);
+  } else if (codes != nullptr) {
+    PyObject* extra = PyIter_Next(owned_codes.ptr());
+    if (extra == nullptr && PyErr_Occurred()) return nullptr;
+    more_codes = extra != nullptr;
+    Py_XDECREF(extra);
+  }
+  if (more_codes) {
+    PyErr_Format(PyExc_ValueError, "more codes than the %zd candidates", index);
+    return nullptr;
+  }
+  if (as_bytes)
+    return PyBytes_FromStringAndSize(bytes_result.data(),
+                                     static_cast<Py_ssize_t>(bytes_result.size()));
   return owned_result.release().ptr();
+}
+
+PyObject* validate_many(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  std::uint32_t code = 0;
+  if (!parse_two("validate_many", args, nargs, code)) return nullptr;
+  return judge_all(code, nullptr, args[1], false);
+}
+
+// validate_rows(codes, candidates) -> bytes of 0 and 1: each candidate under
+// the code beside it, or all under one code when `codes` is an int.
+PyObject* validate_rows(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
+  if (nargs != 2) {
+    PyErr_Format(PyExc_TypeError,
+                 "validate_rows() takes 2 arguments (codes, candidates), %zd given", nargs);
+    return nullptr;
+  }
+  if (PyLong_Check(args[0])) {
+    std::uint32_t code = 0;
+    if (!parse_code(args[0], code)) return nullptr;
+    return judge_all(code, nullptr, args[1], true);
+  }
+  return judge_all(0, args[0], args[1], true);
 }
 
 // A UCS-4 character of a NumPy str item, in the machine's byte order.
@@ -483,6 +661,8 @@ PyMethodDef kFastMethods[] = {
     {"validate", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(validate)),
      METH_FASTCALL, kValidateDoc},
     {"validate_many", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(validate_many)),
+     METH_FASTCALL, nullptr},
+    {"validate_rows", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(validate_rows)),
      METH_FASTCALL, nullptr},
     {"validate_array", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(validate_array)),
      METH_FASTCALL, nullptr},

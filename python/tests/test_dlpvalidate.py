@@ -179,6 +179,42 @@ def test_batch_explain_and_single_calls_agree(code):
             assert verdict.position is None or 0 <= verdict.position < len(candidate)
 
 
+def test_rows_of_mixed_codes():
+    # The Dask helpers' batch: each candidate under the code beside it, the
+    # codes as ints or as an integer array; the answers as bytes of 0 and 1.
+    rows = [(code, c) for code in CODES for c in CORPUS[code][:40]]
+    rows *= BLOCK // len(rows) + 2
+    rows.sort(key=lambda row: hash(row[1]))  # codes interleaved, 123 and 125 among them
+    codes, texts = [r[0] for r in rows], [r[1] for r in rows]
+    expected = bytes(dlpvalidate.validate(code, text) for code, text in rows)
+    rows_of = dlpvalidate._core.validate_rows
+    assert rows_of(codes, texts) == expected
+    assert rows_of(105, texts) == bytes(dlpvalidate.validate_many(105, texts))
+    assert rows_of([], []) == b""
+    for bad_codes, candidates, message in [
+        ([105], ["x", "y"], "no code for candidate 1"),
+        ([105, 105], ["x"], "more codes than the 1 candidates"),
+        ([105, -5], ["x", "y"], "code -5 is outside"),
+    ]:
+        with pytest.raises(ValueError, match=message):
+            rows_of(bad_codes, candidates)
+    np = pytest.importorskip("numpy")
+    for dtype in ("int64", "uint32", "uint64"):
+        assert rows_of(np.array(codes, dtype=dtype), texts) == expected
+    small = [i for i, code in enumerate(codes) if code < 2**15]
+    assert rows_of(np.array([codes[i] for i in small], dtype="int16"), [texts[i] for i in small]) == bytes(
+        expected[i] for i in small
+    )
+    for array, message in [
+        (np.array([105, -5]), "code -5 of row 1 is outside"),
+        (np.array([2**32, 1], dtype="uint64"), "code 4294967296 of row 0 is outside"),
+        (np.array([105]), "no code for candidate 1"),
+        (np.array([105, 105, 105]), "more codes than the 2 candidates"),
+    ]:
+        with pytest.raises(ValueError, match=message):
+            rows_of(array, ["x", "y"])
+
+
 def test_explain_decides_a_length_at_dispatch():
     verdict = dlpvalidate.explain(Code.SPAIN_DNI, "12345678Z")
     assert (verdict.accepted, verdict.kind, verdict.position) == (False, "length", None)
@@ -206,7 +242,7 @@ class TestValidateMany:
         [
             ("2020-02-29", TypeError, "not one str (use validate)"),
             (b"2020-02-29", TypeError, "not one bytes"),
-            (20200229, TypeError, "must be an iterable of str or bytes, not int"),
+            (20200229, TypeError, "candidates must be an iterable, not int"),
             (["2020-02-29", 5], TypeError, "candidate 1 must be str or bytes, not int"),
             ([bytearray(b"x")], TypeError, "candidate 0 must be str or bytes, not bytearray"),
             (["ok", "\udc80"], UnicodeEncodeError, "surrogates not allowed"),
