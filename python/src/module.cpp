@@ -56,6 +56,14 @@ auto with_names(F&& judge) {
 
 // The code argument: any int (or object with __index__) in 0..4294967295.
 bool parse_code(PyObject* object, std::uint32_t& code) {
+  if (PyLong_CheckExact(object)) {  // the common case, without a new reference
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(object, &overflow);
+    if (overflow == 0 && value >= 0 && value <= 0xffffffffLL) {
+      code = static_cast<std::uint32_t>(value);
+      return true;
+    }
+  }
   if (!PyLong_Check(object) && !PyIndex_Check(object)) {
     PyErr_Format(PyExc_TypeError, "entity type code must be an int, not %.100s",
                  Py_TYPE(object)->tp_name);
@@ -695,10 +703,6 @@ PYBIND11_MODULE(_dlpvalidate, m) {
     py::gil_scoped_release release;
     std::unique_lock<std::shared_mutex> lock(names_mutex);
     dlpv::set_cfg_path(dir.c_str());
-  });
-  m.def("names_dir", [] {
-    std::shared_lock<std::shared_mutex> lock(names_mutex);
-    return py::bytes(dlpv::library_state().cfg_path);
   });
   m.def("free_names", [] {
     py::gil_scoped_release release;

@@ -6,7 +6,6 @@ import doctest
 import gc
 import importlib
 import mmap
-import os
 import re
 import subprocess
 import sys
