@@ -27,9 +27,9 @@ HERE = Path(__file__).resolve().parent
 
 
 def load_compare():
-    spec = importlib.util.spec_from_file_location("compare", HERE / "compare" / "compare.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("compare", HERE / "compare" / "compare.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
