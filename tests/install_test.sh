@@ -3,12 +3,17 @@
 # and runs the documented C, C++ and CLI examples against it (C++ through
 # find_package and through pkg-config, C through pkg-config; none of them told
 # where the prefix's library lies at run time), then uninstalls it.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR CMAKE WITH_CLI(0|1)
+# With an interpreter given, the Python package installed under PYTHON_DIR
+# (relative to the prefix) is imported from there and judges a name by the
+# list it carries.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR CMAKE WITH_CLI(0|1) [PYTHON PYTHON_DIR]
 set -u
 build=$1
 src=$2
 cmake=$3
 with_cli=$4
+python=${5:-}
+python_dir=${6:-}
 fail=0
 check() {  # description, expected, actual
   if [ "$2" != "$3" ]; then
@@ -67,6 +72,18 @@ check "C example with pkg-config" "$c_expected" "$(run_example c build.sh)"
 check "C++ example with pkg-config" "$cpp_expected" "$(run_example cpp build-pkg-config.sh)"
 out=$(CMAKE_PREFIX_PATH="$prefix" run_example cpp build-cmake.sh)
 check "C++ example with find_package" "$cpp_expected" "$(printf '%s\n' "$out" | tail -n 6)"
+
+if [ -n "$python" ]; then
+  case $python_dir in /*) ;; *) python_dir=$prefix/$python_dir ;; esac
+  # No bytecode in the prefix: the uninstall below finds nothing left.
+  out=$(cd "$tmp" && PYTHONDONTWRITEBYTECODE=1 PYTHONPATH="$python_dir" "$python" -c 'import sys, dlpvalidate as d
+print(d.__file__.startswith(sys.argv[1]), d.__version__, d.validate(105, "2020-02-29"),
+      d.validate(123, "José García López"), d.validate(123, "García José"))' "$python_dir" 2>&1 |
+    grep -v '^At the last')
+  check "Python package" "True 1.0.0 True True False" "$out"
+  cmp -s "$src/data/spanish-name.txt" "$python_dir/dlpvalidate/spanish-name.txt"
+  check "Python package's name file" 0 "$?"
+fi
 
 if [ "$with_cli" = 1 ]; then
   t=$(printf '\t')

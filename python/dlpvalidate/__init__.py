@@ -1,122 +1,167 @@
-"""Python access to libdlpvalidate: confirms candidate matches of sensitive data.
+"""Confirms candidate matches of sensitive data: an entity type code and a
+candidate in, True (accept) or False (reject) out.
 
     >>> import dlpvalidate
-    >>> dlpvalidate.validate(105, "2020-02-29")
+    >>> dlpvalidate.validate(dlpvalidate.Code.IBAN, "GB82WEST12345698765432")
     True
+    >>> dlpvalidate.validate_many(105, ["2020-02-29", "2019-02-29"])
+    [True, False]
 
-The shared library is looked for, in this order:
-
-1. the file named by the environment variable DLPVALIDATE_LIBRARY (when it is
-   set, nothing else is tried);
-2. libdlpvalidate.so.1 beside this package, inside it or in its parent
-   directory;
-3. the build tree of the source checkout this package sits in
-   (build/release);
-4. the system's dynamic loader, by its SONAME libdlpvalidate.so.1 (so an
-   installed library, or one on LD_LIBRARY_PATH).
+The validators are the library's own, compiled into this package's native
+module. Code 123 (Spanish names) reads the name list shipped inside the
+package unless set_names_dir() names another directory.
 """
 
-import ctypes
-import operator
+from __future__ import annotations
+
+import enum
 import os
-import threading
+import sys
 from pathlib import Path
+from typing import NamedTuple
 
-__all__ = ["validate", "set_names_dir", "free_names", "library_path"]
+from . import _dlpvalidate as _core
 
-_SONAME = "libdlpvalidate.so.1"
-_MAX_CODE = 0xFFFFFFFF
-_MAX_LENGTH = 0x7FFFFFFF
+__all__ = [
+    "Code",
+    "CodeInfo",
+    "Verdict",
+    "codes",
+    "explain",
+    "free_names",
+    "set_names_dir",
+    "validate",
+    "validate_many",
+]
+
+__version__: str = _core.__version__
+
 # The library keeps at most this many bytes of the names directory; a longer
 # path would be cut and name some other directory.
 _MAX_NAMES_DIR = 1023
-# The only code whose validator keeps state between calls (the name lists).
-_NAMES_CODE = 123
+
+# The shipped name list lies beside this file.
+DEFAULT_NAMES_DIR = Path(__file__).resolve().parent
+
+validate = _core.validate
+validate.__module__ = __name__
 
 
-def _candidate_paths():
-    package_dir = Path(__file__).resolve().parent
-    return [
-        package_dir / _SONAME,
-        package_dir.parent / _SONAME,
-        package_dir.parent.parent / "build" / "release" / _SONAME,
-    ]
+def validate_many(code, candidates):
+    """Judges every candidate of an iterable under one code, in one call.
 
+    `candidates` is any sequence or iterable (a generator, too) of str and
+    bytes; the answer is a list of bools, in order. A NumPy array of dtype S
+    or U (an item ends at its trailing NULs, as NumPy reads it) or of
+    objects that are str or bytes gives a NumPy bool array of its shape. The
+    candidates are judged on copies where a validator writes, and with the
+    GIL released, so that other threads run meanwhile.
 
-def _load():
-    explicit = os.environ.get("DLPVALIDATE_LIBRARY")
-    if explicit:
-        return ctypes.CDLL(explicit), explicit
-    for path in _candidate_paths():
-        if path.is_file():
-            return ctypes.CDLL(str(path)), str(path)
-    try:
-        return ctypes.CDLL(_SONAME), _SONAME
-    except OSError as error:
-        tried = ", ".join(str(p) for p in _candidate_paths())
-        raise OSError(
-            f"cannot load {_SONAME}: set DLPVALIDATE_LIBRARY to its path, or install it "
-            f"where the dynamic loader finds it (tried {tried}, then the loader: {error})"
-        ) from error
-
-
-# library_path: the file the library was loaded from (its SONAME when the
-# dynamic loader found it).
-_library, library_path = _load()
-
-_entry = _library.validate_external_entity_value_impl
-_entry.argtypes = [ctypes.c_uint32, ctypes.POINTER(ctypes.c_char), ctypes.c_int32]
-_entry.restype = ctypes.c_int
-
-_set_cfg_path = _library.validate_external_entity_set_cfg_path
-_set_cfg_path.argtypes = [ctypes.c_char_p]
-_set_cfg_path.restype = ctypes.c_void_p
-
-_free_res = _library.validate_external_entity_free_res
-_free_res.argtypes = []
-_free_res.restype = None
-
-# ctypes releases the GIL during a call, and the name lists are process-wide
-# state that the library does not guard: code-123 calls, the path setter and
-# the release must not overlap.
-_names_lock = threading.Lock()
-
-
-def validate(code, candidate):
-    """Judges one candidate under an entity type code: True accepts, False rejects.
-
-    `candidate` is bytes, bytearray or str (str is encoded as UTF-8). A
-    bytearray is handed to the library in place, so the changes that codes 123
-    (CR and LF become NUL) and 125 (the first two letters are upper-cased) make
-    reach the caller; bytes and str are judged on a copy and never change.
+        >>> validate_many(Code.IBAN, ["GB82WEST12345698765432", "GB82WEST12345698765433"])
+        [True, False]
+        >>> validate_many(105, (d for d in [b"2020-02-29", b"2020-02-30"]))
+        [True, False]
+        >>> validate_many(105, [])
+        []
+        >>> import numpy  # doctest: +SKIP
+        >>> validate_many(105, numpy.array(["2020-02-29", "2020-02-30"]))  # doctest: +SKIP
+        array([ True, False])
     """
-    code = operator.index(code)
-    if not 0 <= code <= _MAX_CODE:
-        raise ValueError(f"entity type code {code} is outside 0 to {_MAX_CODE}")
-    if isinstance(candidate, str):
-        candidate = candidate.encode("utf-8")
-    if not isinstance(candidate, (bytes, bytearray)):
-        kind = type(candidate).__name__
-        raise TypeError(f"candidate must be bytes, bytearray or str, not {kind}")
-    length = len(candidate)
-    if length > _MAX_LENGTH:
-        raise ValueError(f"candidate of {length} bytes is longer than {_MAX_LENGTH}")
-    if isinstance(candidate, bytearray):
-        buffer = (ctypes.c_char * length).from_buffer(candidate)
+    numpy = sys.modules.get("numpy")
+    if numpy is not None and isinstance(candidates, numpy.ndarray):
+        return _validate_array(code, candidates, numpy)
+    return _core.validate_many(code, candidates)
+
+
+def _validate_array(code, array, numpy):
+    if array.dtype.kind in "SU":
+        items = numpy.ascontiguousarray(array).reshape(-1)
+        answers = numpy.zeros(items.shape, dtype=numpy.bool_)
+        _core.validate_array(code, items, answers.view(numpy.uint8))
+    elif array.dtype.kind == "O":
+        answers = numpy.array(_core.validate_many(code, array.reshape(-1).tolist()), dtype=numpy.bool_)
     else:
-        # The library may write into what it is given; a bytes object must not change.
-        buffer = (ctypes.c_char * length).from_buffer_copy(candidate)
-    if code == _NAMES_CODE:
-        with _names_lock:
-            return _entry(code, buffer, length) == 1
-    return _entry(code, buffer, length) == 1
+        raise TypeError(
+            f"a NumPy array of candidates must hold bytes, str or objects, not {array.dtype}"
+        )
+    return answers.reshape(array.shape)
+
+
+class Verdict(NamedTuple):
+    """The reason behind an answer: `accepted` is validate()'s answer; a
+    reject has a `kind` of fault ("length", "format", "date", "checksum" or
+    "component"), the 0-based `position` of the byte at fault (None where no
+    one byte is) and a `detail` sentence. An accepted verdict has the kind
+    "accepted", no position and an empty detail."""
+
+    accepted: bool
+    kind: str
+    position: int | None
+    detail: str
+
+
+def explain(code, candidate):
+    """Judges a candidate as validate() does and says why: a Verdict.
+
+    Takes the same arguments as validate(), writes a bytearray as it does,
+    and its `accepted` is always validate()'s answer.
+
+        >>> explain(Code.SPAIN_DNI, "12345678Z")
+        Verdict(accepted=False, kind='length', position=None, detail='expected 10 characters, found 9')
+        >>> explain(105, "2020-02-29").accepted
+        True
+        >>> explain(999, "anything")
+        Verdict(accepted=True, kind='accepted', position=None, detail='')
+    """
+    return Verdict(*_core.explain(code, candidate))
+
+
+class CodeInfo(NamedTuple):
+    """One entity type code of codes(): its number, name, what it
+    identifies and the validator behind it."""
+
+    code: int
+    name: str
+    description: str
+    validator: str
+
+
+_ROWS = [CodeInfo(*row) for row in _core.rows()]
+
+Code = enum.IntEnum("Code", [(row.name, row.code) for row in _ROWS], module=__name__)
+Code.__doc__ = """The entity type codes that select a validator, by name.
+
+    >>> Code.IBAN
+    <Code.IBAN: 102>
+    >>> Code(343).name
+    'PHONE_AUSTRIA'
+"""
+
+
+def codes():
+    """Every code that selects a validator, in order, as CodeInfo rows.
+
+        >>> info = codes()[0]
+        >>> info.code, info.name
+        (101, 'ALNUM14_ODD_EVEN_CHECK')
+        >>> {row.code: row.description for row in codes()}[102]
+        'International Bank Account Number (mod 97)'
+    """
+    return list(_ROWS)
 
 
 def set_names_dir(path):
     """Sets the directory that holds "spanish-name.txt" for code 123.
 
-    Takes effect until the name file has been read, on the first code-123 call
-    that finds it. A directory separator is added at the end when missing.
+    Takes effect until the name file has been read, on the first code-123
+    call that finds it; a directory without the file leaves code 123
+    rejecting until one with it is set. A directory separator is added at
+    the end when missing. The default is the list shipped in the package.
+
+        >>> set_names_dir("/tmp/a\\0b")
+        Traceback (most recent call last):
+        ...
+        ValueError: names directory contains a NUL byte
     """
     raw = os.fsencode(path)
     if b"\0" in raw:
@@ -125,12 +170,16 @@ def set_names_dir(path):
         raw += b"/"
     if len(raw) > _MAX_NAMES_DIR:
         raise ValueError(f"names directory is longer than {_MAX_NAMES_DIR} bytes")
-    with _names_lock:
-        _set_cfg_path(raw)
+    _core.set_names_dir(raw)
 
 
 def free_names():
-    """Releases the name lists. Once they have been loaded this is final: every
-    later code-123 candidate is rejected."""
-    with _names_lock:
-        _free_res()
+    """Releases the name lists. Once they have been loaded this is final:
+    every later code-123 candidate is rejected."""
+    _core.free_names()
+
+
+try:
+    set_names_dir(DEFAULT_NAMES_DIR)
+except ValueError:  # a path longer than the library holds: code 123 rejects until one is set
+    pass

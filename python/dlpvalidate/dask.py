@@ -1,0 +1,91 @@
+"""Validating columns of Dask collections, partition by partition.
+
+Each partition is judged by one validate_many() call on the worker that
+holds it, so the workers need the dlpvalidate package installed (the same
+version as the client). With no scheduler given, Dask runs them in threads
+of this process; with a distributed.Client, on its cluster.
+
+    >>> import pandas, dask.dataframe as dd
+    >>> frame = dd.from_pandas(pandas.DataFrame({
+    ...     "code": [102, 102, 105],
+    ...     "text": ["GB82WEST12345698765432", "GB82WEST12345698765433", "2020-02-29"]}),
+    ...     npartitions=2)
+    >>> validate_series(frame["text"], 102).compute().tolist()
+    [True, False, False]
+    >>> validate_frame(frame, "code", "text").compute().tolist()
+    [True, False, True]
+"""
+
+from __future__ import annotations
+
+import numpy
+import pandas
+
+import dlpvalidate
+from dlpvalidate import _dlpvalidate as _core
+
+__all__ = ["validate_frame", "validate_pairs", "validate_series"]
+
+
+def _answers(codes, candidates):
+    # Bytes of 0 and 1 from the module, read by NumPy as bools in place.
+    return numpy.frombuffer(_core.validate_rows(codes, candidates), dtype=numpy.bool_)
+
+
+def _series_partition(part, code):
+    answers = _answers(int(code), part.tolist())
+    return pandas.Series(answers, index=part.index, name=part.name, dtype=bool)
+
+
+def _list_partition(part, code):
+    return dlpvalidate.validate_many(code, part)
+
+
+def _frame_partition(part, code_column, candidate_column):
+    # One pass in row order, each row under its own code: the candidates are
+    # read where they lie in memory, in the order they were made.
+    answers = _answers(part[code_column].to_numpy(), part[candidate_column].tolist())
+    return pandas.Series(answers, index=part.index, name=candidate_column, dtype=bool)
+
+
+def _pairs_partition(part):
+    pairs = list(part)
+    return _answers([code for code, _ in pairs], [text for _, text in pairs]).tolist()
+
+
+def validate_series(collection, code):
+    """Judges every candidate of a Dask Series, or of a Dask Bag, under one
+    code: a Series of bools with the same index and name, or a Bag of bools.
+
+    Items must be str or bytes (a missing value is a TypeError when
+    computed).
+
+        >>> import dask.bag
+        >>> validate_series(dask.bag.from_sequence(["2020-02-29", "2020-02-30"]), 105).compute()
+        [True, False]
+    """
+    import dask.bag
+
+    if isinstance(collection, dask.bag.Bag):
+        return collection.map_partitions(_list_partition, code)
+    return collection.map_partitions(_series_partition, code, meta=(collection.name, bool))
+
+
+def validate_frame(frame, code_column, candidate_column):
+    """Judges each row of a Dask DataFrame under the code in its own row: a
+    Series of bools with the frame's index, named after the candidate
+    column. Each partition is one batch, each row under its own code."""
+    return frame.map_partitions(
+        _frame_partition, code_column, candidate_column, meta=(candidate_column, bool)
+    )
+
+
+def validate_pairs(bag):
+    """Judges a Dask Bag of (code, candidate) pairs: a Bag of bools.
+
+        >>> import dask.bag
+        >>> pairs = dask.bag.from_sequence([(105, "2020-02-29"), (102, "GB00")], npartitions=2)
+        >>> validate_pairs(pairs).compute()
+        [True, False]
+    """
+    return bag.map_partitions(_pairs_partition)

@@ -1,0 +1,13 @@
+from typing import Hashable, overload
+
+import dask.bag
+import dask.dataframe
+
+@overload
+def validate_series(collection: dask.dataframe.Series, code: int) -> dask.dataframe.Series: ...
+@overload
+def validate_series(collection: dask.bag.Bag, code: int) -> dask.bag.Bag: ...
+def validate_frame(
+    frame: dask.dataframe.DataFrame, code_column: Hashable, candidate_column: Hashable
+) -> dask.dataframe.Series: ...
+def validate_pairs(bag: dask.bag.Bag) -> dask.bag.Bag: ...
