@@ -9,5 +9,7 @@ print(dlpvalidate.validate(999, "anything"))  # no validator: accepted
 candidate = bytearray(b"ab12343")
 print(dlpvalidate.validate(125, candidate), candidate)
 
-dlpvalidate.set_names_dir("/usr/share/dlpvalidate")
-dlpvalidate.free_names()
+# Code 123 reads the name list shipped inside the package, unless
+# set_names_dir() has named another directory first.
+print(dlpvalidate.validate(123, "José García"))
+dlpvalidate.free_names()  # the lists' memory back: code 123 rejects from now on

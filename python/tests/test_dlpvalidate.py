@@ -428,4 +428,13 @@ class TestNamesDirectory:
 def test_readme_example():
     result = run_python((SOURCE_DIR / "examples" / "python" / "example.py").read_text())
     assert result.returncode == 0, result.stderr
-    assert result.stdout.splitlines() == ["True", "False", "True", "True bytearray(b'AB12343')"]
+    # The name loader's own line comes from C's buffered standard output,
+    # in no fixed order with Python's.
+    lines = [line for line in result.stdout.splitlines() if line != "At the last of lname"]
+    assert lines == [
+        "True",
+        "False",
+        "True",
+        "True bytearray(b'AB12343')",
+        "True",
+    ]
