@@ -203,17 +203,11 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   // Most candidates open with their twelve digits: two overlapping words,
   // text[0, 8) and text[4, 12), hold them all.
   if (text_len < 12) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 4);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-    return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if ((head_values | tail_values) == 0) return 0;
-  const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
-                 small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
-                11;
-  return byte_of(tail_values, 7) == mod11_complement_or_zero(r) ? 1 : 0;
+  DigitWords<kAllDigits<12>> d;
+  if (!d.load(text)) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  if ((d.head | d.tail) == 0) return 0;
+  const int r = weighted_sum_of<kMyNumberWeights>(d) % 11;
+  return d.value(11) == mod11_complement_or_zero(r) ? 1 : 0;
 }
 
 // Japanese corporate number (336).
