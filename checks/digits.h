@@ -328,9 +328,12 @@ struct DigitWords {
     return i < 8 ? byte_of(head, i) : byte_of(tail, i - kTailStart);
   }
 
-  // The two-digit number of characters i and i + 1.
+  // The two-digit number of characters i and i + 1 (of sixteen, characters
+  // 7 and 8 stand in two words).
   constexpr int pair(int i) const {
-    return i + 1 < 8 ? lane_pair(head, i) : lane_pair(tail, i - kTailStart);
+    if (i + 1 < 8) return lane_pair(head, i);
+    if (i >= kTailStart) return lane_pair(tail, i - kTailStart);
+    return 10 * value(i) + value(i + 1);
   }
 };
 
