@@ -22,9 +22,8 @@ namespace dlpv {
 // is the Luhn check digit of the twelve before it.
 // Accepted: 8001015009087. Rejected: 8001015009285 (citizenship digit 2).
 Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_yymmdd(text)) return date_fault(0, "YYMMDD date");
   if (text[10] > '1') return format_fault(10, "a citizenship digit 0 or 1");
   std::uint8_t d[13];
@@ -102,9 +101,8 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Rule: the last digit is the Verhoeff check digit of the eleven before it.
 // Accepted: 234123412346. Rejected: 234123412347.
 Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 12) return length_fault("12 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 12, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 12, "12 digits"); !v.accepted())
+    return v;
   if (!verhoeff_chars_ok(text, 12)) {
     std::uint8_t d[12];
     collect_digits_any_separator(text, 12, d, 12);
@@ -129,9 +127,8 @@ constexpr std::array kThailandWeights{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kThailandWeights.size() == 12);
 
 Verdict explain_ThailandID(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   const int check = mod11_complement_mod10(weighted_char_sum(text, kThailandWeights) % 11);
   if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
   return kAccepted;

@@ -92,9 +92,8 @@ int estonian_remainder(const DigitWords<kLayout>& d) {
 }
 
 Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 11) return length_fault("11 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 11, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 11, "11 digits"); !v.accepted())
+    return v;
   if (text[0] < '1' || text[0] > '6') return format_fault(0, "a sex and century digit 1 to 6");
   if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
   const int check = estonian_remainder(text) % 10;

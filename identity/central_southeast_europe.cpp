@@ -28,9 +28,8 @@ constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7
 static_assert(kRomaniaWeights.size() == 12);
 
 Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
   const std::uint32_t county = number_of_chars(text + 7, 2);
   if (county < 1 || (county > 52 && county != 99)) return component_fault(7, "county code");
@@ -131,9 +130,8 @@ constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2
 static_assert(kJmbgWeights.size() == 12);
 
 Verdict explain_JMBG(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_ddmm(text)) return date_fault(0, "DDMM date");
   const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
   if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);

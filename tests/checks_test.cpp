@@ -663,5 +663,26 @@ TEST(PrefixRanges, WidthAndMembership) {
   EXPECT_FALSE(in_prefix_ranges(kGood, 360000));
 }
 
+TEST(CollectPlacedChars, KeepsTheFirstMaxWithTheirPlacesAndCountsThemAll) {
+  const auto text = reinterpret_cast<const unsigned char*>("12 3-45 6");
+  unsigned char kept[4] = {};
+  std::int32_t place[4] = {};
+  EXPECT_EQ(collect_placed_chars(text, 9, CharSet{" -"}, kept, place, 4), 6);
+  EXPECT_EQ(std::string(kept, kept + 4), "1234");
+  EXPECT_EQ((std::array{place[0], place[1], place[2], place[3]}), (std::array{0, 1, 3, 5}));
+  EXPECT_EQ(collect_placed_chars(text, 0, CharSet{" -"}, kept, place, 4), 0);
+}
+
+TEST(DigitsOnlyVerdict, LengthFirstThenTheFirstNonDigit) {
+  const auto text = reinterpret_cast<const unsigned char*>("1234a6x8");
+  EXPECT_TRUE(digits_only_verdict(text, 4, 4, "4 digits").accepted());
+  EXPECT_EQ(digits_only_verdict(text, 5, 4, "4 digits").fault, Fault::kLength);
+  EXPECT_EQ(digits_only_verdict(nullptr, 4, 4, "4 digits").fault, Fault::kLength);
+  const Verdict v = digits_only_verdict(text, 8, 3, 8, "3 to 8 digits");
+  EXPECT_EQ(v.fault, Fault::kFormat);
+  EXPECT_EQ(v.position, 4);
+  EXPECT_EQ(digits_only_verdict(text, 2, 3, 8, "3 to 8 digits").count, 2);
+}
+
 }  // namespace
 }  // namespace dlpv
