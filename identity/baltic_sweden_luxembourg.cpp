@@ -79,7 +79,7 @@ static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size(
 
 // S1 mod 11 over text[0, 10), or where that is 10, S2 mod 11: 0 to 10 for
 // digits; other bytes count their value less '0' and may make it negative.
-int estonian_remainder(Text text) {
+constexpr int estonian_remainder(Text text) {
   const int r = weighted_char_sum(text, kEstonianFirstWeights) % 11;
   return r != 10 ? r : weighted_char_sum(text, kEstonianSecondWeights) % 11;
 }
