@@ -9,6 +9,7 @@
 
 #include "checks/ascii.h"
 #include "checks/digits.h"
+#include "checks/verdict.h"
 
 namespace dlpv {
 
@@ -60,6 +61,44 @@ inline std::int32_t first_place_outside(const unsigned char* text, std::int32_t 
   for (std::int32_t i = 0; i < text_len; ++i)
     if (!allowed.contains(text[i])) return i;
   return -1;
+}
+
+// The first fault of a text that should be digits and nothing else,
+// `shortest` to `longest` of them: its length (`length` says what it should
+// be) where it is no text of such a length, else its first non-digit;
+// kAccepted for such digits.
+inline Verdict digits_only_verdict(const unsigned char* text, std::int32_t text_len,
+                                   std::int32_t shortest, std::int32_t longest,
+                                   const char* length) {
+  if (text == nullptr || text_len < shortest || text_len > longest)
+    return length_fault(length, text_len);
+  if (const std::int32_t at = first_place_outside(text, text_len, kDigitChars); at >= 0)
+    return format_fault(at, "a digit");
+  return kAccepted;
+}
+
+// As above, for exactly n digits.
+inline Verdict digits_only_verdict(const unsigned char* text, std::int32_t text_len, std::int32_t n,
+                                   const char* length) {
+  return digits_only_verdict(text, text_len, n, n, length);
+}
+
+// Copies the bytes of text[0, text_len) that are not in `skip`, the first
+// `max` of them, into kept, and their places into place. Returns how many
+// there are in all, which may be more than max.
+inline int collect_placed_chars(const unsigned char* text, std::int32_t text_len,
+                                const CharSet& skip, unsigned char* kept, std::int32_t* place,
+                                int max) {
+  int count = 0;
+  for (std::int32_t i = 0; i < text_len; ++i) {
+    if (skip.contains(text[i])) continue;
+    if (count < max) {
+      kept[count] = text[i];
+      place[count] = i;
+    }
+    ++count;
+  }
+  return count;
 }
 
 // How many bytes of the text are in `keep` (0 for a null text or a length of

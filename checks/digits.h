@@ -8,22 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "checks/ascii.h"
 
 // Whether a text opening with eight digits is worth testing as one word:
 // where the caller's length is a constant the compiler unrolls the byte loop
 // whole, and the test would only add to it. The collectors are always
-// inlined, so that each is specialised for its caller's separators, maximum
-// and length; so are the word steps of the telephone checks, where a call
-// left on any path, even a rare one, makes every candidate pay for saving
-// registers.
+// inlined (DLPV_ALWAYS_INLINE, from checks/words.h), so that each is
+// specialised for its caller's separators, maximum and length.
 #if defined(__GNUC__)
 #define DLPV_WORD_TEST_PAYS(text_len) (!__builtin_constant_p(text_len))
-#define DLPV_ALWAYS_INLINE [[gnu::always_inline]] inline
 #else
 #define DLPV_WORD_TEST_PAYS(text_len) true
-#define DLPV_ALWAYS_INLINE inline
 #endif
 
 // A step of a validator kept out of line (its general path behind a fast one,
@@ -72,21 +69,27 @@ inline bool eight_digits_number(const unsigned char* text, std::uint32_t& value)
 inline constexpr CharSet kBlankOrHyphen{" -"};
 
 namespace digits_detail {
+// The collectors' first step: a text that opens with a run of digits (most
+// do) gives them eight at a time, while a whole word fits both the text and
+// the `max` places of out. Returns how many it took, a multiple of 8: the
+// text's place and out's count both.
+DLPV_ALWAYS_INLINE int leading_digit_words(const unsigned char* text, std::int32_t text_len,
+                                           std::uint8_t* out, int max) {
+  int taken = 0;
+  if (DLPV_WORD_TEST_PAYS(text_len)) {
+    while (text_len - taken >= 8 && max - taken >= 8 &&
+           eight_digit_values(text + taken, out + taken))
+      taken += 8;
+  }
+  return taken;
+}
+
 template <bool kDropExtraDigits>
 DLPV_ALWAYS_INLINE int collect_digits(const unsigned char* text, std::int32_t text_len,
                                       const CharSet& skip, std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
-  int count = 0;
-  std::int32_t i = 0;
-  // A text that opens with a run of digits (most do) gives them eight at a
-  // time.
-  if (DLPV_WORD_TEST_PAYS(text_len)) {
-    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
-      i += 8;
-      count += 8;
-    }
-  }
-  for (; i < text_len; ++i) {
+  int count = leading_digit_words(text, text_len, out, max);
+  for (std::int32_t i = count; i < text_len; ++i) {
     const unsigned char c = text[i];
     if (is_digit(c)) {
       if (count < max) {
@@ -139,16 +142,9 @@ template <bool kStopAtNul>
 DLPV_ALWAYS_INLINE int collect_first_digits(const unsigned char* text, std::int32_t text_len,
                                             std::uint8_t* out, int max) {
   if (text == nullptr) return 0;
-  int count = 0;
-  std::int32_t i = 0;
-  // A run of digits, eight at a time: they hold no NUL byte.
-  if (DLPV_WORD_TEST_PAYS(text_len)) {
-    while (text_len - i >= 8 && max - count >= 8 && eight_digit_values(text + i, out + count)) {
-      i += 8;
-      count += 8;
-    }
-  }
-  for (; i < text_len && count < max; ++i) {
+  // The digits of the opening run hold no NUL byte.
+  int count = leading_digit_words(text, text_len, out, max);
+  for (std::int32_t i = count; i < text_len && count < max; ++i) {
     const unsigned char c = text[i];
     if (kStopAtNul && c == 0) break;
     if (is_digit(c)) out[count++] = static_cast<std::uint8_t>(c - '0');
@@ -294,6 +290,76 @@ template <auto kWeights>
 constexpr int two_word_weighted_sum(std::uint64_t first, std::uint64_t second) {
   return lane_weighted_sum<lane_weights(kWeights, 0)>(first) +
          lane_weighted_sum<lane_weights(kWeights, 8)>(second);
+}
+
+// The layout of a text of n digits and nothing else, 9 to 16.
+template <int N>
+inline constexpr std::string_view kAllDigits = std::string_view("DDDDDDDDDDDDDDDD", N);
+
+// A text laid out as kLayout (9 to 16 characters, 'D' for a digit) read as
+// the digit values of two overlapping words: head holds text[0, 8) and tail
+// the last eight characters. Any other character of the layout is a
+// separator that the rule passes over: whatever byte stands there, its lane
+// holds 0.
+template <const std::string_view& kLayout>
+struct DigitWords {
+  static constexpr int kLength = static_cast<int>(kLayout.size());
+  static_assert(kLength > 8 && kLength <= 16);
+  // Where the tail word starts in the text.
+  static constexpr int kTailStart = kLength - 8;
+
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+
+  // Reads text[0, kLength); false where a digit's place holds none.
+  DLPV_ALWAYS_INLINE bool load(const unsigned char* text) {
+    constexpr std::uint64_t kHeadSeparators = ~layout_lanes(kLayout, "D", 0);
+    constexpr std::uint64_t kTailSeparators = ~layout_lanes(kLayout, "D", kTailStart);
+    const std::uint64_t head_word = zero_lanes(load_word(text), kHeadSeparators);
+    const std::uint64_t tail_word = zero_lanes(load_word(text + kTailStart), kTailSeparators);
+    if (!all_digit_lanes(head_word) || !all_digit_lanes(tail_word)) return false;
+    head = digit_values(head_word);
+    tail = digit_values(tail_word);
+    return true;
+  }
+
+  // The digit value of character i.
+  constexpr int value(int i) const {
+    return i < 8 ? byte_of(head, i) : byte_of(tail, i - kTailStart);
+  }
+
+  // The two-digit number of characters i and i + 1 (of sixteen, characters
+  // 7 and 8 stand in two words).
+  constexpr int pair(int i) const {
+    if (i + 1 < 8) return lane_pair(head, i);
+    if (i >= kTailStart) return lane_pair(tail, i - kTailStart);
+    return 10 * value(i) + value(i + 1);
+  }
+};
+
+// As lane_weighted_sum, for lanes that hold digit values: by the one
+// multiplication of small_lane_weighted_sum where the weights allow it.
+template <std::array<int, 8> kLaneWeights>
+constexpr int digit_lane_weighted_sum(std::uint64_t values) {
+  constexpr int kWeightSum = [] {
+    int sum = 0;
+    for (int w : kLaneWeights) sum += w;
+    return sum;
+  }();
+  if constexpr (9 * kWeightSum <= 255 &&
+                std::ranges::all_of(kLaneWeights, [](int w) { return w >= 0; }))
+    return small_lane_weighted_sum<kLaneWeights>(values);
+  else
+    return lane_weighted_sum<kLaneWeights>(values);
+}
+
+// The weighted sum of the digits of d, character i meeting weights[i] (the
+// characters past the weights meeting 0).
+template <auto kWeights, const std::string_view& kLayout>
+constexpr int weighted_sum_of(const DigitWords<kLayout>& d) {
+  constexpr int kTailStart = DigitWords<kLayout>::kTailStart;
+  return digit_lane_weighted_sum<lane_weights(kWeights, 0)>(d.head) +
+         digit_lane_weighted_sum<lane_weights(kWeights, kTailStart, 8)>(d.tail);
 }
 
 }  // namespace dlpv

@@ -280,12 +280,7 @@ constexpr std::array<PrefixRange, 11> kChinaAccountPrefixes = {{
     {870000, 889999},
     {950000, 959999},
 }};
-static_assert(std::ranges::all_of(kChinaAccountPrefixes,
-                                  [](PrefixRange r) {
-                                    return r.first >= 100000 && r.first <= r.last &&
-                                           r.last <= 999999;
-                                  }),
-              "a prefix range is missing or reversed");
+static_assert(ranges_of_width(kChinaAccountPrefixes, 6), "a prefix range is missing or reversed");
 
 // Chinese bank account number (code 333).
 // Layout: 15 to 19 bytes, separators counted.

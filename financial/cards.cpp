@@ -272,12 +272,7 @@ constexpr std::array<PrefixRange, 3> kCard19Prefixes = {{
     {507865, 507964},
     {650000, 659999},
 }};
-static_assert(std::ranges::all_of(kCard19Prefixes,
-                                  [](PrefixRange r) {
-                                    return r.first >= 100000 && r.first <= r.last &&
-                                           r.last <= 999999;
-                                  }),
-              "a prefix range is missing or reversed");
+static_assert(ranges_of_width(kCard19Prefixes, 6), "a prefix range is missing or reversed");
 
 // 19-digit card number of three issuer ranges (code 342).
 // Layout: 19 digits, any other bytes skipped.

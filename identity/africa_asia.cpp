@@ -22,9 +22,8 @@ namespace dlpv {
 // is the Luhn check digit of the twelve before it.
 // Accepted: 8001015009087. Rejected: 8001015009285 (citizenship digit 2).
 Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_yymmdd(text)) return date_fault(0, "YYMMDD date");
   if (text[10] > '1') return format_fault(10, "a citizenship digit 0 or 1");
   std::uint8_t d[13];
@@ -36,23 +35,20 @@ Verdict explain_SouthAfricaID(Text text, std::int32_t text_len) {
 
 // The thirteen digits lie in the words text[0, 8) and text[5, 13), the
 // second adding characters 8 to 12.
-constexpr std::string_view kSouthAfricaLayout = "DDDDDDDDDDDDD";
-constexpr std::uint64_t kSouthAfricaDoubledInHead = luhn_doubled_lanes(kSouthAfricaLayout, 0);
-constexpr std::uint64_t kSouthAfricaDoubledInTail = luhn_doubled_lanes(kSouthAfricaLayout, 5);
+using SouthAfricaDigits = DigitWords<kAllDigits<13>>;
+constexpr std::uint64_t kSouthAfricaDoubledInHead = luhn_doubled_lanes(kAllDigits<13>, 0);
+constexpr std::uint64_t kSouthAfricaDoubledInTail =
+    luhn_doubled_lanes(kAllDigits<13>, SouthAfricaDigits::kTailStart);
 
 int validate_SouthAfricaID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  // YYMMDD, then the citizenship digit (character 10).
-  if (!date_ok_yymmdd_values(head_values)) return 0;
-  if (byte_of(tail_values, 5) > 1) return 0;
+  SouthAfricaDigits d;
+  if (!d.load(text)) return 0;
+  if (!date_ok_yymmdd_values(d.head)) return 0;
+  if (d.value(10) > 1) return 0;
   const std::uint64_t contributions =
-      luhn_lanes(head_values, kSouthAfricaDoubledInHead) +
-      luhn_lanes(tail_values & ~first_lanes(3), kSouthAfricaDoubledInTail);
+      luhn_lanes(d.head, kSouthAfricaDoubledInHead) +
+      luhn_lanes(d.tail & ~first_lanes(3), kSouthAfricaDoubledInTail);
   return lane_sum(contributions) % 10 == 0 ? 1 : 0;
 }
 
@@ -105,9 +101,8 @@ int validate_SingaporeNRIC(Text text, std::int32_t text_len) {
 // Rule: the last digit is the Verhoeff check digit of the eleven before it.
 // Accepted: 234123412346. Rejected: 234123412347.
 Verdict explain_IndiaAadhaar(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 12) return length_fault("12 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 12, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 12, "12 digits"); !v.accepted())
+    return v;
   if (!verhoeff_chars_ok(text, 12)) {
     std::uint8_t d[12];
     collect_digits_any_separator(text, 12, d, 12);
@@ -132,9 +127,8 @@ constexpr std::array kThailandWeights{13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
 static_assert(kThailandWeights.size() == 12);
 
 Verdict explain_ThailandID(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   const int check = mod11_complement_mod10(weighted_char_sum(text, kThailandWeights) % 11);
   if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
   return kAccepted;
@@ -142,14 +136,10 @@ Verdict explain_ThailandID(Text text, std::int32_t text_len) {
 
 int validate_ThailandID(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  // The words text[0, 8) and text[5, 13) hold the thirteen digits.
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t tail_values = digit_values(tail);
-  const int s = lane_weighted_sum<lane_weights(kThailandWeights, 0)>(digit_values(head)) +
-                small_lane_weighted_sum<lane_weights(kThailandWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == mod11_complement_mod10(s % 11) ? 1 : 0;
+  DigitWords<kAllDigits<13>> d;
+  if (!d.load(text)) return 0;
+  const int s = weighted_sum_of<kThailandWeights>(d);
+  return d.value(12) == mod11_complement_mod10(s % 11) ? 1 : 0;
 }
 
 }  // namespace dlpv

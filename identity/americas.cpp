@@ -80,13 +80,10 @@ int validate_USNPI(Text text, std::int32_t text_len) {
   // Most candidates are ten digits alone: two overlapping words, text[0, 8)
   // and text[2, 10), the second adding its top two lanes.
   if (text_len != 10) return explain_USNPI(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 2);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-    return explain_USNPI(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t contributions =
-      luhn_lanes(digit_values(head), kNpiDoubledInHead) +
-      luhn_lanes(digit_values(tail) & ~first_lanes(6), kNpiDoubledInTail);
+  DigitWords<kNpiLayout> d;
+  if (!d.load(text)) return explain_USNPI(text, text_len).accepted() ? 1 : 0;
+  const std::uint64_t contributions = luhn_lanes(d.head, kNpiDoubledInHead) +
+                                      luhn_lanes(d.tail & ~first_lanes(6), kNpiDoubledInTail);
   return (lane_sum(contributions) + kNpiPrefixSumBeforeTen) % 10 == 0 ? 1 : 0;
 }
 

@@ -25,10 +25,8 @@ constexpr std::array kTfnWeights{1, 4, 3, 7, 5, 8, 6, 9, 10};
 static_assert(kTfnWeights.size() == 9);
 
 Verdict explain_AustraliaTFN(Text text, std::int32_t text_len) {
-  if (text == nullptr || (text_len != 8 && text_len != 9))
-    return length_fault("8 or 9 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, text_len, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 8, 9, "8 or 9 digits"); !v.accepted())
+    return v;
   int s = 0;
   for (std::int32_t i = 0; i < text_len; ++i)
     s += char_value(text[i]) * kTfnWeights[static_cast<std::size_t>(i)];
@@ -124,10 +122,8 @@ constexpr std::array kIrdSecondaryWeights{7, 4, 3, 2, 5, 2, 7, 6};
 static_assert(kIrdSecondaryWeights.size() == 8);
 
 Verdict explain_NewZealandIRD(Text text, std::int32_t text_len) {
-  if (text == nullptr || (text_len != 8 && text_len != 9))
-    return length_fault("8 or 9 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, text_len, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 8, 9, "8 or 9 digits"); !v.accepted())
+    return v;
   const std::uint32_t value = number_of_chars(text, text_len);
   if (value < kIrdLowest || value > kIrdHighest)
     return format_fault(-1, "a number from 10000000 to 150000000");
@@ -203,17 +199,11 @@ int validate_JapanMyNumber(Text text, std::int32_t text_len) {
   // Most candidates open with their twelve digits: two overlapping words,
   // text[0, 8) and text[4, 12), hold them all.
   if (text_len < 12) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 4);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-    return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if ((head_values | tail_values) == 0) return 0;
-  const int r = (lane_weighted_sum<lane_weights(kMyNumberWeights, 0)>(head_values) +
-                 small_lane_weighted_sum<lane_weights(kMyNumberWeights, 4, 8)>(tail_values)) %
-                11;
-  return byte_of(tail_values, 7) == mod11_complement_or_zero(r) ? 1 : 0;
+  DigitWords<kAllDigits<12>> d;
+  if (!d.load(text)) return explain_JapanMyNumber(text, text_len).accepted() ? 1 : 0;
+  if ((d.head | d.tail) == 0) return 0;
+  const int r = weighted_sum_of<kMyNumberWeights>(d) % 11;
+  return d.value(11) == mod11_complement_or_zero(r) ? 1 : 0;
 }
 
 // Japanese corporate number (336).

@@ -57,19 +57,13 @@ constexpr auto kLatviaCheck = check_digit_table<max_digit_sum(kLatviaWeights) + 
 int validate_LatviaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 12) return 0;
   if (is_digit(text[6])) return explain_LatviaPersonalCode(text, text_len).accepted();
-  // Two overlapping words, text[0, 8) and text[4, 12), the hyphen read as
-  // '0'; a second non-digit leaves no date or one digit too few.
-  constexpr std::uint64_t kHyphenInHead = layout_lanes(kLatviaLayout, "-", 0);
-  constexpr std::uint64_t kHyphenInTail = layout_lanes(kLatviaLayout, "-", 4);
-  const std::uint64_t head = zero_lanes(load_word(text), kHyphenInHead);
-  const std::uint64_t tail = zero_lanes(load_word(text + 4), kHyphenInTail);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if (!date_ok_ddmmyy_leap_values(head_values)) return 0;
-  const int sum = lane_weighted_sum<lane_weights(kLatviaWeightsByPlace, 0)>(head_values) +
-                  lane_weighted_sum<lane_weights(kLatviaWeightsByPlace, 4, 8)>(tail_values);
-  return byte_of(tail_values, 7) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  // The hyphen is read as '0'; a second non-digit leaves no date or one
+  // digit too few.
+  DigitWords<kLatviaLayout> d;
+  if (!d.load(text)) return 0;
+  if (!date_ok_ddmmyy_leap_values(d.head)) return 0;
+  const int sum = weighted_sum_of<kLatviaWeightsByPlace>(d);
+  return d.value(11) == kLatviaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Estonian personal code, isikukood (305); the Lithuanian code follows the
@@ -83,15 +77,26 @@ constexpr std::array<int, 10> kEstonianFirstWeights = {1, 2, 3, 4, 5, 6, 7, 8, 9
 constexpr std::array<int, 10> kEstonianSecondWeights = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
 static_assert(kEstonianFirstWeights.size() == 10 && kEstonianSecondWeights.size() == 10);
 
+// S1 mod 11 over text[0, 10), or where that is 10, S2 mod 11: 0 to 10 for
+// digits; other bytes count their value less '0' and may make it negative.
+constexpr int estonian_remainder(Text text) {
+  const int r = weighted_char_sum(text, kEstonianFirstWeights) % 11;
+  return r != 10 ? r : weighted_char_sum(text, kEstonianSecondWeights) % 11;
+}
+
+// The same over the digit words of a code's first ten digits.
+template <const std::string_view& kLayout>
+int estonian_remainder(const DigitWords<kLayout>& d) {
+  const int r = weighted_sum_of<kEstonianFirstWeights>(d) % 11;
+  return r != 10 ? r : weighted_sum_of<kEstonianSecondWeights>(d) % 11;
+}
+
 Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 11) return length_fault("11 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 11, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 11, "11 digits"); !v.accepted())
+    return v;
   if (text[0] < '1' || text[0] > '6') return format_fault(0, "a sex and century digit 1 to 6");
   if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
-  int r = weighted_char_sum(text, kEstonianFirstWeights) % 11;
-  if (r == 10) r = weighted_char_sum(text, kEstonianSecondWeights) % 11;
-  const int check = r % 10;
+  const int check = estonian_remainder(text) % 10;
   if (text[10] - '0' != check) return checksum_fault(10, "check digit", '0' + check);
   return kAccepted;
 }
@@ -99,22 +104,10 @@ Verdict explain_EstoniaPersonalCode(Text text, std::int32_t text_len) {
 int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 11) return 0;
   if (text[0] < '1' || text[0] > '6') return 0;
-  // The eleven digits in two overlapping words, text[0, 8) and text[3, 11).
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 3);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if (!date_ok_yymmdd_values(head_values, 1)) return 0;
-  int r = (lane_weighted_sum<lane_weights(kEstonianFirstWeights, 0)>(head_values) +
-           lane_weighted_sum<lane_weights(kEstonianFirstWeights, 3, 8)>(tail_values)) %
-          11;
-  if (r == 10) {
-    r = (lane_weighted_sum<lane_weights(kEstonianSecondWeights, 0)>(head_values) +
-         lane_weighted_sum<lane_weights(kEstonianSecondWeights, 3, 8)>(tail_values)) %
-        11;
-  }
-  return byte_of(tail_values, 7) == r % 10 ? 1 : 0;
+  DigitWords<kAllDigits<11>> d;
+  if (!d.load(text)) return 0;
+  if (!date_ok_yymmdd_values(d.head, 1)) return 0;
+  return d.value(10) == estonian_remainder(d) % 10 ? 1 : 0;
 }
 
 // Estonian and Lithuanian personal code, as the looser of the two Estonian
@@ -126,10 +119,6 @@ int validate_EstoniaPersonalCode(Text text, std::int32_t text_len) {
 // too 0. Characters outside the date count by their byte value less '0',
 // without a digit test, and their remainders keep their sign.
 // Accepted: 39001010238 (second stage). Rejected: 39001010001 (check digit).
-constexpr std::array<int, 10> kBalticFirstStage = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
-constexpr std::array<int, 10> kBalticSecondStage = {3, 4, 5, 6, 7, 8, 9, 1, 2, 3};
-static_assert(kBalticFirstStage.size() == 10 && kBalticSecondStage.size() == 10);
-
 Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   // Chosen: a text too short for the ten weighted characters is rejected
   // rather than read past.
@@ -137,9 +126,8 @@ Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   if (const std::int32_t at = first_place_outside(text + 1, 6, kDigitChars); at >= 0)
     return format_fault(1 + at, "a digit");
   if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
-  const int r1 = weighted_char_sum(text, kBalticFirstStage) % 11;
-  const int r2 = weighted_char_sum(text, kBalticSecondStage) % 11;
-  const int expected = r1 != 10 ? r1 : r2 != 10 ? r2 : 0;
+  const int r = estonian_remainder(text);
+  const int expected = r == 10 ? 0 : r;
   if (char_value(text[text_len - 1]) != expected)
     return checksum_fault(text_len - 1, "check character", '0' + expected);
   return kAccepted;
@@ -147,25 +135,12 @@ Verdict explain_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
 
 int validate_EstoniaLithuaniaPersonalCode(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len < 10) return 0;
-  // Ten digits first, as most are: two overlapping words, text[0, 8) and
-  // text[2, 10), whose remainders are those of unsigned sums.
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 2);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-    return explain_EstoniaLithuaniaPersonalCode(text, text_len).accepted();
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if (!date_ok_yymmdd_values(head_values, 1)) return 0;
-  int expected = (lane_weighted_sum<lane_weights(kBalticFirstStage, 0)>(head_values) +
-                  lane_weighted_sum<lane_weights(kBalticFirstStage, 2, 8)>(tail_values)) %
-                 11;
-  if (expected == 10) {
-    expected = (lane_weighted_sum<lane_weights(kBalticSecondStage, 0)>(head_values) +
-                lane_weighted_sum<lane_weights(kBalticSecondStage, 2, 8)>(tail_values)) %
-               11;
-    if (expected == 10) expected = 0;
-  }
-  return char_value(text[text_len - 1]) == expected ? 1 : 0;
+  // Ten digits first, as most are, whose remainders are those of unsigned
+  // sums: 0 to 10, and 10 gives 0.
+  DigitWords<kAllDigits<10>> d;
+  if (!d.load(text)) return explain_EstoniaLithuaniaPersonalCode(text, text_len).accepted();
+  if (!date_ok_yymmdd_values(d.head, 1)) return 0;
+  return char_value(text[text_len - 1]) == estonian_remainder(d) % 10 ? 1 : 0;
 }
 
 // Swedish personal identity number, personnummer (314).
@@ -203,22 +178,19 @@ int validate_SwedenPersonnummer(Text text, std::int32_t text_len) {
   if (text == nullptr || (text_len != 11 && text_len != 13)) return 0;
   const Text number = text + text_len - 11;
   if (is_digit(number[6])) return explain_SwedenPersonnummer(text, text_len).accepted();
-  // Two overlapping words, number[0, 8) and number[3, 11), the hyphen read
-  // as '0'; a second non-digit leaves no date, too few digits or no check
-  // digit.
-  constexpr std::uint64_t kHyphenInHead = layout_lanes(kSwedenLayout, "-", 0);
-  constexpr std::uint64_t kHyphenInTail = layout_lanes(kSwedenLayout, "-", 3);
+  // The hyphen is read as '0'; a second non-digit leaves no date, too few
+  // digits or no check digit.
+  using SwedenDigits = DigitWords<kSwedenLayout>;
   constexpr std::uint64_t kDoubledInHead = luhn_doubled_lanes(kSwedenLayout, 0);
-  constexpr std::uint64_t kDoubledInTail = luhn_doubled_lanes(kSwedenLayout, 3);
-  const std::uint64_t head = zero_lanes(load_word(number), kHyphenInHead);
-  const std::uint64_t tail = zero_lanes(load_word(number + 3), kHyphenInTail);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  if (text_len == 13 ? !date_ok_yyyymmdd(text) : !date_ok_yymmdd_values(head_values)) return 0;
+  constexpr std::uint64_t kDoubledInTail =
+      luhn_doubled_lanes(kSwedenLayout, SwedenDigits::kTailStart);
+  SwedenDigits d;
+  if (!d.load(number)) return 0;
+  if (text_len == 13 ? !date_ok_yyyymmdd(text) : !date_ok_yymmdd_values(d.head)) return 0;
   // Luhn over number[0, 8) from the first word and number[8, 11) from the
   // second, the check digit among them.
-  const int sum = lane_sum(luhn_lanes(head_values, kDoubledInHead)) +
-                  lane_sum(luhn_lanes(digit_values(tail) & ~first_lanes(5), kDoubledInTail));
+  const int sum = lane_sum(luhn_lanes(d.head, kDoubledInHead)) +
+                  lane_sum(luhn_lanes(d.tail & ~first_lanes(5), kDoubledInTail));
   return sum % 10 == 0 ? 1 : 0;
 }
 

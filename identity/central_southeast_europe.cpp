@@ -28,9 +28,8 @@ constexpr std::array<int, 12> kRomaniaWeights = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7
 static_assert(kRomaniaWeights.size() == 12);
 
 Verdict explain_RomaniaCNP(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_yymmdd(text + 1)) return date_fault(1, "YYMMDD date");
   const std::uint32_t county = number_of_chars(text + 7, 2);
   if (county < 1 || (county > 52 && county != 99)) return component_fault(7, "county code");
@@ -47,18 +46,13 @@ constexpr auto kRomaniaCheck = check_digit_table<max_digit_sum(kRomaniaWeights) 
 
 int validate_RomaniaCNP(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  // The thirteen digits in two overlapping words, text[0, 8) and text[5, 13).
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if (!date_ok_yymmdd_values(head_values, 1)) return 0;
-  const int county = lane_pair(tail_values, 2);
+  DigitWords<kAllDigits<13>> d;
+  if (!d.load(text)) return 0;
+  if (!date_ok_yymmdd_values(d.head, 1)) return 0;
+  const int county = d.pair(7);
   if (county < 1 || (county > 52 && county != 99)) return 0;
-  const int sum = lane_weighted_sum<lane_weights(kRomaniaWeights, 0)>(head_values) +
-                  lane_weighted_sum<lane_weights(kRomaniaWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  const int sum = weighted_sum_of<kRomaniaWeights>(d);
+  return d.value(12) == kRomaniaCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Czech and Slovak birth number (312).
@@ -103,30 +97,26 @@ int validate_CzechSlovakBirthNumber(Text text, std::int32_t text_len) {
   if (text == nullptr) return 0;
   // Two overlapping words hold the ten digits: text[0, 8) and text[2, 10),
   // or text[0, 8) and text[3, 11) with the parting byte read as '0'.
-  std::uint64_t head;
-  std::uint64_t tail;
+  std::uint64_t head_values;
+  int check;
   int sum;
   if (text_len == 10) {
-    head = load_word(text);
-    tail = load_word(text + 2);
-    if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-      return explain_CzechSlovakBirthNumber(text, text_len).accepted();
-    sum = lane_weighted_sum<lane_weights(kBirthNumberSigns, 0)>(digit_values(head)) +
-          lane_weighted_sum<lane_weights(kBirthNumberSigns, 2, 8)>(digit_values(tail));
+    DigitWords<kBirthNumberLayout> d;
+    if (!d.load(text)) return explain_CzechSlovakBirthNumber(text, text_len).accepted();
+    head_values = d.head;
+    check = d.value(9);
+    sum = weighted_sum_of<kBirthNumberSigns>(d);
   } else if (text_len == 11 && !is_digit(text[6])) {
-    constexpr std::uint64_t kPartingInHead = layout_lanes(kBirthNumberParted, "/", 0);
-    constexpr std::uint64_t kPartingInTail = layout_lanes(kBirthNumberParted, "/", 3);
-    head = zero_lanes(load_word(text), kPartingInHead);
-    tail = zero_lanes(load_word(text + 3), kPartingInTail);
-    if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-    sum = lane_weighted_sum<lane_weights(kPartedBirthNumberSigns, 0)>(digit_values(head)) +
-          lane_weighted_sum<lane_weights(kPartedBirthNumberSigns, 3, 8)>(digit_values(tail));
+    DigitWords<kBirthNumberParted> d;
+    if (!d.load(text)) return 0;
+    head_values = d.head;
+    check = d.value(10);
+    sum = weighted_sum_of<kPartedBirthNumberSigns>(d);
   } else {
     return explain_CzechSlovakBirthNumber(text, text_len).accepted();
   }
-  if (!date_ok_yymmdd_offset_values(digit_values(head))) return 0;
-  return byte_of(digit_values(tail), 7) == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1
-                                                                                                : 0;
+  if (!date_ok_yymmdd_offset_values(head_values)) return 0;
+  return check == kBirthNumberRemainder[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Unique master citizen number, JMBG or EMSO, of the former Yugoslav states
@@ -140,9 +130,8 @@ constexpr std::array<int, 12> kJmbgWeights = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2
 static_assert(kJmbgWeights.size() == 12);
 
 Verdict explain_JMBG(Text text, std::int32_t text_len) {
-  if (text == nullptr || text_len != 13) return length_fault("13 digits", text_len);
-  if (const std::int32_t at = first_place_outside(text, 13, kDigitChars); at >= 0)
-    return format_fault(at, "a digit");
+  if (const Verdict v = digits_only_verdict(text, text_len, 13, "13 digits"); !v.accepted())
+    return v;
   if (!date_ok_ddmm(text)) return date_fault(0, "DDMM date");
   const int check = mod11_complement_or_zero(weighted_char_sum(text, kJmbgWeights) % 11);
   if (text[12] - '0' != check) return checksum_fault(12, "check digit", '0' + check);
@@ -154,16 +143,11 @@ constexpr auto kJmbgCheck = check_digit_table<max_digit_sum(kJmbgWeights) + 1>(
 
 int validate_JMBG(Text text, std::int32_t text_len) {
   if (text == nullptr || text_len != 13) return 0;
-  // The thirteen digits in two overlapping words, text[0, 8) and text[5, 13).
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 5);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t head_values = digit_values(head);
-  const std::uint64_t tail_values = digit_values(tail);
-  if (!date_ok_ddmmyy_values(head_values)) return 0;
-  const int sum = lane_weighted_sum<lane_weights(kJmbgWeights, 0)>(head_values) +
-                  lane_weighted_sum<lane_weights(kJmbgWeights, 5, 8)>(tail_values);
-  return byte_of(tail_values, 7) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
+  DigitWords<kAllDigits<13>> d;
+  if (!d.load(text)) return 0;
+  if (!date_ok_ddmmyy_values(d.head)) return 0;
+  const int sum = weighted_sum_of<kJmbgWeights>(d);
+  return d.value(12) == kJmbgCheck[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Croatian personal identification number, OIB (323).

@@ -399,14 +399,11 @@ constexpr auto kCheck11Mod11 =
 
 int validate_Digits11Mod11(Text text, std::int32_t text_len) {
   if (text_len != 11 || text == nullptr) return 0;
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + 3);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail)) return 0;
-  const std::uint64_t first = digit_values(head);
-  const std::uint64_t last = digit_values(tail) >> 40;  // digits 8, 9 and the check digit
-  if (first == 0 && (last & first_lanes(2)) == 0) return 0;
-  const int sum = two_word_weighted_sum<kWeights11Mod11>(first, last);
-  return byte_of(last, 2) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
+  DigitWords<kAllDigits<11>> d;
+  if (!d.load(text)) return 0;
+  if (d.head == 0 && d.pair(8) == 0) return 0;
+  const int sum = weighted_sum_of<kWeights11Mod11>(d);
+  return d.value(10) == kCheck11Mod11[static_cast<std::size_t>(sum)] ? 1 : 0;
 }
 
 // Eight or nine letters and digits mod 11, code 319.
@@ -514,14 +511,10 @@ int units_mod10_by_words(Text text, std::int32_t text_len) {
   constexpr int kDigits = static_cast<int>(kWeights.size()) + 1;
   if (text == nullptr || text_len != kDigits)
     return units_mod10_verdict(text, text_len, kWeights, "").accepted();
-  const std::uint64_t head = load_word(text);
-  const std::uint64_t tail = load_word(text + kDigits - 8);
-  if (!all_digit_lanes(head) || !all_digit_lanes(tail))
-    return units_mod10_verdict(text, text_len, kWeights, "").accepted();
-  const std::uint64_t tail_values = digit_values(tail);
-  const int sum = lane_weighted_sum<lane_weights(kWeights, 0)>(digit_values(head)) +
-                  small_lane_weighted_sum<lane_weights(kWeights, kDigits - 8, 8)>(tail_values);
-  return byte_of(tail_values, 7) == (10 - sum % 10) % 10;
+  DigitWords<kAllDigits<kDigits>> d;
+  if (!d.load(text)) return units_mod10_verdict(text, text_len, kWeights, "").accepted();
+  const int sum = weighted_sum_of<kWeights>(d);
+  return d.value(kDigits - 1) == (10 - sum % 10) % 10;
 }
 
 }  // namespace

@@ -108,15 +108,8 @@ Verdict explain_Letters4Digits8Date(Text text, std::int32_t text_len) {
   if (text == nullptr) return length_fault("a text", -1);  // chosen: not read
   unsigned char kept[12];
   std::int32_t place[12];
-  int count = 0;
-  for (std::int32_t i = 0; i < text_len; ++i) {
-    if (kLetters4Digits8Separators.contains(text[i])) continue;
-    if (count < 12) {
-      kept[count] = text[i];
-      place[count] = i;
-    }
-    ++count;
-  }
+  const int count =
+      collect_placed_chars(text, text_len, kLetters4Digits8Separators, kept, place, 12);
   if (count != 12) return length_fault("12 characters besides separators", count);
   for (int k = 0; k < 4; ++k)
     if (!is_alpha(kept[k])) return format_fault(place[k], "a letter");

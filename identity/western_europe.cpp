@@ -246,15 +246,7 @@ Verdict explain_BelgiumNationalNumber(Text text, std::int32_t text_len) {
   if (text_len != 13) return length_fault("13 characters", text_len);
   unsigned char kept[11];
   std::int32_t place[11];
-  int count = 0;
-  for (std::int32_t i = 0; i < 13; ++i) {
-    if (kBelgianSeparators.contains(text[i])) continue;
-    if (count < 11) {
-      kept[count] = text[i];
-      place[count] = i;
-    }
-    ++count;
-  }
+  const int count = collect_placed_chars(text, 13, kBelgianSeparators, kept, place, 11);
   if (count != 11) return length_fault("11 characters besides two separators", count);
   for (int k = 0; k < 6; ++k)
     if (!is_digit(kept[k])) return format_fault(place[k], "a digit");

@@ -133,14 +133,15 @@ constexpr CodeRange kRows[] = {
 };
 // clang-format on
 
-// Each code's own name, as the header's constants, the tools and the
-// bindings spell it (DLPV_CODE_IBAN, Code.IBAN).
-struct CodeName {
+// A text of one code's row, in tables ordered by code.
+struct CodeText {
   std::uint32_t code;
-  const char* name;
+  const char* text;
 };
 
-constexpr CodeName kCodeNames[] = {
+// Each code's own name, as the header's constants, the tools and the
+// bindings spell it (DLPV_CODE_IBAN, Code.IBAN).
+constexpr CodeText kCodeNames[] = {
     {101, "ALNUM14_ODD_EVEN_CHECK"},
     {102, "IBAN"},
     {103, "US_NPI"},
@@ -239,12 +240,7 @@ constexpr CodeName kCodeNames[] = {
 // How each code's candidates are written: the characters, separators and
 // lengths its validator accepts, for --list and docs/codes.md (D a digit, L a
 // letter, X any character; YY, MM, DD a date's fields).
-struct CodeLayout {
-  std::uint32_t code;
-  const char* layout;
-};
-
-constexpr CodeLayout kCodeLayouts[] = {
+constexpr CodeText kCodeLayouts[] = {
     {101,
      "LLLLLLLLDDLDDL from the first character, either case; nothing but non-alphanumerics after"},
     {102, "up to 32 letters and digits, either case, any other bytes between them"},
@@ -352,9 +348,9 @@ constexpr std::array<Row, kRowCount> build_table() {
   for (const CodeRange& range : kRows)
     for (std::uint32_t code = range.first; code <= range.last; ++code)
       table[code - kFirstCode] = range.row;
-  for (const CodeName& named : kCodeNames) table[named.code - kFirstCode].name = named.name;
-  for (const CodeLayout& written : kCodeLayouts)
-    table[written.code - kFirstCode].layout = written.layout;
+  for (const CodeText& named : kCodeNames) table[named.code - kFirstCode].name = named.text;
+  for (const CodeText& written : kCodeLayouts)
+    table[written.code - kFirstCode].layout = written.text;
   return table;
 }
 
@@ -377,23 +373,21 @@ static_assert(codes_with_rows() == 93, "the table must hold the 93 codes that se
 
 constexpr std::array<Row, kRowCount> kTable = build_table();
 
-constexpr bool every_code_named_once() {
+// Whether a table of texts holds one for each code with a row, in order,
+// and none other: the rows that select a validator, and only those, have
+// the text in `field`.
+template <std::size_t N>
+constexpr bool one_text_per_code(const CodeText (&texts)[N], const char* Row::*field) {
   for (const Row& row : kTable)
-    if ((row.kind == RowKind::kValidator) != (row.name != nullptr)) return false;
-  for (std::size_t i = 1; i < std::size(kCodeNames); ++i)
-    if (kCodeNames[i].code <= kCodeNames[i - 1].code) return false;
-  return std::size(kCodeNames) == codes_with_rows();
+    if ((row.kind == RowKind::kValidator) != (row.*field != nullptr)) return false;
+  for (std::size_t i = 1; i < N; ++i)
+    if (texts[i].code <= texts[i - 1].code) return false;
+  return N == codes_with_rows();
 }
-static_assert(every_code_named_once(), "every code with a row has one name, and only those");
-
-constexpr bool every_code_has_one_layout() {
-  for (const Row& row : kTable)
-    if ((row.kind == RowKind::kValidator) != (row.layout != nullptr)) return false;
-  for (std::size_t i = 1; i < std::size(kCodeLayouts); ++i)
-    if (kCodeLayouts[i].code <= kCodeLayouts[i - 1].code) return false;
-  return std::size(kCodeLayouts) == codes_with_rows();
-}
-static_assert(every_code_has_one_layout(), "every code with a row has one layout, and only those");
+static_assert(one_text_per_code(kCodeNames, &Row::name),
+              "every code with a row has one name, and only those");
+static_assert(one_text_per_code(kCodeLayouts, &Row::layout),
+              "every code with a row has one layout, and only those");
 
 bool precondition_holds(Precondition precondition, const unsigned char* text,
                         std::int32_t text_len) {

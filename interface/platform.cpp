@@ -38,6 +38,15 @@ namespace dlpv {
 namespace {
 std::atomic<DebugOutputHook> hook{nullptr};
 std::atomic<StandardOutputHook> stdout_hook{nullptr};
+
+// Hands the line to the hook where a test or tool has set one.
+template <typename Hook>
+bool sent_to_hook(const std::atomic<Hook>& to, const char* line) {
+  const Hook h = to.load(std::memory_order_relaxed);
+  if (h == nullptr) return false;
+  h(line);
+  return true;
+}
 }  // namespace
 
 #if defined(__linux__)
@@ -175,10 +184,7 @@ void set_system_log_for_test(const char* path, std::chrono::nanoseconds retry) {
 void set_debug_output_hook(DebugOutputHook new_hook) { hook.store(new_hook); }
 
 void debug_output(const char* line) {
-  if (DebugOutputHook h = hook.load(std::memory_order_relaxed)) {
-    h(line);
-    return;
-  }
+  if (sent_to_hook(hook, line)) return;
 #if defined(_WIN32)
   OutputDebugStringA(line);
 #elif defined(__linux__)
@@ -191,10 +197,7 @@ void debug_output(const char* line) {
 void set_standard_output_hook(StandardOutputHook new_hook) { stdout_hook.store(new_hook); }
 
 void standard_output(const char* line) {
-  if (StandardOutputHook h = stdout_hook.load(std::memory_order_relaxed)) {
-    h(line);
-    return;
-  }
+  if (sent_to_hook(stdout_hook, line)) return;
   std::fputs(line, stdout);
 }
 

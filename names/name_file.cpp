@@ -223,28 +223,30 @@ Section read_section(const ByteSource& source, TextReader& in, std::int64_t coun
   return {list, static_cast<std::int32_t>(read), false};
 }
 
+// Reads one section, its header first, into one list of the state and
+// indexes it. False where the header is missing or its count out of range,
+// or memory ran out: nothing after it is read.
+bool read_list(ByteSource& source, TextReader& in, std::string_view header, bool announce_last,
+               NameRecord*& list, std::int32_t& count, NameIndex& index) {
+  const std::int64_t claimed = read_header(in, header);
+  if (claimed < 1 || claimed > kMaxNames) return false;
+  const Section section = read_section(source, in, claimed, announce_last);
+  list = section.list;
+  count = section.count;
+  build_name_index(section.list, section.count, index);
+  return !section.allocation_failed;
+}
+
 // Frees any lists held, reads both sections, folds, sorts and indexes them,
 // and sets name_lists_loaded whatever went wrong while reading.
 void read_name_lists(ByteSource& source) {
   LibraryState& state = library_state();
   release_name_lists();
   TextReader in(source);
-  const std::int64_t first_count = read_header(in, kFirstHeader);
-  if (first_count >= 1 && first_count <= kMaxNames) {
-    const Section first = read_section(source, in, first_count, false);
-    state.first_name_list = first.list;
-    state.first_name_count = first.count;
-    build_name_index(first.list, first.count, state.first_name_index);
-    if (!first.allocation_failed) {
-      const std::int64_t last_count = read_header(in, kLastHeader);
-      if (last_count >= 1 && last_count <= kMaxNames) {
-        const Section last = read_section(source, in, last_count, true);
-        state.last_name_list = last.list;
-        state.last_name_count = last.count;
-        build_name_index(last.list, last.count, state.last_name_index);
-      }
-    }
-  }
+  if (read_list(source, in, kFirstHeader, false, state.first_name_list, state.first_name_count,
+                state.first_name_index))
+    read_list(source, in, kLastHeader, true, state.last_name_list, state.last_name_count,
+              state.last_name_index);
   state.name_lists_loaded = true;
 }
 

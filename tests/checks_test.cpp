@@ -15,6 +15,7 @@
 #include "checks/digits.h"
 #include "checks/luhn.h"
 #include "checks/mod97.h"
+#include "checks/prefix.h"
 #include "checks/verhoeff.h"
 #include "checks/weighted.h"
 #include "checks/words.h"
@@ -602,6 +603,85 @@ TEST(Verhoeff, TwoDigitStepsAgreeWithTheDigitAtATimeCheck) {
                                [10 * d[8 - 2 * j] + d[9 - 2 * j]];
     ASSERT_EQ(c == 0, reference_verhoeff(text)) << text;
   }
+}
+
+constexpr std::string_view kPartedLayout = "DDDDDD-DDDD";
+
+// Every byte at every place of a laid-out text: a digit's place rejects any
+// non-digit, a separator's place takes any byte as 0, and the values, pairs
+// and weighted sum are those of the digits read one at a time.
+template <const std::string_view& kLayout>
+void expect_digit_words_read_the_layout() {
+  constexpr int n = static_cast<int>(kLayout.size());
+  constexpr std::array<int, n> kWeights = [] {
+    std::array<int, n> w{};
+    for (int i = 0; i < n; ++i) w[static_cast<std::size_t>(i)] = (7 * i + 3) % 12;
+    return w;
+  }();
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> digit('0', '9');
+  for (int place = 0; place < n; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      unsigned char text[16];
+      for (int i = 0; i < n; ++i) text[i] = static_cast<unsigned char>(digit(rng));
+      text[place] = static_cast<unsigned char>(byte);
+      DigitWords<kLayout> d;
+      const bool separator = kLayout[static_cast<std::size_t>(place)] != 'D';
+      ASSERT_EQ(d.load(text), separator || is_digit(text[place])) << place << " " << byte;
+      if (!separator && !is_digit(text[place])) continue;
+      int sum = 0;
+      for (int i = 0; i < n; ++i) {
+        const int value = kLayout[static_cast<std::size_t>(i)] == 'D' ? text[i] - '0' : 0;
+        ASSERT_EQ(d.value(i), value) << i;
+        sum += value * kWeights[static_cast<std::size_t>(i)];
+        if (i + 1 < n && kLayout[static_cast<std::size_t>(i)] == 'D' &&
+            kLayout[static_cast<std::size_t>(i + 1)] == 'D') {
+          ASSERT_EQ(d.pair(i), 10 * value + text[i + 1] - '0') << i;
+        }
+      }
+      ASSERT_EQ(weighted_sum_of<kWeights>(d), sum);
+    }
+  }
+}
+
+TEST(DigitWords, ReadEveryByteOfTheLayout) {
+  expect_digit_words_read_the_layout<kAllDigits<9>>();
+  expect_digit_words_read_the_layout<kAllDigits<13>>();
+  expect_digit_words_read_the_layout<kAllDigits<16>>();
+  expect_digit_words_read_the_layout<kPartedLayout>();
+}
+
+TEST(PrefixRanges, WidthAndMembership) {
+  constexpr std::array<PrefixRange, 2> kGood = {{{100000, 100000}, {350000, 359999}}};
+  static_assert(ranges_of_width(kGood, 6));
+  static_assert(!ranges_of_width(std::array<PrefixRange, 1>{{{99999, 100000}}}, 6));
+  static_assert(!ranges_of_width(std::array<PrefixRange, 1>{{{350000, 349999}}}, 6));
+  static_assert(!ranges_of_width(std::array<PrefixRange, 1>{{{999999, 1000000}}}, 6));
+  EXPECT_TRUE(in_prefix_ranges(kGood, 100000));
+  EXPECT_TRUE(in_prefix_ranges(kGood, 359999));
+  EXPECT_FALSE(in_prefix_ranges(kGood, 100001));
+  EXPECT_FALSE(in_prefix_ranges(kGood, 360000));
+}
+
+TEST(CollectPlacedChars, KeepsTheFirstMaxWithTheirPlacesAndCountsThemAll) {
+  const auto text = reinterpret_cast<const unsigned char*>("12 3-45 6");
+  unsigned char kept[4] = {};
+  std::int32_t place[4] = {};
+  EXPECT_EQ(collect_placed_chars(text, 9, CharSet{" -"}, kept, place, 4), 6);
+  EXPECT_EQ(std::string(kept, kept + 4), "1234");
+  EXPECT_EQ((std::array{place[0], place[1], place[2], place[3]}), (std::array{0, 1, 3, 5}));
+  EXPECT_EQ(collect_placed_chars(text, 0, CharSet{" -"}, kept, place, 4), 0);
+}
+
+TEST(DigitsOnlyVerdict, LengthFirstThenTheFirstNonDigit) {
+  const auto text = reinterpret_cast<const unsigned char*>("1234a6x8");
+  EXPECT_TRUE(digits_only_verdict(text, 4, 4, "4 digits").accepted());
+  EXPECT_EQ(digits_only_verdict(text, 5, 4, "4 digits").fault, Fault::kLength);
+  EXPECT_EQ(digits_only_verdict(nullptr, 4, 4, "4 digits").fault, Fault::kLength);
+  const Verdict v = digits_only_verdict(text, 8, 3, 8, "3 to 8 digits");
+  EXPECT_EQ(v.fault, Fault::kFormat);
+  EXPECT_EQ(v.position, 4);
+  EXPECT_EQ(digits_only_verdict(text, 2, 3, 8, "3 to 8 digits").count, 2);
 }
 
 }  // namespace
