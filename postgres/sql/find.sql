@@ -49,12 +49,19 @@ SELECT length(d) FROM large;
 SELECT count(*), count(*) FILTER (WHERE code = 102 AND "offset" % 104 = 7) AS ibans,
        count(*) FILTER (WHERE code = 108 AND "offset" % 104 = 40) AS dnis
 FROM large, dlp_find(d, '{102,108}');
--- statement_timeout is honoured inside one long call (the matcher of every
--- code is compiled first, so that the time goes to the document).
-SELECT count(*) FROM dlp_find('');
-SET statement_timeout = '200ms';
-SELECT count(*) FROM large, dlp_find(d);
+-- statement_timeout is honoured inside one long call, not only once its rows
+-- are read: 20 MB of rejected candidates yield no rows, and a timeout of a
+-- tenth of the time the whole search takes ends the call well before.
+CREATE TEMP TABLE rejected AS
+SELECT repeat('GB83 WEST 1234 5698 7654 32, 12345678-A; ', 500000) AS d;
+SELECT extract(epoch FROM clock_timestamp()) AS started \gset
+SELECT count(*) FROM rejected, dlp_find(d, '{102,108}');
+SELECT extract(epoch FROM clock_timestamp()) - :started AS whole \gset
+SELECT set_config('statement_timeout', ceil(:whole * 100)::text, false) IS NOT NULL AS timeout_set;
+SELECT extract(epoch FROM clock_timestamp()) AS started \gset
+SELECT count(*) FROM rejected, dlp_find(d, '{102,108}');
 RESET statement_timeout;
+SELECT extract(epoch FROM clock_timestamp()) - :started < :whole / 2 AS cancelled_inside;
 
 -- Parallel workers find what the leader alone finds.
 CREATE TABLE documents AS
