@@ -34,7 +34,7 @@ struct CachedMatcher {
   std::string key;   // the codes, in order
   bool has_names;    // code 123 among them
   bool names_empty;  // compiled without first names: retried on next use
-  std::unique_ptr<dlpv::scan::Matcher> matcher;
+  std::unique_ptr<dlpv::scan::Matcher> matcher;  // null when it finds nothing
 };
 constexpr std::size_t kCachedMatchers = 16;
 std::vector<CachedMatcher>& cached_matchers() {
@@ -143,8 +143,8 @@ int dlpv_pg_set_names_dir(const char* dir) {
 
 int dlpv_pg_findable(uint32_t code) { return dlpv::has_validator(code) ? 1 : 0; }
 
-DlpvPgMatcher* dlpv_pg_matcher(const uint32_t* codes, size_t count, char* error,
-                               size_t error_size) {
+int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, char* error,
+                    size_t error_size) {
   try {
     dlpv::scan::CodeSet set;
     for (std::size_t i = 0; i < count; ++i) set.add(codes[i]);
@@ -158,33 +158,42 @@ DlpvPgMatcher* dlpv_pg_matcher(const uint32_t* codes, size_t count, char* error,
       // validator of code 123 does.
       if (!hit->names_empty || dlpv::scan::loaded_first_names().empty()) {
         std::rotate(hit, hit + 1, cache.end());
-        return reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+        *out = reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+        return 1;
       }
       cache.erase(hit);
     }
     const bool has_names = set.contains(DLPV_PG_NAMES_CODE);
     const dlpv::scan::FirstNames names =
         has_names ? dlpv::scan::loaded_first_names() : dlpv::scan::FirstNames{};
-    std::string message;
-    auto matcher = compile_blocking_signals(set, names, message);
-    if (matcher == nullptr) {
-      copy_message(message, error, error_size);
-      return nullptr;
+    // Without first names code 123 finds nothing, as its validator then
+    // rejects every candidate; the other codes are searched as ever.
+    if (has_names && names.empty()) {
+      dlpv::scan::CodeSet others;
+      for (std::uint32_t code : set.codes())
+        if (code != DLPV_PG_NAMES_CODE) others.add(code);
+      set = others;
+    }
+    std::unique_ptr<dlpv::scan::Matcher> matcher;
+    if (!set.empty()) {
+      std::string message;
+      matcher = compile_blocking_signals(set, names, message);
+      if (matcher == nullptr) {
+        copy_message(message, error, error_size);
+        return 0;
+      }
     }
     if (cache.size() >= kCachedMatchers) cache.erase(cache.begin());
     cache.push_back({key, has_names, has_names && names.empty(), std::move(matcher)});
-    return reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+    *out = reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+    return 1;
   } catch (const std::exception& e) {
     copy_message(e.what(), error, error_size);
-    return nullptr;
+    return 0;
   } catch (...) {
     copy_message("the matcher could not be built", error, error_size);
-    return nullptr;
+    return 0;
   }
-}
-
-size_t dlpv_pg_overlap(const DlpvPgMatcher* matcher) {
-  return reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->overlap();
 }
 
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,

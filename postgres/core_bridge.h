@@ -68,15 +68,14 @@ typedef struct DlpvPgFinding {
 int dlpv_pg_findable(uint32_t code);
 
 /*
- * The matcher of the `count` codes (findable ones, duplicates allowed),
- * compiled on first use and kept for the process; code 123 uses the first
- * names of the directory the core points at. Returns NULL with a message in
- * `error` when it cannot be built.
+ * Sets `out` to the matcher of the `count` codes (findable ones, duplicates
+ * allowed), compiled on first use and kept for the process; code 123 uses
+ * the first names of the directory the core points at. `out` is NULL when
+ * the codes can find nothing (code 123 alone, without first names). Returns
+ * 0 with a message in `error` when the matcher cannot be built.
  */
-DlpvPgMatcher* dlpv_pg_matcher(const uint32_t* codes, size_t count, char* error, size_t error_size);
-
-/* Context a piece needs on each side, in bytes. */
-size_t dlpv_pg_overlap(const DlpvPgMatcher* matcher);
+int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, char* error,
+                    size_t error_size);
 
 /*
  * The findings of the candidates that start in [from, to) of the document,

@@ -217,7 +217,12 @@ static uint32* codes_of(ArrayType* array, int* count) {
     if (nulls[i])
       ereport(ERROR, (errcode(ERRCODE_NULL_VALUE_NOT_ALLOWED),
                       errmsg("the codes to find may not hold NULL")));
-    codes[i] = code_of(DatumGetInt32(elements[i]));
+    /* No code above 2147483647 selects a validator, so there is no bigint form. */
+    if (DatumGetInt32(elements[i]) < 0)
+      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                      errmsg("entity type code %d is out of range", DatumGetInt32(elements[i])),
+                      errdetail("Entity type codes run from 0 to 4294967295.")));
+    codes[i] = (uint32)DatumGetInt32(elements[i]);
     if (!dlpv_pg_findable(codes[i]))
       ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                       errmsg("code %u selects no validator: documents cannot be searched for it",
@@ -259,9 +264,9 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
   if (count == 0) return (Datum)0;
   for (int i = 0; i < count; ++i) names = names || codes[i] == DLPV_PG_NAMES_CODE;
   if (names) apply_names_dir();
-  matcher = dlpv_pg_matcher(codes, (size_t)count, error, sizeof error);
-  if (matcher == NULL)
+  if (!dlpv_pg_matcher(codes, (size_t)count, &matcher, error, sizeof error))
     ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("dlpvalidate: %s", error)));
+  if (matcher == NULL) return (Datum)0;
 
   /* Reading a long value out of TOAST can take a while. */
   CHECK_FOR_INTERRUPTS();

@@ -37,6 +37,10 @@ SELECT * FROM dlp_find('12345678Z', '{{108},{102}}');
 -- Code 123 finds the names of the list that dlpvalidate.names_dir names.
 SET dlpvalidate.names_dir = :'names_dir';
 SELECT * FROM dlp_find('Dear Ottilie Farnsworth, and José García.', '{123}');
+-- A directory without the file finds no names; the other codes are searched.
+SET dlpvalidate.names_dir = :'abs_srcdir';
+SELECT count(*) FROM dlp_find('Dear Ottilie Farnsworth, and José García.', '{123}');
+SELECT * FROM dlp_find('Dear Ottilie Farnsworth: GB82 WEST 1234 5698 7654 32.', '{102,123}');
 RESET dlpvalidate.names_dir;
 SELECT * FROM dlp_find('Dear Ottilie Farnsworth, and José García.', '{123}');
 
