@@ -149,10 +149,13 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
     dlpv::scan::CodeSet set;
     for (std::size_t i = 0; i < count; ++i) set.add(codes[i]);
     std::string key;
-    for (std::uint32_t code : set.codes()) key += std::to_string(code) + ",";
+    for (std::uint32_t code : set.codes())
+      key.append(reinterpret_cast<const char*>(&code), sizeof code);
     auto& cache = cached_matchers();
-    auto hit = std::find_if(cache.begin(), cache.end(),
-                            [&](const CachedMatcher& m) { return m.key == key; });
+    // The most recently used, the likeliest, is looked at first.
+    auto found_at = std::find_if(cache.rbegin(), cache.rend(),
+                                 [&](const CachedMatcher& m) { return m.key == key; });
+    auto hit = found_at == cache.rend() ? cache.end() : std::next(found_at).base();
     if (hit != cache.end()) {
       // A directory without the name file is looked at again, as the
       // validator of code 123 does.

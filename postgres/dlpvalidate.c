@@ -18,6 +18,7 @@
 #include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/guc.h"
+#include "utils/memutils.h"
 
 #include "core_bridge.h"
 
@@ -232,18 +233,25 @@ static uint32* codes_of(ArrayType* array, int* count) {
   return codes;
 }
 
-/* Every code that selects a validator. */
-static uint32* all_codes(int* count) {
+/* Every code that selects a validator, listed once per process. */
+static const uint32* all_codes(int* count) {
+  static uint32* codes = NULL;
+  static int listed = 0;
   uint32 code;
   const char* name;
   const char* description;
-  size_t n = 0;
-  uint32* codes;
 
-  while (dlpv_pg_code_at(n, &code, &name, &description)) ++n;
-  codes = palloc(sizeof(uint32) * (n + 1));
-  for (size_t i = 0; i < n; ++i) dlpv_pg_code_at(i, &codes[i], &name, &description);
-  *count = (int)n;
+  if (codes == NULL) {
+    size_t n = 0;
+    uint32* list;
+
+    while (dlpv_pg_code_at(n, &code, &name, &description)) ++n;
+    list = MemoryContextAlloc(TopMemoryContext, sizeof(uint32) * (n + 1));
+    for (size_t i = 0; i < n; ++i) dlpv_pg_code_at(i, &list[i], &name, &description);
+    listed = (int)n;
+    codes = list;
+  }
+  *count = listed;
   return codes;
 }
 
@@ -252,7 +260,7 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
   struct varlena* value;
   const unsigned char* document;
   size_t size;
-  uint32* codes;
+  const uint32* codes;
   int count;
   bool names = false;
   DlpvPgMatcher* matcher;
