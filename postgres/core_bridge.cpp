@@ -4,21 +4,81 @@
 // frame.
 #include "core_bridge.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/dispatch.h"
 #include "interface/explain.h"
 #include "interface/platform.h"
 #include "interface/state.h"
+#include "scan/scanner.h"
 
 namespace {
 
 constexpr std::string_view kNameFile = "spanish-name.txt";
 
 void drop_line(const char*) {}
+
+// The matchers compiled in this process, most recently used last. A server
+// process runs one statement at a time, so no lock is needed; the count is
+// bounded since each holds compiled databases.
+struct CachedMatcher {
+  std::string key;   // the codes, in order
+  bool has_names;    // code 123 among them
+  bool names_empty;  // compiled without first names: retried on next use
+  std::unique_ptr<dlpv::scan::Matcher> matcher;  // null when it finds nothing
+};
+constexpr std::size_t kCachedMatchers = 16;
+std::vector<CachedMatcher>& cached_matchers() {
+  static std::vector<CachedMatcher> cache;
+  return cache;
+}
+
+std::vector<dlpv::scan::Finding>& found() {
+  static std::vector<dlpv::scan::Finding> findings;
+  return findings;
+}
+std::vector<DlpvPgFinding>& handed_out() {
+  static std::vector<DlpvPgFinding> findings;
+  return findings;
+}
+
+// The engine compiles on threads of its own. A server process's signal
+// handlers must run on its one thread, so the compilers start with every
+// signal blocked (they inherit the mask), and what arrived meanwhile is
+// delivered once the mask is restored.
+std::unique_ptr<dlpv::scan::Matcher> compile_blocking_signals(const dlpv::scan::CodeSet& codes,
+                                                              const dlpv::scan::FirstNames& names,
+                                                              std::string& error) {
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::unique_ptr<dlpv::scan::Matcher> matcher;
+  try {
+    matcher = dlpv::scan::Matcher::compile(codes, names, error);
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return matcher;
+}
+
+void copy_message(const std::string& message, char* error, std::size_t error_size) {
+  if (error_size == 0) return;
+  const std::size_t kept = std::min(message.size(), error_size - 1);
+  std::memcpy(error, message.data(), kept);
+  error[kept] = '\0';
+}
 
 }  // namespace
 
@@ -75,7 +135,89 @@ int dlpv_pg_set_names_dir(const char* dir) {
   // The lists are read once per process; clearing the flag makes the next
   // candidate of code 123 read the file of the new directory.
   dlpv::library_state().name_lists_loaded = false;
+  // Matchers of code 123 hold the first names of the old list.
+  auto& cache = cached_matchers();
+  std::erase_if(cache, [](const CachedMatcher& m) { return m.has_names; });
   return 1;
+}
+
+int dlpv_pg_findable(uint32_t code) { return dlpv::has_validator(code) ? 1 : 0; }
+
+int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, char* error,
+                    size_t error_size) {
+  try {
+    dlpv::scan::CodeSet set;
+    for (std::size_t i = 0; i < count; ++i) set.add(codes[i]);
+    std::string key;
+    for (std::uint32_t code : set.codes())
+      key.append(reinterpret_cast<const char*>(&code), sizeof code);
+    auto& cache = cached_matchers();
+    // The most recently used, the likeliest, is looked at first.
+    auto found_at = std::find_if(cache.rbegin(), cache.rend(),
+                                 [&](const CachedMatcher& m) { return m.key == key; });
+    auto hit = found_at == cache.rend() ? cache.end() : std::next(found_at).base();
+    if (hit != cache.end()) {
+      // A directory without the name file is looked at again, as the
+      // validator of code 123 does.
+      if (!hit->names_empty || dlpv::scan::loaded_first_names().empty()) {
+        std::rotate(hit, hit + 1, cache.end());
+        *out = reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+        return 1;
+      }
+      cache.erase(hit);
+    }
+    const bool has_names = set.contains(DLPV_PG_NAMES_CODE);
+    const dlpv::scan::FirstNames names =
+        has_names ? dlpv::scan::loaded_first_names() : dlpv::scan::FirstNames{};
+    // Without first names code 123 finds nothing, as its validator then
+    // rejects every candidate; the other codes are searched as ever.
+    if (has_names && names.empty()) {
+      dlpv::scan::CodeSet others;
+      for (std::uint32_t code : set.codes())
+        if (code != DLPV_PG_NAMES_CODE) others.add(code);
+      set = others;
+    }
+    std::unique_ptr<dlpv::scan::Matcher> matcher;
+    if (!set.empty()) {
+      std::string message;
+      matcher = compile_blocking_signals(set, names, message);
+      if (matcher == nullptr) {
+        copy_message(message, error, error_size);
+        return 0;
+      }
+    }
+    if (cache.size() >= kCachedMatchers) cache.erase(cache.begin());
+    cache.push_back({key, has_names, has_names && names.empty(), std::move(matcher)});
+    *out = reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
+    return 1;
+  } catch (const std::exception& e) {
+    copy_message(e.what(), error, error_size);
+    return 0;
+  } catch (...) {
+    copy_message("the matcher could not be built", error, error_size);
+    return 0;
+  }
+}
+
+int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
+                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count) {
+  try {
+    auto& raw = found();
+    auto& out = handed_out();
+    raw.clear();
+    out.clear();
+    reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->find(
+        {document, size, from, to, true, true, 0}, raw);
+    out.reserve(raw.size());
+    for (const dlpv::scan::Finding& f : raw) out.push_back({f.code, f.offset, f.length});
+    *findings = out.data();
+    *count = out.size();
+    return 1;
+  } catch (...) {
+    // A window left unfinished may leave the scratch space in use.
+    dlpv::scan::discard_thread_scratch();
+    return 0;
+  }
 }
 
 }  // extern "C"

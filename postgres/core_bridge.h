@@ -55,6 +55,37 @@ size_t dlpv_pg_names_dir_max(void);
  * Returns 0, changing nothing, when the path is too long. */
 int dlpv_pg_set_names_dir(const char* dir);
 
+/* A compiled set of codes to find in documents, kept by the bridge. */
+typedef struct DlpvPgMatcher DlpvPgMatcher;
+
+typedef struct DlpvPgFinding {
+  uint32_t code;
+  uint64_t offset; /* bytes from the start of the document, from 0 */
+  uint32_t length; /* bytes */
+} DlpvPgFinding;
+
+/* Whether documents can be searched for the code: it selects a validator. */
+int dlpv_pg_findable(uint32_t code);
+
+/*
+ * Sets `out` to the matcher of the `count` codes (findable ones, duplicates
+ * allowed), compiled on first use and kept for the process; code 123 uses
+ * the first names of the directory the core points at. `out` is NULL when
+ * the codes can find nothing (code 123 alone, without first names). Returns
+ * 0 with a message in `error` when the matcher cannot be built.
+ */
+int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, char* error,
+                    size_t error_size);
+
+/*
+ * The findings of the candidates that start in [from, to) of the document,
+ * ordered by offset, then code, judged with the bytes around that range as
+ * context. They stay valid until the next call. Returns 0 when memory ran
+ * out, 1 otherwise.
+ */
+int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
+                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -40,3 +40,20 @@ CREATE FUNCTION dlp_explain(code bigint, candidate bytea, OUT accepted boolean, 
 CREATE FUNCTION dlp_codes(OUT code integer, OUT name text, OUT description text)
   RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_codes' LANGUAGE C STRICT IMMUTABLE PARALLEL SAFE;
+
+-- The candidates of the codes that their validators accept in a document:
+-- code, offset (in bytes from the start of the document, from 0) and length
+-- (in bytes), ordered by offset, then code. Without codes, every code that
+-- selects a validator; an empty array finds nothing.
+CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer)
+  RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document text, codes integer[], OUT code integer, OUT "offset" bigint,
+                         OUT length integer) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer)
+  RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, codes integer[], OUT code integer, OUT "offset" bigint,
+                         OUT length integer) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;

@@ -11,11 +11,14 @@
 
 #include <string.h>
 
+#include "catalog/pg_type.h"
 #include "fmgr.h"
 #include "funcapi.h"
 #include "miscadmin.h"
+#include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/guc.h"
+#include "utils/memutils.h"
 
 #include "core_bridge.h"
 
@@ -26,6 +29,7 @@ PG_FUNCTION_INFO_V1(dlp_valid_int8);
 PG_FUNCTION_INFO_V1(dlp_explain_int4);
 PG_FUNCTION_INFO_V1(dlp_explain_int8);
 PG_FUNCTION_INFO_V1(dlp_codes);
+PG_FUNCTION_INFO_V1(dlp_find);
 
 void _PG_init(void);
 
@@ -188,6 +192,113 @@ Datum dlp_codes(PG_FUNCTION_ARGS) {
     values[1] = CStringGetTextDatum(name);
     values[2] = CStringGetTextDatum(description);
     tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
+  }
+  return (Datum)0;
+}
+
+/*
+ * A document is searched in pieces of this size, each with the bytes around
+ * it as context, so that an interrupt is honoured between pieces and the
+ * findings go into the tuplestore (which spills to disk) as they come.
+ */
+#define FIND_PIECE ((size_t)1 << 20)
+
+/* The codes of the array: each one must select a validator. */
+static uint32* codes_of(ArrayType* array, int* count) {
+  Datum* elements;
+  bool* nulls;
+  uint32* codes;
+
+  if (ARR_NDIM(array) > 1)
+    ereport(ERROR, (errcode(ERRCODE_ARRAY_SUBSCRIPT_ERROR),
+                    errmsg("the codes must be a one-dimensional array")));
+  deconstruct_array(array, INT4OID, sizeof(int32), true, TYPALIGN_INT, &elements, &nulls, count);
+  codes = palloc(sizeof(uint32) * (*count + 1));
+  for (int i = 0; i < *count; ++i) {
+    if (nulls[i])
+      ereport(ERROR, (errcode(ERRCODE_NULL_VALUE_NOT_ALLOWED),
+                      errmsg("the codes to find may not hold NULL")));
+    /* No code above 2147483647 selects a validator, so there is no bigint form. */
+    if (DatumGetInt32(elements[i]) < 0)
+      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                      errmsg("entity type code %d is out of range", DatumGetInt32(elements[i])),
+                      errdetail("Entity type codes run from 0 to 4294967295.")));
+    codes[i] = (uint32)DatumGetInt32(elements[i]);
+    if (!dlpv_pg_findable(codes[i]))
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("code %u selects no validator: documents cannot be searched for it",
+                             codes[i]),
+                      errhint("dlp_codes() lists the codes that can be found.")));
+  }
+  return codes;
+}
+
+/* Every code that selects a validator, listed once per process. */
+static const uint32* all_codes(int* count) {
+  static uint32* codes = NULL;
+  static int listed = 0;
+  uint32 code;
+  const char* name;
+  const char* description;
+
+  if (codes == NULL) {
+    size_t n = 0;
+    uint32* list;
+
+    while (dlpv_pg_code_at(n, &code, &name, &description)) ++n;
+    list = MemoryContextAlloc(TopMemoryContext, sizeof(uint32) * (n + 1));
+    for (size_t i = 0; i < n; ++i) dlpv_pg_code_at(i, &list[i], &name, &description);
+    listed = (int)n;
+    codes = list;
+  }
+  *count = listed;
+  return codes;
+}
+
+Datum dlp_find(PG_FUNCTION_ARGS) {
+  ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
+  struct varlena* value;
+  const unsigned char* document;
+  size_t size;
+  const uint32* codes;
+  int count;
+  bool names = false;
+  DlpvPgMatcher* matcher;
+  char error[256];
+
+  InitMaterializedSRF(fcinfo, 0);
+  codes = PG_NARGS() > 1 ? codes_of(PG_GETARG_ARRAYTYPE_P(1), &count) : all_codes(&count);
+  /* An empty list of codes finds nothing. */
+  if (count == 0) return (Datum)0;
+  for (int i = 0; i < count; ++i) names = names || codes[i] == DLPV_PG_NAMES_CODE;
+  if (names) apply_names_dir();
+  if (!dlpv_pg_matcher(codes, (size_t)count, &matcher, error, sizeof error))
+    ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("dlpvalidate: %s", error)));
+  if (matcher == NULL) return (Datum)0;
+
+  /* Reading a long value out of TOAST can take a while. */
+  CHECK_FOR_INTERRUPTS();
+  value = PG_GETARG_VARLENA_PP(0);
+  document = (const unsigned char*)VARDATA_ANY(value);
+  size = VARSIZE_ANY_EXHDR(value);
+  for (size_t from = 0; from < size; from += FIND_PIECE) {
+    size_t to = size - from > FIND_PIECE ? from + FIND_PIECE : size;
+    const DlpvPgFinding* findings;
+    size_t found;
+
+    CHECK_FOR_INTERRUPTS();
+    if (!dlpv_pg_find(matcher, document, size, from, to, &findings, &found))
+      ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
+                      errdetail("dlp_find could not search the document.")));
+    for (size_t i = 0; i < found; ++i) {
+      Datum values[3];
+      bool nulls[3] = {false, false, false};
+
+      values[0] = Int32GetDatum((int32)findings[i].code);
+      values[1] = Int64GetDatum((int64)findings[i].offset);
+      values[2] = Int32GetDatum((int32)findings[i].length);
+      tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
+    }
   }
   return (Datum)0;
 }
