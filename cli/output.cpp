@@ -13,14 +13,21 @@ std::string Output::place(unsigned long line) const {
 }
 
 void Output::write(const Job& job) {
-  for (const auto& [line, message] : job.errors) {
-    say(place(lines_ + line) + message);
-    ++bad_lines_;
-  }
-  if (job.unvalidated_line != 0)
+  // The job's warning stands among its errors where its line falls, so that
+  // the messages come in line order however the input was cut into jobs.
+  bool warning_due = job.unvalidated_line != 0;
+  const auto warn = [&] {
     warn_once(Warning::kNoValidator, place(lines_ + job.unvalidated_line) + "warning: code " +
                                          std::to_string(job.unvalidated_code) +
                                          " selects no validator: every candidate is accepted");
+    warning_due = false;
+  };
+  for (const auto& [line, message] : job.errors) {
+    if (warning_due && job.unvalidated_line < line) warn();
+    say(place(lines_ + line) + message);
+    ++bad_lines_;
+  }
+  if (warning_due) warn();
   write_out(job.out.data(), job.out.size());
   tally_.add(job.tally);
   lines_ += job.lines;

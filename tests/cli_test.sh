@@ -86,6 +86,13 @@ batch_both "sample many times over" "$tmp/many.tsv"
 check "sample many times over exits 0" 0 "$rc"
 cmp -s "$tmp/many.expected" "$tmp/out" || check "sample many times over: answers" same differ
 
+# Messages come in line order, a warning among the errors, however the
+# input is cut into jobs.
+check "a warning among errors, in line order" \
+  "$(printf '%s\n' "dlpvalidate: standard input:1: warning: code 999 selects no validator: every candidate is accepted" \
+    "dlpvalidate: standard input:2: no tab between the entity type code and the candidate")" \
+  "$(printf '999\tx\nbad line\n105\t20200229\n' | "$tool" --batch 2>&1 >/dev/null)"
+
 # Any bytes at all: the tool's own program, mapped and through a pipe.
 batch_both "a program as input" "$tool"
 check "a program as input exits 1" 1 "$rc"
