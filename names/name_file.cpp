@@ -90,6 +90,18 @@ class TextReader {
     return c;
   }
 
+  // Takes `literal`, which holds no CR or LF, when the next bytes are it;
+  // otherwise what is taken does not matter.
+  bool take(std::string_view literal) {
+    if (literal.empty()) return true;
+    if (raw_peek(literal.size() - 1) == EOF ||
+        std::memcmp(bytes_ + pos_, literal.data(), literal.size()) != 0)
+      return false;
+    pos_ += literal.size();
+    consumed_ += literal.size();
+    return true;
+  }
+
   // Takes up to `max` characters into `out` as that many get() calls would,
   // stopping after a line feed; a line is copied whole rather than character
   // by character. Returns how many were stored, and in `last_break` the
@@ -190,8 +202,7 @@ bool is_format_space(int c) {
 // int is above the limit rather than wrapped, so it is returned as one more
 // than the limit.
 std::int64_t read_header(TextReader& in, std::string_view literal) {
-  for (char expected : literal)
-    if (in.get() != static_cast<unsigned char>(expected)) return 0;
+  if (!in.take(literal)) return 0;
   while (is_format_space(in.peek())) in.get();
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') negative = in.get() == '-';

@@ -57,19 +57,25 @@ struct SortEntry {
 
 constexpr std::size_t kKeyBytes = 16;
 
-// The lanes before a word's first NUL, ASCII capitals made small, the lanes
-// from the NUL on zero; `ended` tells whether the word held a NUL.
-std::uint64_t small_lanes_to_nul(std::uint64_t word, bool& ended) {
-  if (const std::uint64_t nul = bytes_below(word, 1)) {
-    ended = true;
-    word &= ((nul & (~nul + 1)) >> 7) - 1;
-  }
-  // A lane of 'A' to 'Z' gets 0x20; the sums stay inside their lanes.
+// Every lane of 'A' to 'Z' made small; the sums stay inside their lanes.
+constexpr std::uint64_t small_lanes(std::uint64_t word) {
   const std::uint64_t low_seven = word & (0x7F * kEveryByte);
   const std::uint64_t from_a = low_seven + (0x80 - 'A') * kEveryByte;
   const std::uint64_t past_z = low_seven + (0x7F - 'Z') * kEveryByte;
   const std::uint64_t capital = from_a & ~past_z & ~word & kHighBitOfEachByte;
   return word | capital >> 2;
+}
+static_assert(small_lanes(0x5B5A41407A615A41) == 0x5B7A61407A617A61);
+static_assert(small_lanes(0xDAC1C3E2FF807F00) == 0xDAC1C3E2FF807F00);
+
+// The lanes before a word's first NUL made small, the lanes from the NUL on
+// zero; `ended` tells whether the word held a NUL.
+std::uint64_t small_lanes_to_nul(std::uint64_t word, bool& ended) {
+  if (const std::uint64_t nul = bytes_below(word, 1)) {
+    ended = true;
+    word &= ((nul & (~nul + 1)) >> 7) - 1;
+  }
+  return small_lanes(word);
 }
 
 SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
@@ -298,8 +304,10 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
     const auto* text = reinterpret_cast<const unsigned char*>(list[i].text);
     key.length = std::strlen(list[i].text);
     if (key.length == 0) continue;
-    for (std::size_t j = 0; j < key.length; ++j) key.bytes()[j] = to_lower(text[j]);
+    std::memcpy(key.bytes(), text, key.length);
     pad_key(key);
+    for (std::size_t w = 0, words = key_words(key); w < words; ++w)
+      key.words[w] = small_lanes(key.words[w]);
     const std::uint64_t hash = key_hash(key);
     const std::uint32_t tag = key_tag(key, hash);
     std::size_t s = static_cast<std::size_t>(hash) & index.mask;
