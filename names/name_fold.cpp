@@ -21,7 +21,12 @@ namespace {
 
 constexpr unsigned char kUtf8Lead = 0xC3;
 // The bytes where the fold of a name can begin to change it.
-constexpr const char* kFoldStarts = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC3";
+constexpr std::array<bool, 256> kFoldStart = [] {
+  std::array<bool, 256> t{};
+  for (std::size_t b = 'A'; b <= 'Z'; ++b) t[b] = true;
+  t[kUtf8Lead] = true;
+  return t;
+}();
 
 // The base letter of each second byte after 0xC3, or 0 where there is none.
 constexpr std::array<unsigned char, 256> kBaseLetter = [] {
@@ -122,7 +127,9 @@ std::size_t fold_name(unsigned char* name) {
   std::size_t length = n;
   // Until the first capital or 0xC3 no position changes anything, and the
   // string is as it began.
-  for (std::size_t i = std::strcspn(reinterpret_cast<const char*>(name), kFoldStarts); i < n; ++i) {
+  std::size_t i = 0;
+  while (i < n && !kFoldStart[name[i]]) ++i;
+  for (; i < n; ++i) {
     if (is_upper(name[i])) {
       name[i] = to_lower(name[i]);
       continue;
