@@ -70,19 +70,18 @@ void judge(std::string_view candidate) {
     fail("the candidate was changed beyond its CR and LF bytes");
 }
 
-// The line after the first line that starts with `header`, or nothing.
+// The line after the first line that starts with `header`, or nothing. The
+// first line that starts with it holds its first match at a line start.
 std::string_view line_after(std::string_view file, std::string_view header) {
-  std::size_t at = 0;
-  while (at < file.size()) {
-    std::size_t end = file.find('\n', at);
-    if (end == std::string_view::npos) end = file.size();
-    if (file.substr(at, header.size()) == header && end < file.size()) {
-      const std::size_t next = end + 1;
-      std::size_t next_end = file.find('\n', next);
-      if (next_end == std::string_view::npos) next_end = file.size();
-      return file.substr(next, std::min<std::size_t>(next_end - next, 300));
-    }
-    at = end + 1;
+  for (std::size_t at = file.find(header); at != std::string_view::npos;
+       at = file.find(header, at + 1)) {
+    if (at != 0 && file[at - 1] != '\n') continue;
+    const std::size_t end = file.find('\n', at);
+    if (end == std::string_view::npos) return {};
+    const std::size_t next = end + 1;
+    std::size_t next_end = file.find('\n', next);
+    if (next_end == std::string_view::npos) next_end = file.size();
+    return file.substr(next, std::min<std::size_t>(next_end - next, 300));
   }
   return {};
 }

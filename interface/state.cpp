@@ -1,6 +1,8 @@
 #include "interface/state.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace dlpv {
 
@@ -11,9 +13,28 @@ LibraryState state{};
 LibraryState& library_state() { return state; }
 
 void release_name_index(NameIndex& index) {
+  if (index.slots != nullptr) {
+    // A small table clears the openings its keys set rather than all 8 KB
+    // of them: the name-file fuzzer loads and releases a list per input.
+    const std::size_t slot_count = index.mask + 1;
+    if (slot_count * sizeof(NameIndex::Slot) >= sizeof index.openings) {
+      std::memset(index.openings, 0, sizeof index.openings);
+    } else {
+      for (std::size_t s = 0; s < slot_count; ++s) {
+        const NameIndex::Slot& slot = index.slots[s];
+        if ((slot.tag & 0xFF) < 2) continue;  // empty, or a key of one byte
+        unsigned char opening[2];
+        std::memcpy(opening, index.keys + slot.offset, 2);
+        const unsigned bit = opening[0] * 256u + opening[1];
+        index.openings[bit / 64] &= ~(std::uint64_t{1} << (bit % 64));
+      }
+    }
+  }
   std::free(index.slots);
   std::free(index.keys);
-  index = NameIndex{};
+  index.slots = nullptr;
+  index.keys = nullptr;
+  index.mask = 0;
 }
 
 char* set_cfg_path(const char* dir_path) {

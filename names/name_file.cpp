@@ -43,6 +43,9 @@ class ByteSource {
     return got;
   }
 
+  // The bytes themselves when they are held in memory, or null.
+  const unsigned char* memory() const { return file_ == nullptr ? data_ : nullptr; }
+
   // The size of the whole file, or -1 when it says nothing (a file that is
   // not regular).
   std::int64_t size() const {
@@ -60,10 +63,17 @@ class ByteSource {
 };
 
 // The file read as text: a CR LF pair reads as one line feed, on every
-// platform alike, since the file is opened in binary mode.
+// platform alike, since the file is opened in binary mode. Bytes held in
+// memory are read where they lie; a file's pass through a buffer.
 class TextReader {
  public:
-  explicit TextReader(ByteSource& source) : source_(source) {}
+  explicit TextReader(ByteSource& source) : source_(source), bytes_(buffer_) {
+    if (const unsigned char* data = source.memory()) {
+      bytes_ = data;
+      end_ = static_cast<std::size_t>(source.size());
+      at_end_ = true;
+    }
+  }
 
   int peek() {
     const int c = raw_peek(0);
@@ -80,15 +90,83 @@ class TextReader {
     return c;
   }
 
+  // Takes `literal`, which holds no CR or LF, when the next bytes are it;
+  // otherwise what is taken does not matter.
+  bool take(std::string_view literal) {
+    if (literal.empty()) return true;
+    if (raw_peek(literal.size() - 1) == EOF ||
+        std::memcmp(bytes_ + pos_, literal.data(), literal.size()) != 0)
+      return false;
+    pos_ += literal.size();
+    consumed_ += literal.size();
+    return true;
+  }
+
+  // Takes up to `max` characters into `out` as that many get() calls would,
+  // stopping after a line feed; a line is copied whole rather than character
+  // by character. Returns how many were stored, and in `last_break` the
+  // place of the last CR or LF stored, or `max` when there is none.
+  std::size_t get_line(unsigned char* out, std::size_t max, std::size_t& last_break) {
+    std::size_t n = 0;
+    last_break = max;
+    while (n < max) {
+      if (pos_ == end_ && !fill()) break;
+      const unsigned char* from = bytes_ + pos_;
+      const std::size_t span = std::min(max - n, end_ - pos_);
+      const auto* line_feed = static_cast<const unsigned char*>(std::memchr(from, '\n', span));
+      std::size_t take =
+          line_feed != nullptr ? static_cast<std::size_t>(line_feed - from) + 1 : span;
+      const auto* carriage_return =
+          static_cast<const unsigned char*>(std::memchr(from, '\r', take));
+      if (carriage_return != nullptr) take = static_cast<std::size_t>(carriage_return - from);
+      std::memcpy(out + n, from, take);
+      n += take;
+      pos_ += take;
+      consumed_ += take;
+      if (carriage_return == nullptr) {
+        if (line_feed != nullptr) {
+          last_break = n - 1;
+          break;
+        }
+        continue;
+      }
+      // A CR, alone or before a line feed, which get() tells apart; it lies
+      // before `max`, so there is room for it.
+      const int c = get();
+      last_break = n;
+      out[n++] = static_cast<unsigned char>(c);
+      if (c == '\n') break;
+    }
+    return n;
+  }
+
   // Bytes of the file taken so far.
   std::uint64_t consumed() const { return consumed_; }
+
+  // For bytes held in memory, how many more records they can fill, counted
+  // up to `cap`: each record ends at a line feed, or fills a record, or ends
+  // the file. -1 for a file.
+  std::int64_t records_in_memory(std::int64_t cap) const {
+    if (bytes_ == buffer_) return -1;
+    const std::size_t rest = end_ - pos_;
+    if (rest == 0) return 0;
+    std::int64_t records = static_cast<std::int64_t>(rest / (kNameRecordSize - 1)) + 1;
+    const unsigned char* const end = bytes_ + end_;
+    for (const unsigned char* p = bytes_ + pos_; records < cap; ++records) {
+      p = static_cast<const unsigned char*>(
+          std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (p == nullptr) break;
+      ++p;
+    }
+    return std::min(records, cap);
+  }
 
  private:
   // The byte `ahead` places after the next one, or EOF.
   int raw_peek(std::size_t ahead) {
     while (pos_ + ahead >= end_)
       if (!fill()) return EOF;
-    return buffer_[pos_ + ahead];
+    return bytes_[pos_ + ahead];
   }
 
   // Keeps the unread bytes and reads more behind them.
@@ -106,6 +184,7 @@ class TextReader {
 
   ByteSource& source_;
   unsigned char buffer_[4096];
+  const unsigned char* bytes_;  // buffer_, or the bytes in memory
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::uint64_t consumed_ = 0;
@@ -123,8 +202,7 @@ bool is_format_space(int c) {
 // int is above the limit rather than wrapped, so it is returned as one more
 // than the limit.
 std::int64_t read_header(TextReader& in, std::string_view literal) {
-  for (char expected : literal)
-    if (in.get() != static_cast<unsigned char>(expected)) return 0;
+  if (!in.take(literal)) return 0;
   while (is_format_space(in.peek())) in.get();
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') negative = in.get() == '-';
@@ -143,28 +221,29 @@ std::int64_t read_header(TextReader& in, std::string_view literal) {
 // it holds and folds it. Returns false at the end of the file.
 bool read_record(TextReader& in, NameRecord& record) {
   auto* text = reinterpret_cast<unsigned char*>(record.text);
-  std::size_t length = 0;
-  while (length < kNameRecordSize - 1) {
-    const int c = in.get();
-    if (c == EOF) break;
-    text[length++] = static_cast<unsigned char>(c);
-    if (c == '\n') break;
-  }
+  std::size_t last_break = 0;
+  const std::size_t length = in.get_line(text, kNameRecordSize - 1, last_break);
   if (length == 0) return false;
   text[length] = '\0';
   // A NUL read from the file ends the name; so does the last CR or LF
   // before it.
-  unsigned char* end = nullptr;
-  for (unsigned char* p = text; *p != '\0'; ++p)
-    if (*p == '\r' || *p == '\n') end = p;
-  if (end != nullptr) *end = '\0';
+  if (const void* nul = std::memchr(text, '\0', length)) {
+    const auto* name_end = static_cast<const unsigned char*>(nul);
+    last_break = length;
+    for (const unsigned char* p = text; p != name_end; ++p)
+      if (*p == '\r' || *p == '\n') last_break = static_cast<std::size_t>(p - text);
+  }
+  if (last_break < length) text[last_break] = '\0';
   fold_name(text);
   return true;
 }
 
 // How many more records the rest of the file can fill, each taking at least
-// one byte, or -1 for a file whose size says nothing (a pipe, a device).
+// one byte (or, for bytes in memory, each ending at a line feed or after a
+// full record), or -1 for a file whose size says nothing (a pipe, a device).
 std::int64_t records_left(const ByteSource& source, const TextReader& in) {
+  if (const std::int64_t in_memory = in.records_in_memory(kMaxNames); in_memory >= 0)
+    return in_memory;
   const std::int64_t size = source.size();
   if (size < 0) return -1;
   const auto whole = static_cast<std::uint64_t>(size);

@@ -20,6 +20,13 @@ namespace dlpv {
 namespace {
 
 constexpr unsigned char kUtf8Lead = 0xC3;
+// The bytes where the fold of a name can begin to change it.
+constexpr std::array<bool, 256> kFoldStart = [] {
+  std::array<bool, 256> t{};
+  for (std::size_t b = 'A'; b <= 'Z'; ++b) t[b] = true;
+  t[kUtf8Lead] = true;
+  return t;
+}();
 
 // The base letter of each second byte after 0xC3, or 0 where there is none.
 constexpr std::array<unsigned char, 256> kBaseLetter = [] {
@@ -55,14 +62,35 @@ struct SortEntry {
 
 constexpr std::size_t kKeyBytes = 16;
 
-SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
-  std::uint64_t key[2] = {0, 0};
-  bool ended = false;
-  for (std::size_t i = 0; i < kKeyBytes; ++i) {
-    ended = ended || name[i] == '\0';
-    key[i / 8] = key[i / 8] << 8 | (ended ? 0u : to_lower(name[i]));
+// Every lane of 'A' to 'Z' made small; the sums stay inside their lanes.
+constexpr std::uint64_t small_lanes(std::uint64_t word) {
+  const std::uint64_t low_seven = word & (0x7F * kEveryByte);
+  const std::uint64_t from_a = low_seven + (0x80 - 'A') * kEveryByte;
+  const std::uint64_t past_z = low_seven + (0x7F - 'Z') * kEveryByte;
+  const std::uint64_t capital = from_a & ~past_z & ~word & kHighBitOfEachByte;
+  return word | capital >> 2;
+}
+static_assert(small_lanes(0x5B5A41407A615A41) == 0x5B7A61407A617A61);
+static_assert(small_lanes(0xDAC1C3E2FF807F00) == 0xDAC1C3E2FF807F00);
+
+// The lanes before a word's first NUL made small, the lanes from the NUL on
+// zero; `ended` tells whether the word held a NUL.
+std::uint64_t small_lanes_to_nul(std::uint64_t word, bool& ended) {
+  if (const std::uint64_t nul = bytes_below(word, 1)) {
+    ended = true;
+    word &= ((nul & (~nul + 1)) >> 7) - 1;
   }
-  return {key[0], key[1], index};
+  return small_lanes(word);
+}
+
+SortEntry sort_entry(const unsigned char* name, std::uint32_t index) {
+  // A name's record holds at least kKeyBytes bytes, whatever its length.
+  static_assert(kNameRecordSize >= kKeyBytes && kKeyBytes == 16);
+  bool ended = false;
+  const std::uint64_t first = small_lanes_to_nul(load_word(name), ended);
+  const std::uint64_t second = ended ? 0 : small_lanes_to_nul(load_word(name + 8), ended);
+  // The first byte highest, so that the words compare as the bytes do.
+  return {byte_reversed(first), byte_reversed(second), index};
 }
 
 // Where the key's bytes end, zeros follow to the end of the next word.
@@ -97,7 +125,11 @@ bool same_words(const std::uint64_t* stored, const NameKey& key) {
 std::size_t fold_name(unsigned char* name) {
   const std::size_t n = std::strlen(reinterpret_cast<const char*>(name));
   std::size_t length = n;
-  for (std::size_t i = 0; i < n; ++i) {
+  // Until the first capital or 0xC3 no position changes anything, and the
+  // string is as it began.
+  std::size_t i = 0;
+  while (i < n && !kFoldStart[name[i]]) ++i;
+  for (; i < n; ++i) {
     if (is_upper(name[i])) {
       name[i] = to_lower(name[i]);
       continue;
@@ -131,7 +163,15 @@ void sort_names(NameRecord* list, std::int32_t count) {
   const auto text = [](const NameRecord& r) {
     return reinterpret_cast<const unsigned char*>(r.text);
   };
-  std::unique_ptr<SortEntry[]> order(new (std::nothrow) SortEntry[n]);
+  // A short list sorts its keys on the stack.
+  constexpr std::size_t kKeysOnStack = 256;
+  SortEntry on_stack[kKeysOnStack];
+  std::unique_ptr<SortEntry[]> on_heap;
+  SortEntry* order = on_stack;
+  if (n > kKeysOnStack) {
+    on_heap.reset(new (std::nothrow) SortEntry[n]);
+    order = on_heap.get();
+  }
   if (order == nullptr) {
     // Without room for the keys, move the records themselves.
     std::sort(list, list + n, [&](const NameRecord& a, const NameRecord& b) {
@@ -143,7 +183,7 @@ void sort_names(NameRecord* list, std::int32_t count) {
   // times faster than sorting the 128-byte records.
   for (std::size_t i = 0; i < n; ++i)
     order[i] = sort_entry(text(list[i]), static_cast<std::uint32_t>(i));
-  std::sort(order.get(), order.get() + n, [&](const SortEntry& a, const SortEntry& b) {
+  std::sort(order, order + n, [&](const SortEntry& a, const SortEntry& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
     // Equal keys with a NUL among their bytes are equal names.
@@ -242,7 +282,9 @@ void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key
 }
 
 void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index) {
-  index = NameIndex{};
+  index.slots = nullptr;
+  index.keys = nullptr;
+  index.mask = 0;
   if (count <= 0) return;
   const auto n = static_cast<std::size_t>(count);
   // At most half the slots are taken, so that a miss ends soon.
@@ -269,8 +311,10 @@ void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& ind
     const auto* text = reinterpret_cast<const unsigned char*>(list[i].text);
     key.length = std::strlen(list[i].text);
     if (key.length == 0) continue;
-    for (std::size_t j = 0; j < key.length; ++j) key.bytes()[j] = to_lower(text[j]);
+    std::memcpy(key.bytes(), text, key.length);
     pad_key(key);
+    for (std::size_t w = 0, words = key_words(key); w < words; ++w)
+      key.words[w] = small_lanes(key.words[w]);
     const std::uint64_t hash = key_hash(key);
     const std::uint32_t tag = key_tag(key, hash);
     std::size_t s = static_cast<std::size_t>(hash) & index.mask;

@@ -66,8 +66,9 @@ struct NameKey {
 // piece longer than kLongestMatchableName is only marked as too long.
 void fold_key(const unsigned char* begin, const unsigned char* end, NameKey& key);
 
-// Builds the index of a list, or leaves it empty (null slots) when there is
-// no room for it. The list's empty records are left out.
+// Builds the index of a list into an empty one (as zero-initialisation or
+// release_name_index leaves it), or leaves it empty (null slots) when there
+// is no room for it. The list's empty records are left out.
 void build_name_index(const NameRecord* list, std::int32_t count, NameIndex& index);
 
 // False when [begin, end) cannot be one of the index's names by its first

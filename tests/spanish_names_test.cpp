@@ -450,6 +450,16 @@ TEST_F(SpanishNames, CrAndLfBecomeNulInTheCallersBufferUpToItsNulOrLength) {
 
 TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
   const std::string long_line(127, 'a');
+  const std::string almost_long(126, 'a');
+  // Far fewer lines than counted, some of them longer than a record.
+  std::string many_lines = "FIRST-NAME-TOTAL=10000000\n" + std::string(300, 'a') + "\n";
+  Names many_names = {std::string(46, 'a'), long_line, long_line, "last-name-total=1"};
+  for (int i = 100; i < 300; ++i) {
+    many_lines += "n" + std::to_string(i) + "\n";
+    many_names.push_back("n" + std::to_string(i));
+  }
+  many_lines += "LAST-NAME-TOTAL=1\nruiz";
+  many_names.push_back("ruiz");
   const struct {
     const char* what;
     std::string file;
@@ -487,6 +497,20 @@ TEST_F(SpanishNames, ReadsTheFileAsTheLoaderMustWhateverItHolds) {
        {"", long_line, long_line, "bcd"},
        {"ruiz"},
        1},
+      {"a CR, alone or before a LF, as the last byte of a full record",
+       "FIRST-NAME-TOTAL=5\n" + almost_long + "\r\n" + almost_long + "\rb\n" + long_line +
+           "\r\nLAST-NAME-TOTAL=1\nruiz\n",
+       {"", almost_long, almost_long, long_line, "b"},
+       {"ruiz"},
+       1},
+      {"the order ignores ASCII case and the bytes after the sixteenth decide",
+       "FIRST-NAME-TOTAL=9\nx\xC3\x81Z\nx\xC3\x81"
+       "a\nxab\nx\xE2\x82\xAC\nx@\nx[\nx`\nx{\n"
+       "xxxxxxxxxxxxxxx\xC3\x81Z\nLAST-NAME-TOTAL=2\nxxxxxxxxxxxxxxxxB\nxxxxxxxxxxxxxxxxa\n",
+       {"x@", "x[", "x`", "xaa", "xab", "xaZ", "xxxxxxxxxxxxxxxaZ", "x{", "x\xE2\x82\xAC"},
+       {"xxxxxxxxxxxxxxxxa", "xxxxxxxxxxxxxxxxb"},
+       1},
+      {"a count far beyond the lines held", many_lines, many_names, {}, 0},
       {"a byte-order mark hides the header", "\xEF\xBB\xBF" + std::string(kFixture), {}, {}, 0},
       {"no header", "Juan\nLAST-NAME-TOTAL=1\nruiz\n", {}, {}, 0},
       {"a header without a number", "FIRST-NAME-TOTAL=x\njuan\n", {}, {}, 0},
