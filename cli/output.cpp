@@ -13,14 +13,21 @@ std::string Output::place(unsigned long line) const {
 }
 
 void Output::write(const Job& job) {
-  for (const auto& [line, message] : job.errors) {
-    say(place(lines_ + line) + message);
-    ++bad_lines_;
-  }
-  if (job.unvalidated_line != 0)
+  // The warning takes its place among the messages by its line, so that
+  // their order does not depend on where the input was cut into jobs.
+  bool warned = job.unvalidated_line == 0;
+  auto warn = [&] {
     warn_once(Warning::kNoValidator, place(lines_ + job.unvalidated_line) + "warning: code " +
                                          std::to_string(job.unvalidated_code) +
                                          " selects no validator: every candidate is accepted");
+    warned = true;
+  };
+  for (const auto& [line, message] : job.errors) {
+    if (!warned && job.unvalidated_line < line) warn();
+    say(place(lines_ + line) + message);
+    ++bad_lines_;
+  }
+  if (!warned) warn();
   write_out(job.out.data(), job.out.size());
   tally_.add(job.tally);
   lines_ += job.lines;
