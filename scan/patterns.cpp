@@ -177,13 +177,17 @@ std::vector<std::string> phone_beginnings_by_width(const phone_plan& plan) {
   prefixes.push_back(std::string(plan.national_prefix));
   std::vector<std::string> out;
   for (int digits = 1; digits <= kAreaCodeMaxDigits; ++digits) {
+    std::int64_t lowest = 1;
+    for (int d = 1; d < digits; ++d) lowest *= 10;
+    const std::int64_t highest = lowest * 10 - 1;
+    if (digits == 1) lowest = 0;
     std::string codes;
     for (const AreaCodeRange& range : plan.area_codes) {
-      for (std::int32_t code = range.first; code <= range.last; ++code) {
-        if (decimal(code).size() != static_cast<std::size_t>(digits)) continue;
-        if (!codes.empty()) codes += '|';
-        codes += decimal(code);
-      }
+      const std::int64_t first = std::max<std::int64_t>(range.first, lowest);
+      const std::int64_t last = std::min<std::int64_t>(range.last, highest);
+      if (first > last) continue;
+      if (!codes.empty()) codes += '|';
+      codes += digit_range(decimal(first), decimal(last));
     }
     if (codes.empty()) continue;
     for (const std::string& prefix : prefixes) out.push_back(prefix + "(?:" + codes + ")");
@@ -206,6 +210,29 @@ std::string replace(std::string body, std::string_view placeholder, const std::s
 }
 
 }  // namespace
+
+std::string digit_range(const std::string& first, const std::string& last) {
+  if (first == last) return first;
+  const std::size_t rest = first.size() - 1;
+  auto all_of_rest = [&] {
+    return rest == 0 ? std::string() : "[0-9]{" + std::to_string(rest) + "}";
+  };
+  auto digits = [](char from, char to) {
+    return from == to ? std::string(1, from) : std::string("[") + from + "-" + to + "]";
+  };
+  if (first[0] == last[0])
+    return first.substr(0, 1) + "(?:" + digit_range(first.substr(1), last.substr(1)) + ")";
+  const std::string lowest(rest, '0');
+  const std::string highest(rest, '9');
+  if (first.substr(1) == lowest && last.substr(1) == highest)
+    return digits(first[0], last[0]) + all_of_rest();
+  std::string out = first.substr(0, 1) + "(?:" + digit_range(first.substr(1), highest) + ")";
+  if (first[0] + 1 <= last[0] - 1)
+    out += "|" + digits(static_cast<char>(first[0] + 1), static_cast<char>(last[0] - 1)) +
+           all_of_rest();
+  out += "|" + last.substr(0, 1) + "(?:" + digit_range(lowest, last.substr(1)) + ")";
+  return out;
+}
 
 std::vector<PatternRow> pattern_rows() { return {std::begin(kRows), std::end(kRows)}; }
 

@@ -63,6 +63,12 @@ inline constexpr int kLongestNameWord = 40;
 // holds them (folded).
 using FirstNames = std::vector<std::string>;
 
+// The numbers from first to last, both written with the same count of
+// digits, as an expression of digit classes: the engine compiles and runs
+// that far faster than the list of every number (one plan has thousands of
+// area codes).
+std::string digit_range(const std::string& first, const std::string& last);
+
 // Every pattern of the code, placeholders filled: the telephone plans from
 // the library's plan tables and code 123 from first_names (no pattern when
 // that list is empty).

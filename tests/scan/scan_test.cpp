@@ -2,6 +2,7 @@
 // in prose, rejected ones are not reported as they stand, and the findings
 // do not depend on where the input is cut.
 #include <gtest/gtest.h>
+#include <hs.h>
 
 #include <algorithm>
 #include <set>
@@ -239,3 +240,43 @@ TEST(CodeSet, ParsesListsAndRangesOfCodesWithAValidator) {
 
 }  // namespace
 }  // namespace dlpv::scan
+
+// An area-code range written as digit classes matches every number of the
+// range and nothing else of its width, the ends and their neighbours above
+// all.
+TEST(DigitRange, MatchesExactlyTheNumbersOfTheRange) {
+  const std::pair<int, int> kRanges[] = {
+      {0, 9},       {7, 7},       {12, 98},     {320, 339},   {100, 999}, {600, 799}, {4000, 4099},
+      {5000, 5999}, {8100, 8499}, {1234, 5678}, {1990, 2010}, {109, 901}, {150, 349}, {2950, 4049}};
+  for (const auto& [first, last] : kRanges) {
+    const std::size_t width = std::to_string(last).size();
+    const std::string expression =
+        "^(?:" + dlpv::scan::digit_range(std::to_string(first), std::to_string(last)) + ")$";
+    hs_database_t* database = nullptr;
+    hs_compile_error_t* error = nullptr;
+    ASSERT_EQ(hs_compile(expression.c_str(), HS_FLAG_SINGLEMATCH, HS_MODE_BLOCK, nullptr, &database,
+                         &error),
+              HS_SUCCESS)
+        << expression;
+    hs_scratch_t* scratch = nullptr;
+    ASSERT_EQ(hs_alloc_scratch(database, &scratch), HS_SUCCESS);
+    int lowest = 1;
+    for (std::size_t d = 1; d < width; ++d) lowest *= 10;
+    const int highest = lowest * 10 - 1;
+    if (width == 1) lowest = 0;
+    for (int number = lowest; number <= highest; ++number) {
+      const std::string text = std::to_string(number);
+      bool matched = false;
+      hs_scan(
+          database, text.data(), static_cast<unsigned>(text.size()), 0, scratch,
+          [](unsigned, unsigned long long, unsigned long long, unsigned, void* found) {
+            *static_cast<bool*>(found) = true;
+            return 0;
+          },
+          &matched);
+      ASSERT_EQ(matched, number >= first && number <= last) << expression << " on " << text;
+    }
+    hs_free_scratch(scratch);
+    hs_free_database(database);
+  }
+}
