@@ -7,13 +7,7 @@ tool=$1
 src=$2
 max_rss=$3
 check_memory=$4
-fail=0
-check() {  # description, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/support/check.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 name_line=$(printf '123\tJuan Garcia')

@@ -3,14 +3,8 @@
 set -u
 tool=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$2
-fail=0
 t=$(printf '\t')
-check() {  # description, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/support/check.sh"
 
 check "direct candidates" "$(printf '1\t2020-02-29\n0\t2019-02-29')" \
   "$("$tool" 105 2020-02-29 2019-02-29)"

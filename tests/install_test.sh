@@ -14,13 +14,7 @@ cmake=$3
 with_cli=$4
 python=${5:-}
 python_dir=${6:-}
-fail=0
-check() {  # description, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/support/check.sh"
 # Runs an example's commands in a copy of its directory; prints their output.
 run_example() {  # example directory, script
   rm -rf "$tmp/work" && cp -R "$src/examples/$1" "$tmp/work" && (cd "$tmp/work" && sh "./$2" 2>&1)

@@ -2,13 +2,7 @@
 # dlpvalidate scan: output forms, exit statuses, inputs of every kind.
 set -u
 tool=$1
-fail=0
-check() {  # description, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    fail=1
-  fi
-}
+. "$(dirname "$0")/../support/check.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
