@@ -1,0 +1,75 @@
+// Text out of the documents people store: office packages (OOXML, ODF),
+// PDF, HTML and XML, e-mail. Each extractor takes a whole document in memory
+// and gives its text as UTF-8, in parts that say where in the document they
+// lie, and the files it carries (an e-mail's attachments), which the caller
+// scans as files of their own. The walker, format detection, archives and
+// compressed streams are the caller's; nothing here touches the file system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dlpv::scan::sources {
+
+// What one document may expand to; a limit reached ends the extraction with
+// Outcome::kLimit and what was extracted so far.
+struct DocumentLimits {
+  std::uint64_t max_text_bytes = std::uint64_t{256} << 20;  // text of the whole document
+  std::uint64_t max_part_bytes = std::uint64_t{256} << 20;  // one member of a package, expanded
+  std::uint64_t max_ratio = 200;      // expanded bytes per byte of the document; 0: none
+  std::uint32_t max_entries = 65536;  // members of a package, attachments of a message
+  std::uint32_t max_pages = 100000;   // pages of a PDF
+};
+
+// One piece of a document's text. Paragraphs, table cells and list items end
+// with a line feed and a table row or slide with a blank line, so that no
+// candidate runs across them; the runs of one paragraph or cell are joined.
+struct TextPart {
+  std::string inner;       // where in the document: "word/document.xml"; empty for the body of
+                           // a format without members
+  std::uint32_t page = 0;  // a PDF's page, from 1; 0 for formats without pages
+  std::string text;
+};
+
+// A file that a document carries, scanned as a file of its own.
+struct EmbeddedFile {
+  std::string name;  // as the document names it, never trusted as a path
+  std::string bytes;
+};
+
+enum class Outcome : std::uint8_t {
+  kComplete,
+  kLimit,      // a limit of DocumentLimits was reached
+  kEncrypted,  // the document or a member is encrypted
+  kDamaged,    // truncated, corrupt or not of the format
+};
+
+struct Extracted {
+  Outcome outcome = Outcome::kComplete;
+  std::string message;  // for a message that names the file, where outcome is not kComplete
+  std::vector<TextPart> parts;
+  std::vector<EmbeddedFile> files;
+};
+
+// Whether bytes are a zip package that extract_office reads: OOXML (a
+// "[Content_Types].xml" member) or ODF (a "mimetype" member).
+bool is_office_package(std::string_view bytes);
+
+// docx, xlsx, pptx, odt, ods, odp (and their templates): the text of their
+// XML parts, with the shared strings of a workbook resolved into its cells.
+Extracted extract_office(std::string_view bytes, const DocumentLimits& limits);
+
+// The text of each page, one part per page.
+Extracted extract_pdf(std::string_view bytes, const DocumentLimits& limits);
+
+// HTML (html true) or XML: the text, entities decoded, runs of white space
+// collapsed to one blank, block elements ended as paragraphs are.
+Extracted extract_markup(std::string_view bytes, bool html, const DocumentLimits& limits);
+
+// One message (.eml) or an mbox of them: headers and bodies decoded to UTF-8
+// as parts, attachments as files.
+Extracted extract_email(std::string_view bytes, const DocumentLimits& limits);
+
+}  // namespace dlpv::scan::sources
