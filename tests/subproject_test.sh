@@ -37,13 +37,14 @@ check "parent configures" 0 "$?"
 [ $fail -eq 0 ] || { cat "$tmp/configure.log"; exit 1; }
 
 cache=$tmp/build/CMakeCache.txt
-for option in DLPV_BUILD_TESTS DLPV_BUILD_BENCH DLPV_BUILD_CLI DLPV_BUILD_FUZZ; do
+for option in DLPV_BUILD_TESTS DLPV_BUILD_BENCH DLPV_BUILD_CLI DLPV_BUILD_FUZZ DLPV_BUILD_SCAN \
+  DLPV_BUILD_PYTHON; do
   check "$option by default" "$option:BOOL=OFF" "$(grep "^$option:" "$cache")"
 done
 check "packages looked for" "" "$(grep -E '^(GTest|benchmark|CLI11)_DIR:' "$cache")"
 check "parent's build type" "CMAKE_BUILD_TYPE:STRING=" "$(grep '^CMAKE_BUILD_TYPE:' "$cache")"
 check "parent's tests" "Total Tests: 1" "$("$ctest" --test-dir "$tmp/build" -N | grep '^Total Tests')"
-for target in dlpvalidate_tests dlpvalidate_cli dlpvalidate_bench uninstall; do
+for target in dlpvalidate_tests dlpvalidate_cli dlpvalidate_scan dlpvalidate_bench uninstall; do
   "$cmake" --build "$tmp/build" --target help 2>/dev/null | grep -qw "$target"
   check "no target $target" 1 "$?"
 done
