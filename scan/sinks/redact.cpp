@@ -1,0 +1,241 @@
+#include "scan/sinks/redact.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "interface/dispatch.h"
+
+namespace dlpv::scan::sinks {
+namespace {
+
+// A span that grows past this many bytes is written at the end of its window
+// even if a later finding would have joined it, so that what the caller holds
+// stays bounded.
+constexpr std::uint64_t kMaxOpenSpan = std::uint64_t{1} << 20;
+
+// The length of the UTF-8 sequence that starts text, 1 for a byte of none.
+std::size_t character_length(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  const std::size_t need = c < 0x80                 ? 1
+                           : c >= 0xC2 && c <= 0xDF ? 2
+                           : c >= 0xE0 && c <= 0xEF ? 3
+                           : c >= 0xF0 && c <= 0xF4 ? 4
+                                                    : 0;
+  if (need <= 1 || need > text.size()) return 1;
+  const auto second = static_cast<unsigned char>(text[1]);
+  // The second byte's range rules out overlong forms, surrogates and values
+  // past U+10FFFF.
+  const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+  if (second < low || second > high) return 1;
+  for (std::size_t k = 2; k < need; ++k)
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 1;
+  return need;
+}
+
+bool is_ascii_alnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+// A separator is kept by the mask: ASCII that is neither a letter nor a digit.
+bool is_separator(std::string_view character) {
+  const auto c = static_cast<unsigned char>(character[0]);
+  return character.size() == 1 && c < 0x80 && !is_ascii_alnum(c);
+}
+
+enum class Family : std::uint8_t { kIdentifier, kPhone, kDate, kName };
+
+Family family_of(std::uint32_t code) {
+  const Row* row = row_of(code);
+  if (row == nullptr || row->validator == nullptr) return Family::kIdentifier;
+  const std::string_view validator = row->validator;
+  if (code == 123) return Family::kName;
+  if (validator.find("Phone") != std::string_view::npos) return Family::kPhone;
+  if (validator == "validate_Date" || validator.starts_with("date_ok_")) return Family::kDate;
+  return Family::kIdentifier;
+}
+
+const char* name_of(std::uint32_t code) {
+  const Row* row = row_of(code);
+  return row != nullptr && row->name != nullptr ? row->name : "FINDING";
+}
+
+}  // namespace
+
+bool parse_redact_style(std::string_view text, RedactStyle& out) {
+  if (text == "mask") {
+    out = RedactStyle::kMask;
+  } else if (text == "label") {
+    out = RedactStyle::kLabel;
+  } else if (text == "hash") {
+    out = RedactStyle::kHash;
+  } else if (text == "remove") {
+    out = RedactStyle::kRemove;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string normalised(std::uint32_t code, std::string_view match) {
+  std::string out;
+  out.reserve(match.size());
+  const Family family = family_of(code);
+  for (std::size_t i = 0; i < match.size(); ++i) {
+    const auto c = static_cast<unsigned char>(match[i]);
+    switch (family) {
+      case Family::kPhone:
+        if (c == '+' && out.empty()) out += "00";
+        if (c >= '0' && c <= '9') out += static_cast<char>(c);
+        break;
+      case Family::kDate:
+        if (c >= '0' && c <= '9') out += static_cast<char>(c);
+        break;
+      case Family::kName:
+        if (c == ' ' || c == '\t') {
+          if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+          out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+        }
+        break;
+      case Family::kIdentifier:
+        if (c >= 0x80) {
+          out += static_cast<char>(c);
+        } else if (is_ascii_alnum(c)) {
+          out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+        }
+        break;
+    }
+  }
+  if (family == Family::kName && !out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::string Pseudonyms::digest(std::uint32_t code, std::string_view match,
+                               std::size_t digits) const {
+  const std::string value = normalised(code, match);
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int mac_length = 0;
+  if (HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
+           reinterpret_cast<const unsigned char*>(value.data()), value.size(), mac,
+           &mac_length) == nullptr) {
+    throw std::runtime_error("HMAC-SHA-256 is not available");
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  digits = std::min<std::size_t>(digits, std::size_t{mac_length} * 2);
+  for (std::size_t i = 0; i < digits; ++i) {
+    const unsigned char byte = mac[i / 2];
+    out += kHex[i % 2 == 0 ? byte >> 4 : byte & 15];
+  }
+  return out;
+}
+
+std::string Pseudonyms::pseudonym(std::uint32_t code, std::string_view match) const {
+  return std::string(name_of(code)) + '_' + digest(code, match, 12);
+}
+
+void append_replacement(std::string& out, std::uint32_t code, std::string_view match,
+                        const RedactOptions& options) {
+  switch (options.style) {
+    case RedactStyle::kMask: {
+      std::size_t maskable = 0;
+      for (std::size_t i = 0; i < match.size();) {
+        const std::size_t length = character_length(match.substr(i));
+        maskable += !is_separator(match.substr(i, length));
+        i += length;
+      }
+      const std::size_t masked = maskable - std::min(maskable, options.keep_last);
+      std::size_t seen = 0;
+      for (std::size_t i = 0; i < match.size();) {
+        const std::string_view character = match.substr(i, character_length(match.substr(i)));
+        if (is_separator(character) || seen++ >= masked) {
+          out += character;
+        } else {
+          out += '*';
+        }
+        i += character.size();
+      }
+      break;
+    }
+    case RedactStyle::kLabel:
+      out += '[';
+      out += name_of(code);
+      out += ']';
+      break;
+    case RedactStyle::kHash:
+      if (options.pseudonyms == nullptr) throw std::logic_error("the hash style needs a key");
+      out += options.pseudonyms->pseudonym(code, match);
+      break;
+    case RedactStyle::kRemove:
+      break;
+  }
+}
+
+void Redactor::close_span(const unsigned char* data, std::uint64_t base, std::string& out) {
+  const std::string_view match(reinterpret_cast<const char*>(data + (span_.offset - base)),
+                               static_cast<std::size_t>(span_end_ - span_.offset));
+  append_replacement(out, span_.code, match, options_);
+  written_ = span_end_;
+  open_ = false;
+  ++spans_;
+}
+
+void Redactor::feed(const unsigned char* data, std::size_t size, std::uint64_t base,
+                    std::uint64_t own_to, const std::vector<Finding>& findings, std::string& out) {
+  auto copy_to = [&](std::uint64_t to) {
+    if (to <= written_) return;
+    out.append(reinterpret_cast<const char*>(data + (written_ - base)),
+               static_cast<std::size_t>(to - written_));
+    written_ = to;
+  };
+  for (const Finding& f : findings) {
+    const std::uint64_t end = f.offset + f.length;
+    if (end > base + size || f.offset < base) continue;  // not this window's: never read outside
+    if (open_ && f.offset < span_end_) {
+      // Overlaps: one span, named by the longest of the findings that start first.
+      if (f.offset == span_.offset && f.length > span_.length) span_ = f;
+      span_end_ = std::max(span_end_, end);
+      continue;
+    }
+    if (open_) close_span(data, base, out);
+    if (end <= written_) continue;  // within a span already written
+    // The part past a span that was written before it could grow is a span of its own.
+    const std::uint64_t from = std::max(f.offset, written_);
+    copy_to(from);
+    span_ = {f.code, from, static_cast<std::uint32_t>(end - from)};
+    span_end_ = end;
+    open_ = true;
+  }
+  if (open_ && (span_end_ <= own_to || span_end_ - span_.offset > kMaxOpenSpan))
+    close_span(data, base, out);
+  if (!open_) copy_to(std::max(written_, std::min(own_to, base + size)));
+}
+
+void Redactor::finish(const unsigned char* data, std::uint64_t base, std::string& out) {
+  if (open_) close_span(data, base, out);
+}
+
+std::string redact(std::string_view text, std::vector<Finding> findings,
+                   const RedactOptions& options) {
+  // The first of the findings that start together is the longest, so that
+  // it names the span.
+  std::sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    if (a.offset != b.offset) return a.offset < b.offset;
+    if (a.length != b.length) return a.length > b.length;
+    return a.code < b.code;
+  });
+  std::string out;
+  out.reserve(text.size());
+  Redactor redactor(options);
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  redactor.feed(data, text.size(), 0, text.size(), findings, out);
+  redactor.finish(data, 0, out);
+  return out;
+}
+
+}  // namespace dlpv::scan::sinks
