@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "interface/dispatch.h"
+#include "scan/sinks/report.h"
 
 namespace dlpv::scan::sinks {
 namespace {
@@ -17,24 +18,9 @@ namespace {
 // stays bounded.
 constexpr std::uint64_t kMaxOpenSpan = std::uint64_t{1} << 20;
 
-// The length of the UTF-8 sequence that starts text, 1 for a byte of none.
+// A character: a UTF-8 sequence, or a byte of none.
 std::size_t character_length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  const std::size_t need = c < 0x80                 ? 1
-                           : c >= 0xC2 && c <= 0xDF ? 2
-                           : c >= 0xE0 && c <= 0xEF ? 3
-                           : c >= 0xF0 && c <= 0xF4 ? 4
-                                                    : 0;
-  if (need <= 1 || need > text.size()) return 1;
-  const auto second = static_cast<unsigned char>(text[1]);
-  // The second byte's range rules out overlong forms, surrogates and values
-  // past U+10FFFF.
-  const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-  if (second < low || second > high) return 1;
-  for (std::size_t k = 2; k < need; ++k)
-    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 1;
-  return need;
+  return std::max<std::size_t>(1, utf8_sequence_length(text));
 }
 
 bool is_ascii_alnum(unsigned char c) {

@@ -1,0 +1,36 @@
+// A finding as the report sinks (SARIF, HTML) take it: where it lies and what
+// it is, with the match already hidden (or, when asked for, in clear) by the
+// caller, so that no sink can write a match it was not meant to.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dlpv::scan::sinks {
+
+struct ReportFinding {
+  std::string_view path;         // as the user named it
+  std::uint64_t line = 1;        // from 1
+  std::uint64_t column = 1;      // in characters from the line's start, from 1
+  std::uint64_t end_column = 1;  // the column after the finding's last character
+  std::uint32_t code = 0;
+  std::string_view likelihood;   // "low", "medium", "high", or empty where none was given
+  std::string_view shown;        // the match masked, or in clear
+  std::string_view fingerprint;  // a keyed digest of the value, or empty
+  // Text around the match on its line, with every finding in it masked.
+  std::string_view before;
+  std::string_view after;
+};
+
+// The length of the UTF-8 sequence at the start of text (not empty), or 0
+// when none starts there (overlong forms, surrogates and values past
+// U+10FFFF included).
+std::size_t utf8_sequence_length(std::string_view text);
+
+// Bytes as the content of a JSON string: valid UTF-8 as it is, a quote, a
+// backslash and control characters escaped, a byte of no sequence as U+FFFD.
+void append_json_string(std::string& out, std::string_view bytes);
+
+}  // namespace dlpv::scan::sinks
