@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "interface/dispatch.h"
 #ifdef DLPV_HAVE_SCAN
+#include "cli/redact_command.h"
 #include "cli/scan_command.h"
 #endif
 
@@ -29,6 +30,7 @@ constexpr char kFooter[] = R"(Forms:
   dlpvalidate explain [OPTIONS] --batch [FILE]   ANSWER<TAB>CODE<TAB>CANDIDATE<TAB>REASON
   dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION<TAB>LAYOUT
   dlpvalidate scan [OPTIONS] [PATH...]           findings in documents (scan --help)
+  dlpvalidate redact [OPTIONS] [PATH...]         the text with its findings replaced (redact --help)
 
 ANSWER is 1 (accept) or 0 (reject). A candidate that starts with '-' follows
 '--', which ends the options.
@@ -80,6 +82,8 @@ int flushed_standard_output() {
 int main(int argc, char** argv) {
 #ifdef DLPV_HAVE_SCAN
   if (argc > 1 && std::strcmp(argv[1], "scan") == 0) return dlpv::cli::run_scan(argc - 1, argv + 1);
+  if (argc > 1 && std::strcmp(argv[1], "redact") == 0)
+    return dlpv::cli::run_redact(argc - 1, argv + 1);
 #endif
   CLI::App app{
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "

@@ -1,0 +1,174 @@
+#!/bin/sh
+# dlpvalidate redact: the styles, the same findings as scan (from a file and a
+# pipe), streaming, in place, and bad input.
+#   redact_cli_test.sh TOOL SOURCE_DIR MAX_RSS CHECK_MEMORY
+set -u
+tool=$1
+source_dir=$2
+max_rss=$3
+check_memory=$4
+. "$(dirname "$0")/../support/check.sh"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+printf 'Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.\n' > "$tmp/a.txt"
+check "mask" "Pay **** **** **** **** **** **, ref ********-* on ****-**-**." \
+  "$("$tool" redact --codes 102,105,108 "$tmp/a.txt")"
+check "mask, last 4 kept" "Pay **** **** **** **** **54 32, ref *****678-Z on ****-02-29." \
+  "$("$tool" redact --codes 102,105,108 --keep-last 4 "$tmp/a.txt")"
+check "label" "Pay [IBAN], ref [SPAIN_DNI] on [DATE]." \
+  "$("$tool" redact --codes 102,105,108 --style label "$tmp/a.txt")"
+check "remove" "Pay , ref  on ." "$("$tool" redact --codes 102,105,108 --style remove "$tmp/a.txt")"
+printf 'a key\n' > "$tmp/key"
+printf 'another key' > "$tmp/key2"
+hashed=$("$tool" redact --codes 102,105,108 --style hash --key-file "$tmp/key" "$tmp/a.txt")
+echo "$hashed" | grep -Eq '^Pay IBAN_[0-9a-f]{12}, ref SPAIN_DNI_[0-9a-f]{12} on DATE_[0-9a-f]{12}\.$' ||
+  { echo "FAIL hash: $hashed"; fail=1; }
+# The same value written otherwise gets the same pseudonym; another key another.
+check "hash: the same value, the same pseudonym" "$(echo "$hashed" | cut -d' ' -f2 | tr -d ,)" \
+  "$(printf 'GB82WEST12345698765432\n' | "$tool" redact --codes 102 --style hash --key-file "$tmp/key")"
+other=$("$tool" redact --codes 102,105,108 --style hash --key-file "$tmp/key2" "$tmp/a.txt")
+[ "$other" != "$hashed" ] || { echo "FAIL hash: another key, the same pseudonyms"; fail=1; }
+check "nothing found: the input as it is" "$(cat "$source_dir/README.md" | head -c 300 | md5sum)" \
+  "$(head -c 300 "$source_dir/README.md" | "$tool" redact --codes 102 | md5sum)"
+
+# The same findings as scan: the corpora's accepted candidates planted in
+# lines, redacted with labels, against the labels that scan's findings give
+# (overlapping findings merged, named by the longest of those that start first).
+awk -F'\t' '$3 == "1" && $2 !~ /\\/ { printf "record %d: note %s here.\n", NR, $2 }' \
+  "$source_dir"/bench/corpora/*.tsv > "$tmp/corpus.txt"
+"$tool" scan --format jsonl --reveal "$tmp/corpus.txt" > "$tmp/findings.jsonl"
+python3 - "$tmp/corpus.txt" "$tmp/findings.jsonl" > "$tmp/expected.txt" <<'EOF'
+import json, sys
+data = open(sys.argv[1], "rb").read()
+found = [json.loads(line) for line in open(sys.argv[2])]
+found.sort(key=lambda f: (f["offset"], -f["length"], f["code"]))
+out, written, span = bytearray(), 0, None
+for f in found:
+    start, end = f["offset"], f["offset"] + f["length"]
+    if span and start < span[1]:
+        span[1] = max(span[1], end)
+        continue
+    if span:
+        out += b"[" + span[2].encode() + b"]"
+        written = span[1]
+    out += data[written:start]
+    span = [start, end, f["name"]]
+if span:
+    out += b"[" + span[2].encode() + b"]"
+    written = span[1]
+out += data[written:]
+sys.stdout.buffer.write(out)
+EOF
+[ "$(wc -l < "$tmp/findings.jsonl")" -gt 1000 ] || { echo "FAIL corpus: too few findings"; fail=1; }
+check "as scan, from a file" "$(md5sum < "$tmp/expected.txt")" \
+  "$("$tool" redact --style label "$tmp/corpus.txt" | md5sum)"
+check "as scan, from a pipe" "$(md5sum < "$tmp/expected.txt")" \
+  "$(cat "$tmp/corpus.txt" | "$tool" redact --style label | md5sum)"
+
+# From a pipe, a line is written once it is whole, before the input ends.
+mkfifo "$tmp/fifo"
+"$tool" redact --codes 102 --style label < "$tmp/fifo" > "$tmp/streamed" &
+redactor=$!
+exec 3> "$tmp/fifo"
+printf 'first GB82WEST12345698765432\n' >&3
+waited=0
+while [ "$(cat "$tmp/streamed")" != "first [IBAN]" ] && [ $waited -lt 100 ]; do
+  sleep 0.1
+  waited=$((waited + 1))
+done
+check "a line written before the input ends" "first [IBAN]" "$(cat "$tmp/streamed")"
+printf 'second\n' >&3
+exec 3>&-
+wait $redactor
+check "the rest at the end" "$(printf 'first [IBAN]\nsecond')" "$(cat "$tmp/streamed")"
+
+# In place: the mode kept, a new file renamed over the old.
+cp "$tmp/a.txt" "$tmp/b.txt"
+chmod 640 "$tmp/b.txt"
+"$tool" redact --codes 102,105,108 --style label --in-place "$tmp/b.txt"
+check "in place: exit 0" 0 "$?"
+check "in place: redacted" "Pay [IBAN], ref [SPAIN_DNI] on [DATE]." "$(cat "$tmp/b.txt")"
+check "in place: mode kept" 640 "$(stat -c %a "$tmp/b.txt")"
+check "in place: no file left beside it" "" "$(ls -A "$tmp" | grep dlpvalidate-)"
+# A write that fails (a file size limit) leaves the original as it was.
+awk 'BEGIN { for (i = 0; i < 2000; i++) print "line", i, "GB82WEST12345698765432" }' > "$tmp/c.txt"
+before=$(md5sum < "$tmp/c.txt")
+(trap '' XFSZ; ulimit -f 8; "$tool" redact --codes 102 --in-place "$tmp/c.txt" 2> "$tmp/err")
+check "in place, write fails: exit 1" 1 "$?"
+check "in place, write fails: original kept" "$before" "$(md5sum < "$tmp/c.txt")"
+grep -q "c.txt: cannot write: File too large; the file is left as it was" "$tmp/err" ||
+  { echo "FAIL in place, write fails: $(cat "$tmp/err")"; fail=1; }
+check "in place, write fails: no file left beside it" "" "$(ls -A "$tmp" | grep dlpvalidate-)"
+
+# A file that grows while it is redacted is reported, and left as it was in place.
+awk 'BEGIN { for (i = 0; i < 400000; i++) print "line", i, "GB82WEST12345698765432 and more words" }' > "$tmp/d.txt"
+(while :; do echo "appended GB82WEST12345698765432" >> "$tmp/d.txt"; done) &
+appender=$!
+sleep 0.2
+"$tool" redact --codes 102 --in-place "$tmp/d.txt" 2> "$tmp/err"
+status=$?
+"$tool" redact --codes 102 "$tmp/d.txt" 2> "$tmp/err2" > /dev/null
+status2=$?
+kill $appender
+wait $appender 2> /dev/null
+check "changing file, in place: exit 1" 1 "$status"
+grep -q "d.txt: the file changed while it was redacted; the file is left as it was" "$tmp/err" ||
+  { echo "FAIL changing file, in place: $(cat "$tmp/err")"; fail=1; }
+check "changing file, in place: not redacted" "line 0 GB82WEST12345698765432 and more words" \
+  "$(head -1 "$tmp/d.txt")"
+check "changing file: exit 1" 1 "$status2"
+grep -q "d.txt: the file changed while it was redacted" "$tmp/err2" ||
+  { echo "FAIL changing file: $(cat "$tmp/err2")"; fail=1; }
+
+# Bad input: a clear message and exit 2 (the command line) or 1 (reading,
+# writing), the input never written.
+expect() {  # description, status, message, command...
+  description=$1 status=$2 message=$3
+  shift 3
+  "$@" > /dev/null 2> "$tmp/err"
+  check "$description: exit" "$status" "$?"
+  grep -qF -- "$message" "$tmp/err" || { echo "FAIL $description: $(cat "$tmp/err")"; fail=1; }
+}
+: > "$tmp/empty"
+expect "hash without a key" 2 "--style hash needs --key-file" "$tool" redact --style hash "$tmp/a.txt"
+expect "key file missing" 2 "--key-file $tmp/nokey: No such file or directory" \
+  "$tool" redact --style hash --key-file "$tmp/nokey" "$tmp/a.txt"
+expect "key file empty" 2 "--key-file $tmp/empty: the file is empty" \
+  "$tool" redact --style hash --key-file "$tmp/empty" "$tmp/a.txt"
+expect "key file a directory" 2 "--key-file $tmp: not a regular file" \
+  "$tool" redact --style hash --key-file "$tmp" "$tmp/a.txt"
+expect "output a directory" 2 "-o $tmp: is a directory" "$tool" redact -o "$tmp" "$tmp/a.txt"
+expect "output an input" 2 "-o $tmp/a.txt: is also an input" \
+  "$tool" redact -o "$tmp/a.txt" "$tmp/a.txt"
+"$tool" redact "$tmp/a.txt" >> "$tmp/a.txt" 2> "$tmp/err"
+check "standard output an input: exit" 2 "$?"
+grep -q "standard output is also an input" "$tmp/err" || { echo "FAIL stdout: $(cat "$tmp/err")"; fail=1; }
+check "the input never written" "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29." \
+  "$(cat "$tmp/a.txt")"
+expect "a full disk" 1 "cannot write standard output: No space left on device" \
+  sh -c "'$tool' redact '$tmp/a.txt' > /dev/full"
+expect "in place from standard input" 2 "--in-place needs files" "$tool" redact --in-place -
+expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tmp/a.txt"
+expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
+expect "a directory input" 1 "is a directory" "$tool" redact "$tmp"
+expect "an unknown style" 2 "--style" "$tool" redact --style blur "$tmp/a.txt"
+
+# Invalid UTF-8 around a finding comes out as it went in.
+printf '\377\303 GB82WEST12345698765432\342\202\n' > "$tmp/bytes.txt"
+check "invalid UTF-8 kept" "$(printf '\377\303 [IBAN]\342\202\n' | od -An -tx1)" \
+  "$("$tool" redact --codes 102 --style label "$tmp/bytes.txt" | od -An -tx1)"
+
+# A line of 300 MB from a pipe: redacted in windows, in bounded memory.
+if [ "$check_memory" = 1 ]; then
+  python3 -c "
+import sys
+chunk = b'x' * 1000 + b' GB82WEST12345698765432 '
+sys.stdout.buffer.write(chunk * 300000)" |
+    "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label > "$tmp/long" 2> "$tmp/err"
+  check "a long line: exit 0" 0 "$?"
+  check "a long line: every finding" 300000 "$(grep -o '\[IBAN\]' "$tmp/long" | wc -l)"
+  [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
+fi
+
+exit $fail
