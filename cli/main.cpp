@@ -78,9 +78,6 @@ int flushed_standard_output() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef DLPV_HAVE_SCAN
-  if (argc > 1 && std::strcmp(argv[1], "scan") == 0) return dlpv::cli::run_scan(argc - 1, argv + 1);
-#endif
   CLI::App app{
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "
       "candidate of an entity type code.",
@@ -103,6 +100,9 @@ int main(int argc, char** argv) {
   commands.emplace_back(explain, [&] {
     return reasons.conflicting() ? kStatusUsage : dlpv::cli::run_request(reasons, true);
   });
+#ifdef DLPV_HAVE_SCAN
+  commands.push_back(dlpv::cli::add_scan_command(app));
+#endif
 
   // A command is the first argument or none: "explain" further on is a
   // candidate.
@@ -111,11 +111,19 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // Each command's help names its own options, and a write that fails
+    // ends with that command's error status.
+    const bool scan = argc > 1 && std::strcmp(argv[1], "scan") == 0;
     if (e.get_exit_code() == 0) {
       app.exit(e);
-      return flushed_standard_output();
+      const int status = flushed_standard_output();
+#ifdef DLPV_HAVE_SCAN
+      if (scan && status != kStatusOk) return dlpv::cli::kScanStatusError;
+#endif
+      return status;
     }
-    dlpv::cli::say(std::string(e.what()) + "\nRun 'dlpvalidate --help' for more information.");
+    dlpv::cli::say(std::string(e.what()) + "\nRun 'dlpvalidate " + (scan ? "scan " : "") +
+                   "--help' for more information.");
     return kStatusUsage;
   }
   for (auto& [command, run] : commands)

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "scan/sinks/escape.h"
+
 namespace dlpv::cli {
 
 namespace {
@@ -17,24 +19,11 @@ std::array<std::atomic<bool>, static_cast<std::size_t>(Warning::kCount)> warned{
 }  // namespace
 
 std::string input_name(const std::string& path) {
-  return path.empty() || path == "-" ? "standard input" : path;
+  return path.empty() || path == "-" ? "standard input" : scan::sinks::text(path);
 }
 
 std::string shown(std::string_view bytes, std::size_t limit) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\\') {
-      text += "\\\\";
-    } else if (c >= ' ' && c < 0x7f) {
-      text += static_cast<char>(c);
-    } else {
-      text += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    }
-  }
-  if (bytes.size() > limit) text += "...";
-  return text;
+  return scan::sinks::ascii(bytes, limit);
 }
 
 void say(std::string_view text) {

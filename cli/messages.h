@@ -7,7 +7,9 @@
 
 namespace dlpv::cli {
 
-// How an input is named in messages: its path, or "standard input".
+// How an input is named in messages: its path (escaped as text output
+// escapes it: a line feed or a control byte in a name cannot forge or hide a
+// line), or "standard input".
 std::string input_name(const std::string& path);
 
 // Bytes of the input as a message shows them: printable ASCII as itself, a
