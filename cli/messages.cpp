@@ -30,14 +30,22 @@ void say(std::string_view text) {
   std::string line = "dlpvalidate: ";
   line.append(text);
   line += '\n';
+  say_lines(line);
+}
+
+void say_lines(std::string_view lines) {
+  if (lines.empty()) return;
   const std::lock_guard<std::mutex> lock(say_lock);
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
 }
 
+bool claim_warning(Warning kind) {
+  return !quiet_run.load() && !warned[static_cast<std::size_t>(kind)].exchange(true);
+}
+
 void warn_once(Warning kind, std::string_view text) {
-  if (quiet_run.load() || warned[static_cast<std::size_t>(kind)].exchange(true)) return;
-  say(text);
+  if (claim_warning(kind)) say(text);
 }
 
 void set_quiet(bool quiet) { quiet_run.store(quiet); }

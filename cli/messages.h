@@ -24,6 +24,13 @@ void say(std::string_view text);
 // for each `kind`, and not at all under --quiet.
 enum class Warning { kNoValidator, kNames, kCount };
 void warn_once(Warning kind, std::string_view text);
+// Whether the warning of `kind` is to be said now (once per run, not under
+// --quiet), for a caller that writes it among other lines.
+bool claim_warning(Warning kind);
+
+// Lines that each open with the program's name and end with a line feed,
+// written at once as say() writes one.
+void say_lines(std::string_view lines);
 void set_quiet(bool quiet);
 bool quiet();
 
