@@ -164,4 +164,16 @@ if [ -w /dev/full ]; then
   done
 fi
 
+# scan is a command of the tool's one parser: listed by its --help, and its
+# usage errors said as the tool's are.
+check "--help lists scan" 1 "$("$tool" --help | grep -c '^  scan ')"
+for form in "--bogus" "--jobs 0" "--format xml"; do
+  # shellcheck disable=SC2086
+  "$tool" scan $form "$tmp/none.txt" > /dev/null 2> "$tmp/err"
+  check "a usage error: exit 2 (scan $form)" 2 "$?"
+  check "a usage error: said by the tool (scan $form)" \
+    "dlpvalidate: | Run 'dlpvalidate scan --help' for more information." \
+    "$(head -c 13 "$tmp/err")| $(tail -n 1 "$tmp/err")"
+done
+
 exit $fail
