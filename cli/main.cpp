@@ -12,6 +12,7 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "interface/dispatch.h"
+#include "scan/sinks/escape.h"
 #ifdef DLPV_HAVE_SCAN
 #include "cli/scan_command.h"
 #endif
@@ -39,6 +40,7 @@ Exit status:
      answered), or reading or writing failed
   2  the command line is wrong
   3  with --fail-on-reject: a candidate was rejected, and nothing else failed
+  scan has its own: 1 findings (as secret scanners do), 0 none, 2 an error
 
 Examples:
   dlpvalidate 105 2020-02-29 2019-02-29
@@ -122,8 +124,9 @@ int main(int argc, char** argv) {
 #endif
       return status;
     }
-    dlpv::cli::say(std::string(e.what()) + "\nRun 'dlpvalidate " + (scan ? "scan " : "") +
-                   "--help' for more information.");
+    // The message may quote an argument, whose bytes are shown escaped.
+    dlpv::cli::say(dlpv::scan::sinks::text(e.what()) + "\nRun 'dlpvalidate " +
+                   (scan ? "scan " : "") + "--help' for more information.");
     return kStatusUsage;
   }
   for (auto& [command, run] : commands)

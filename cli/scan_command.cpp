@@ -473,7 +473,7 @@ int run_scan(Options& options) {
   scan::CodeSet codes = scan::CodeSet::all();
   std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
-    say("--codes: " + error);
+    say("--codes: " + scan::sinks::text(error));
     return kScanStatusError;
   }
   // Standard output carries the findings; the name loader's line is dropped.

@@ -166,7 +166,7 @@ fi
 
 # scan is a command of the tool's one parser: listed by its --help, and its
 # usage errors said as the tool's are.
-check "--help lists scan" 1 "$("$tool" --help | grep -c '^  scan ')"
+check "--help lists scan" 1 "$("$tool" --help | sed -n '/^Subcommands:/,/^$/p' | grep -c '^  scan ')"
 for form in "--bogus" "--jobs 0" "--format xml"; do
   # shellcheck disable=SC2086
   "$tool" scan $form "$tmp/none.txt" > /dev/null 2> "$tmp/err"
