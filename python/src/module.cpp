@@ -625,9 +625,13 @@ PyObject* explain(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     verdict = run();
   }
   const std::string detail = dlpv::fault_detail(verdict, candidate.text(), candidate.length());
-  PyObject* position =
-      verdict.position >= 0 ? PyLong_FromLong(verdict.position) : Py_NewRef(Py_None);
-  if (position == nullptr) return nullptr;
+  PyObject* position = Py_None;  // Py_NewRef came in Python 3.10
+  if (verdict.position >= 0) {
+    position = PyLong_FromLong(verdict.position);
+    if (position == nullptr) return nullptr;
+  } else {
+    Py_INCREF(position);
+  }
   return Py_BuildValue("(OsNs#)", verdict.accepted() ? Py_True : Py_False,
                        dlpv::fault_name(verdict.fault), position, detail.data(),
                        static_cast<Py_ssize_t>(detail.size()));

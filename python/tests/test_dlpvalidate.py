@@ -287,7 +287,11 @@ class TestValidateMany:
 
 
 class TestNumPy:
-    numpy = pytest.importorskip("numpy")
+    @pytest.fixture(autouse=True)
+    def numpy_or_skip(self):
+        # Per test, so that an interpreter without NumPy runs the rest of
+        # this file.
+        self.numpy = pytest.importorskip("numpy")
 
     @pytest.mark.parametrize("code", [105, 102, 123, 125, 310, 999])
     def test_arrays_agree_with_lists(self, code):
