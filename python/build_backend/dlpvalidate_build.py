@@ -371,6 +371,7 @@ def _sdist_pyproject():
 
 def build_sdist(sdist_directory, config_settings=None):
     base = f"{NAME}-{_version()}"
+    Path(sdist_directory).mkdir(parents=True, exist_ok=True)
     sdist_path = Path(sdist_directory) / f"{base}.tar.gz"
     # The generated files of a tree that was itself unpacked from one are
     # made anew.

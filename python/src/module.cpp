@@ -23,6 +23,7 @@
 
 #include "interface/dispatch.h"
 #include "interface/explain.h"
+#include "interface/platform.h"
 #include "interface/state.h"
 
 namespace py = pybind11;
@@ -689,6 +690,10 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
   m.attr("block_size") = kBlock;  // for the tests of batches longer than one block
+  // The name loader's line on C's standard output would land in the
+  // program's own output, where no redirection in Python can catch it: it is
+  // dropped, as the server drops it.
+  dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
 
   // (code, name, description, validator) of each code that selects a validator.

@@ -390,6 +390,26 @@ print(dlpvalidate.validate(123, "Zebulon Quixotez"))
 """
 
 
+LOADING_SCRIPT = """
+import sys
+import dlpvalidate
+answers = [
+    dlpvalidate.validate(123, "José García"),
+    dlpvalidate.validate_many(123, ["María López"]),
+    dlpvalidate.explain(123, "Xyzzy Plugh").accepted,
+]
+sys.stderr.write(repr(answers))
+"""
+
+
+def test_loading_the_names_writes_nothing_to_standard_output():
+    # The loader writes a line of its own when it reads the file; were it to
+    # reach file descriptor 1, it would be in the program's output.
+    result = run_python(LOADING_SCRIPT)
+    assert result.returncode == 0, result.stderr
+    assert (result.stdout, result.stderr) == ("", "[True, [True], False]")
+
+
 class TestNamesDirectory:
     @pytest.fixture
     def names(self, tmp_path):
@@ -403,7 +423,7 @@ class TestNamesDirectory:
     def lines(self, *args):
         result = run_python(NAMES_SCRIPT, *map(str, args))
         assert result.returncode == 0, result.stderr
-        return [line for line in result.stdout.splitlines() if line != "At the last of lname"]
+        return result.stdout.splitlines()
 
     def test_a_directory_without_trailing_separator(self, names):
         assert self.lines(names) == ["True", "[True, False]", "False"]
@@ -432,10 +452,7 @@ class TestNamesDirectory:
 def test_readme_example():
     result = run_python((SOURCE_DIR / "examples" / "python" / "example.py").read_text())
     assert result.returncode == 0, result.stderr
-    # The name loader's own line comes from C's buffered standard output,
-    # in no fixed order with Python's.
-    lines = [line for line in result.stdout.splitlines() if line != "At the last of lname"]
-    assert lines == [
+    assert result.stdout.splitlines() == [
         "True",
         "False",
         "True",
