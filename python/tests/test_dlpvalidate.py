@@ -342,6 +342,8 @@ class TestNumPy:
         padded = np.array([b"2020-02-29", b"2020-02-29\0\0", b"2020\0-02-29"], dtype="S12")
         assert dlpvalidate.validate_many(105, padded).tolist() == [True, True, False]
         assert dlpvalidate.validate_many(105, np.array([], dtype="U5")).tolist() == []
+        gaps = np.array([["2020-02-29", None], [np.nan, "2020-12-31"]], dtype=object)
+        assert dlpvalidate.validate_many(105, gaps).tolist() == [[True, False], [False, True]]
 
     def test_bad_arrays(self):
         np = self.numpy
