@@ -18,9 +18,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/messages.h"
@@ -28,6 +30,7 @@
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
+#include "scan/sinks/escape.h"
 #include "scan/sinks/redact.h"
 
 namespace dlpv::cli {
@@ -172,12 +175,12 @@ std::string Redaction::run(int fd, bool by_line, Writer& writer) {
 bool read_key(const std::string& path, std::string& key, std::string& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    error = system_error("--key-file " + path, errno);
+    error = system_error("--key-file " + scan::sinks::text(path), errno);
     return false;
   }
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "--key-file " + path + ": not a regular file";
+    error = "--key-file " + scan::sinks::text(path) + ": not a regular file";
     close(fd);
     return false;
   }
@@ -186,7 +189,7 @@ bool read_key(const std::string& path, std::string& key, std::string& error) {
     const ssize_t got = read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = system_error("--key-file " + path, errno);
+      error = system_error("--key-file " + scan::sinks::text(path), errno);
       close(fd);
       return false;
     }
@@ -197,11 +200,12 @@ bool read_key(const std::string& path, std::string& key, std::string& error) {
   // A key written by `echo` ends with a line feed that is no part of it.
   while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
   if (key.empty()) {
-    error = "--key-file " + path + ": the file is empty";
+    error = "--key-file " + scan::sinks::text(path) + ": the file is empty";
     return false;
   }
   if (key.size() > kMaxKeyBytes) {
-    error = "--key-file " + path + ": longer than " + std::to_string(kMaxKeyBytes) + " bytes";
+    error = "--key-file " + scan::sinks::text(path) + ": longer than " +
+            std::to_string(kMaxKeyBytes) + " bytes";
     return false;
   }
   return true;
@@ -263,50 +267,10 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
   return "";
 }
 
-}  // namespace
-
-int run_redact(int argc, char** argv) {
-  CLI::App app{
-      "Writes text inputs again with every finding of the chosen codes replaced: the same "
-      "findings as scan. Exit status: 0 redacted, 1 an input could not be read or the output "
-      "not written, 2 the command line is wrong.",
-      "dlpvalidate redact"};
-  Options options;
-  app.add_option("PATH", options.paths,
-                 "text files (plain text, CSV, TSV, JSON lines, logs); standard input when none "
-                 "or -");
-  app.add_option("--codes", options.codes, "codes to redact, e.g. 102,108,343-367 (default: all)")
-      ->type_name("LIST");
-  app.add_option("--style", options.style_name,
-                 "mask (keeps the length and separators), label ([IBAN]), hash (a keyed "
-                 "pseudonym: IBAN_3f2a9c41d0e7) or remove")
-      ->check(CLI::IsMember({"mask", "label", "hash", "remove"}));
-  app.add_option("--keep-last", options.keep_last,
-                 "with mask: characters left in clear at the end of each finding (default: 0)")
-      ->check(CLI::Range(std::size_t{0}, std::size_t{1000}));
-  app.add_option("--key-file", options.key_file,
-                 "the secret key of the hash style (its bytes, a final line feed aside)")
-      ->type_name("FILE");
-  auto* output =
-      app.add_option("-o,--output", options.output, "write to OUT instead of standard output")
-          ->type_name("OUT");
-  app.add_flag("--in-place", options.in_place,
-               "replace each file by its redacted copy (written beside it, synced, renamed over "
-               "it, with its mode)")
-      ->excludes(output);
-  app.add_option("--names-dir", options.names_dir,
-                 "directory holding spanish-name.txt (default: the shipped data directory)")
-      ->type_name("DIR");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? kRedacted : kUsage;
-  }
+int run_redact(Options& options) {
   // A file size limit makes a write fail with a message, not end the process
   // with a temporary file left behind.
   signal(SIGXFSZ, SIG_IGN);
-
   scan::sinks::RedactOptions redact_options;
   scan::sinks::parse_redact_style(options.style_name, redact_options.style);
   redact_options.keep_last = options.keep_last;
@@ -352,11 +316,11 @@ int run_redact(int argc, char** argv) {
     struct stat st {};
     if (stat(options.output.c_str(), &st) == 0) {
       if (S_ISDIR(st.st_mode)) {
-        say("-o " + options.output + ": is a directory");
+        say("-o " + scan::sinks::text(options.output) + ": is a directory");
         return kUsage;
       }
       if (is_input(st)) {
-        say("-o " + options.output +
+        say("-o " + scan::sinks::text(options.output) +
             ": is also an input; redact it with --in-place, or write elsewhere");
         return kUsage;
       }
@@ -397,7 +361,7 @@ int run_redact(int argc, char** argv) {
     for (const std::string& path : options.paths) {
       const std::string failure = redact_in_place(redaction, path);
       if (!failure.empty()) {
-        say(path + ": " + failure);
+        say(scan::sinks::text(path) + ": " + failure);
         status = kFailed;
       }
     }
@@ -408,16 +372,17 @@ int run_redact(int argc, char** argv) {
   if (!options.output.empty() && options.output != "-") {
     out_fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (out_fd < 0) {
-      say(system_error("-o " + options.output, errno));
+      say(system_error("-o " + scan::sinks::text(options.output), errno));
       return kUsage;
     }
   }
   const std::string output_name =
-      out_fd == STDOUT_FILENO ? std::string("standard output") : options.output;
+      out_fd == STDOUT_FILENO ? std::string("standard output") : scan::sinks::text(options.output);
   Writer writer(out_fd);
   for (const std::string& path : options.paths) {
     const bool standard_input = path == "-";
-    const std::string name = standard_input ? std::string("standard input") : path;
+    const std::string name =
+        standard_input ? std::string("standard input") : scan::sinks::text(path);
     const int in = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
       say(system_error(name, errno));
@@ -454,6 +419,56 @@ int run_redact(int argc, char** argv) {
   }
   validate_external_entity_free_res();
   return status;
+}
+
+}  // namespace
+
+std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "redact",
+      "writes text inputs again with every finding of the chosen codes replaced: the same "
+      "findings as scan");
+  command->footer(
+      "Exit status:\n"
+      "  0  every input was redacted and written\n"
+      "  1  an input could not be read or the output not written (a file redacted in place is\n"
+      "     then left as it was)\n"
+      "  2  the command line is wrong: a bad key file, an output that is a directory or an "
+      "input\n");
+  auto options = std::make_shared<Options>();
+  command->add_option("PATH", options->paths,
+                      "text files (plain text, CSV, TSV, JSON lines, logs); standard input when "
+                      "none or -");
+  command
+      ->add_option("--codes", options->codes,
+                   "codes to redact, e.g. 102,108,343-367 (default: all)")
+      ->type_name("LIST");
+  command
+      ->add_option("--style", options->style_name,
+                   "mask (keeps the length and separators), label ([IBAN]), hash (a keyed "
+                   "pseudonym: IBAN_3f2a9c41d0e7) or remove")
+      ->check(CLI::IsMember({"mask", "label", "hash", "remove"}));
+  command
+      ->add_option("--keep-last", options->keep_last,
+                   "with mask: characters left in clear at the end of each finding (default: 0)")
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1000}));
+  command
+      ->add_option("--key-file", options->key_file,
+                   "the secret key of the hash style (its bytes, a final line feed aside)")
+      ->type_name("FILE");
+  auto* output =
+      command->add_option("-o,--output", options->output, "write to OUT instead of standard output")
+          ->type_name("OUT");
+  command
+      ->add_flag("--in-place", options->in_place,
+                 "replace each file by its redacted copy (written beside it, synced, renamed "
+                 "over it, with its mode)")
+      ->excludes(output);
+  command
+      ->add_option("--names-dir", options->names_dir,
+                   "directory holding spanish-name.txt (default: the shipped data directory)")
+      ->type_name("DIR");
+  return {command, [options] { return run_redact(*options); }};
 }
 
 }  // namespace dlpv::cli

@@ -3,13 +3,18 @@
 // file, or in place.
 #pragma once
 
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <utility>
+
 namespace dlpv::cli {
 
-// Runs the redact subcommand; argv[0] is "redact". Returns 0 when every input
-// was redacted and written, 1 when an input could not be read or the output
-// not written (a file redacted in place is then left as it was), 2 when the
+// Adds the redact subcommand and its options to `app`; the function runs it
+// once it is chosen and returns its exit status: 0 when every input was
+// redacted and written, 1 when an input could not be read or the output not
+// written (a file redacted in place is then left as it was), 2 when the
 // command line is wrong (a bad key file, an output that is a directory or one
 // of the inputs included).
-int run_redact(int argc, char** argv);
+std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app);
 
 }  // namespace dlpv::cli

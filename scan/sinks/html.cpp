@@ -1,5 +1,7 @@
 #include "scan/sinks/html.h"
 
+#include "scan/sinks/escape.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -95,7 +97,7 @@ void append_html(std::string& out, std::string_view bytes) {
       ++i;
       continue;
     }
-    if (const std::size_t length = utf8_sequence_length(bytes.substr(i)); length != 0) {
+    if (const std::size_t length = utf8_length(bytes.substr(i)); length != 0) {
       out.append(bytes.substr(i, length));
       i += length;
     } else {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "interface/dispatch.h"
-#include "scan/sinks/report.h"
+#include "scan/sinks/escape.h"
 
 namespace dlpv::scan::sinks {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::uint64_t kMaxOpenSpan = std::uint64_t{1} << 20;
 
 // A character: a UTF-8 sequence, or a byte of none.
 std::size_t character_length(std::string_view text) {
-  return std::max<std::size_t>(1, utf8_sequence_length(text));
+  return std::max<std::size_t>(1, utf8_length(text));
 }
 
 bool is_ascii_alnum(unsigned char c) {

@@ -3,7 +3,6 @@
 // caller, so that no sink can write a match it was not meant to.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,14 +22,5 @@ struct ReportFinding {
   std::string_view before;
   std::string_view after;
 };
-
-// The length of the UTF-8 sequence at the start of text (not empty), or 0
-// when none starts there (overlong forms, surrogates and values past
-// U+10FFFF included).
-std::size_t utf8_sequence_length(std::string_view text);
-
-// Bytes as the content of a JSON string: valid UTF-8 as it is, a quote, a
-// backslash and control characters escaped, a byte of no sequence as U+FFFD.
-void append_json_string(std::string& out, std::string_view bytes);
 
 }  // namespace dlpv::scan::sinks

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "interface/dispatch.h"
+#include "scan/sinks/escape.h"
 
 namespace dlpv::scan::sinks {
 namespace {
@@ -18,53 +19,11 @@ const char* level_of(std::string_view likelihood) {
 
 void append_quoted(std::string& out, std::string_view text) {
   out += '"';
-  append_json_string(out, text);
+  append_json(out, text);
   out += '"';
 }
 
 }  // namespace
-
-std::size_t utf8_sequence_length(std::string_view text) {
-  const auto c = static_cast<unsigned char>(text[0]);
-  if (c < 0x80) return 1;
-  const std::size_t need = c >= 0xC2 && c <= 0xDF   ? 2
-                           : c >= 0xE0 && c <= 0xEF ? 3
-                           : c >= 0xF0 && c <= 0xF4 ? 4
-                                                    : 0;
-  if (need == 0 || need > text.size()) return 0;
-  // The second byte's range rules out overlong forms, surrogates and values
-  // past U+10FFFF.
-  const auto second = static_cast<unsigned char>(text[1]);
-  const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-  if (second < low || second > high) return 0;
-  for (std::size_t k = 2; k < need; ++k)
-    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) return 0;
-  return need;
-}
-
-void append_json_string(std::string& out, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-      ++i;
-    } else if (const std::size_t length = utf8_sequence_length(bytes.substr(i)); length != 0) {
-      out.append(bytes.substr(i, length));
-      i += length;
-    } else {
-      out += "\xef\xbf\xbd";
-      ++i;
-    }
-  }
-}
 
 std::string path_uri(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
