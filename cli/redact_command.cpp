@@ -27,6 +27,7 @@
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
@@ -41,7 +42,6 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // a file's block, a line's window
-constexpr std::size_t kMaxKeyBytes = 4096;
 
 std::string system_error(const std::string& what, int error_number) {
   return what + ": " + std::strerror(error_number);
@@ -172,45 +172,6 @@ std::string Redaction::run(int fd, bool by_line, Writer& writer) {
   }
 }
 
-bool read_key(const std::string& path, std::string& key, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = system_error("--key-file " + scan::sinks::text(path), errno);
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "--key-file " + scan::sinks::text(path) + ": not a regular file";
-    close(fd);
-    return false;
-  }
-  char chunk[1024];
-  while (key.size() <= kMaxKeyBytes) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = system_error("--key-file " + scan::sinks::text(path), errno);
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    key.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(fd);
-  // A key written by `echo` ends with a line feed that is no part of it.
-  while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-  if (key.empty()) {
-    error = "--key-file " + scan::sinks::text(path) + ": the file is empty";
-    return false;
-  }
-  if (key.size() > kMaxKeyBytes) {
-    error = "--key-file " + scan::sinks::text(path) + ": longer than " +
-            std::to_string(kMaxKeyBytes) + " bytes";
-    return false;
-  }
-  return true;
-}
-
 // Redacts the file at path into a temporary file beside it, which then takes
 // its place with its mode; on any failure the temporary file is removed and
 // the original left as it was.
@@ -284,7 +245,7 @@ int run_redact(Options& options) {
   if (!options.key_file.empty()) {
     std::string key;
     std::string error;
-    if (!read_key(options.key_file, key, error)) {
+    if (!read_key_file(options.key_file, key, error)) {
       say(error);
       return kUsage;
     }

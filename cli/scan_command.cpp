@@ -1,5 +1,6 @@
-// dlpvalidate scan [--codes LIST] [--format text|jsonl] [--reveal] [--jobs N]
-// [--summary] [--list-patterns] [PATH...]
+// dlpvalidate scan [--codes LIST] [--format text|jsonl|sarif|html] [--reveal]
+// [--jobs N] [--summary] [--list-patterns] [-l | -c] [-0] [--color WHEN]
+// [--key-file FILE] [PATH...]
 //
 // Regular files are memory-mapped and cut into pieces that the jobs share;
 // pipes and standard input are read in blocks. A piece is scanned with the
@@ -23,12 +24,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/dispatch.h"
 #include "interface/platform.h"
@@ -99,7 +102,20 @@ struct Options {
   bool summary = false;
   bool list_patterns = false;
   unsigned jobs = 0;
+  bool files_with_matches = false;
+  bool count = false;
+  bool null = false;
+  std::string color = "auto";
+  std::string key_file;
 };
+
+// grep's colours: the path magenta, the line and column green, the
+// separators cyan, the match bold red.
+constexpr char kColourPath[] = "\033[35m";
+constexpr char kColourNumber[] = "\033[32m";
+constexpr char kColourSeparator[] = "\033[36m";
+constexpr char kColourMatch[] = "\033[01;31m";
+constexpr char kColourEnd[] = "\033[0m";
 
 // Line numbers: the line feeds before each finding, counted once as the
 // findings go by in the order of the input.
@@ -117,13 +133,24 @@ class LineCounter {
       p = static_cast<const unsigned char*>(feed) + 1;
       ++line_;
       line_start_ = base + static_cast<std::uint64_t>(p - data);
+      line_characters_ = 0;
+    }
+    if (count_characters_) {
+      // A character is a UTF-8 sequence or a byte of none: every byte but a
+      // continuation byte begins one, as the sinks count them.
+      for (; p < end; ++p) line_characters_ += (*p & 0xC0) != 0x80;
     }
     counted_ = upto;
   }
   std::uint64_t line() const { return line_; }
   std::uint64_t column(std::uint64_t offset) const { return offset - line_start_ + 1; }
+  // The column of the offset last advanced to, in characters.
+  std::uint64_t character_column() const { return line_characters_ + 1; }
+  void count_characters() { count_characters_ = true; }
 
  private:
+  bool count_characters_ = false;
+  std::uint64_t line_characters_ = 0;
   std::uint64_t line_ = 1;
   std::uint64_t line_start_ = 0;
   std::uint64_t counted_ = 0;
@@ -131,8 +158,12 @@ class LineCounter {
 
 class Scan {
  public:
-  Scan(const Options& options, const scan::Matcher& matcher)
-      : options_(options), matcher_(matcher), jsonl_(options.format == "jsonl") {}
+  Scan(const Options& options, const scan::Matcher& matcher, ScanOutput& output)
+      : options_(options),
+        matcher_(matcher),
+        output_(output),
+        jsonl_(options.format == "jsonl"),
+        colour_(options.format == "text" && use_colour(options.color)) {}
 
   void path(const std::string& name, bool named);
   void standard_input();
@@ -151,13 +182,15 @@ class Scan {
   void directory(const std::string& name);
   void mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit);
   void stream(const std::string& name, int fd, std::uint64_t limit);
-  void report(const std::string& name, const unsigned char* data, std::uint64_t base,
-              const std::vector<scan::Finding>& findings, LineCounter& lines);
+  void report(const std::string& name, const unsigned char* data, std::size_t size,
+              std::uint64_t base, const std::vector<scan::Finding>& findings, LineCounter& lines);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
   const scan::Matcher& matcher_;
+  ScanOutput& output_;
   bool jsonl_;
+  bool colour_;
   bool found_ = false;
   bool failed_ = false;
   int write_error_ = 0;
@@ -168,9 +201,22 @@ class Scan {
   std::string shown_name_;
 };
 
-void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
-                  const std::vector<scan::Finding>& findings, LineCounter& lines) {
+void Scan::report(const std::string& name, const unsigned char* data, std::size_t size,
+                  std::uint64_t base, const std::vector<scan::Finding>& findings,
+                  LineCounter& lines) {
   if (findings.empty() || write_error_ != 0) return;
+  if (output_.takes_findings()) {
+    lines.count_characters();
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      lines.advance(data, base, findings[i].offset);
+      output_.finding(name,
+                      {data, size, base, &findings, i, lines.line(), lines.character_column(), {}});
+      ++counts_[findings[i].code - kFirstCode];
+      found_ = true;
+    }
+    write_error_ = output_.write_error();
+    return;
+  }
   auto number = [this](std::uint64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -213,6 +259,30 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
         scan::sinks::append_base64(line_, shown);
       }
       line_ += "\"}\n";
+    } else if (colour_) {
+      line_.insert(0, kColourPath);
+      line_ += kColourEnd;
+      auto coloured_number = [&](std::uint64_t value) {
+        line_ += kColourSeparator;
+        line_ += ':';
+        line_ += kColourNumber;
+        number(value);
+        line_ += kColourEnd;
+      };
+      coloured_number(lines.line());
+      coloured_number(lines.column(f.offset));
+      line_ += kColourSeparator;
+      line_ += ':';
+      line_ += kColourEnd;
+      line_ += ' ';
+      number(f.code);
+      line_ += ' ';
+      line_ += code_name;
+      line_ += ' ';
+      line_ += kColourMatch;
+      scan::sinks::append_text(line_, shown);
+      line_ += kColourEnd;
+      line_ += '\n';
     } else {
       line_ += ':';
       number(lines.line());
@@ -292,6 +362,7 @@ void Scan::path(const std::string& name, bool named) {
     error(name, "not a regular file, directory or pipe");
   }
   close(fd);
+  output_.file_done(name);
 }
 
 void Scan::directory(const std::string& name) {
@@ -376,7 +447,7 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
       for (std::thread& worker : workers) worker.join();
     }
     if (broke) break;
-    for (std::size_t i = 0; i < count; ++i) report(name, data, 0, found[i], lines);
+    for (std::size_t i = 0; i < count; ++i) report(name, data, size, 0, found[i], lines);
     progress(name, std::min<std::uint64_t>(size, (first + count) * kPieceSize), size);
   }
   if (progress_shown_) progress(name, size, size);
@@ -433,7 +504,7 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
     const std::size_t own_to = at_end ? filled : filled - overlap;
     found.clear();
     matcher_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, found);
-    report(name, buffer.data(), base, found, lines);
+    report(name, buffer.data(), filled, base, found, lines);
     lines.advance(buffer.data(), base, base + own_to);
     // Keep the context the next block needs before its first byte.
     const std::size_t keep_from = own_to > overlap ? own_to - overlap : 0;
@@ -444,7 +515,10 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
   }
 }
 
-void Scan::standard_input() { stream("(standard input)", STDIN_FILENO, 0); }
+void Scan::standard_input() {
+  stream("(standard input)", STDIN_FILENO, 0);
+  output_.file_done("(standard input)");
+}
 
 void Scan::write_summary() {
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
@@ -476,6 +550,44 @@ int run_scan(Options& options) {
     say("--codes: " + scan::sinks::text(error));
     return kScanStatusError;
   }
+  if ((options.files_with_matches || options.count) &&
+      (options.format == "sarif" || options.format == "html")) {
+    say("-l and -c write paths and counts: they take no --format " + options.format);
+    return kScanStatusError;
+  }
+  if (options.null && !options.files_with_matches && !options.count) {
+    say("-0 ends the paths of -l or -c: give one of them");
+    return kScanStatusError;
+  }
+  std::optional<scan::sinks::Pseudonyms> pseudonyms;
+  if (!options.key_file.empty()) {
+    std::string key;
+    if (!read_key_file(options.key_file, key, error)) {
+      say(error);
+      return kScanStatusError;
+    }
+    pseudonyms.emplace(std::move(key));
+  }
+  ScanOutputOptions output_options;
+  output_options.format = options.format;
+  output_options.files_with_matches = options.files_with_matches;
+  output_options.count = options.count;
+  output_options.null = options.null;
+  output_options.reveal = options.reveal;
+  output_options.pseudonyms = pseudonyms ? &*pseudonyms : nullptr;
+  output_options.codes = codes.codes();
+  {
+    std::string paths;
+    for (const std::string& path : options.paths) paths += (paths.empty() ? "" : " ") + path;
+    output_options.described = {
+        {"paths", paths.empty() ? std::string("(standard input)") : paths},
+        {"codes", options.codes.empty() ? std::string("all") : options.codes},
+        {"matches", options.reveal ? "in clear (--reveal)" : "masked but the last four"},
+        {"jobs", std::to_string(options.jobs)},
+        {"tool", std::string("dlpvalidate ") + DLPV_VERSION},
+    };
+  }
+  ScanOutput output(std::move(output_options));
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
@@ -508,11 +620,16 @@ int run_scan(Options& options) {
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  Scan scan(options, *matcher);
+  Scan scan(options, *matcher, output);
   if (options.paths.empty()) options.paths.emplace_back("-");
+  output.begin();
   for (const std::string& path : options.paths) scan.path(path, true);
-  if (options.summary && scan.write_error() == 0) scan.write_summary();
-  const int write_error = flushed(scan.write_error());
+  output.end(!scan.failed());
+  if (options.summary && scan.write_error() == 0 && output.write_error() == 0 &&
+      !output.takes_findings())
+    scan.write_summary();
+  const int write_error =
+      flushed(scan.write_error() != 0 ? scan.write_error() : output.write_error());
   validate_external_entity_free_res();
   if (write_error != 0 || scan.failed()) return kScanStatusError;
   return scan.found() ? 1 : 0;
@@ -539,8 +656,25 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
                    "codes to look for, e.g. 102,108,343-367 (default: all)")
       ->type_name("LIST");
   command
-      ->add_option("--format", options->format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
-      ->check(CLI::IsMember({"text", "jsonl"}));
+      ->add_option("--format", options->format,
+                   "text (PATH:LINE:COLUMN: CODE NAME MATCH), jsonl, sarif (SARIF 2.1.0) or html "
+                   "(a report in one page)")
+      ->check(CLI::IsMember({"text", "jsonl", "sarif", "html"}));
+  auto* files_with_matches =
+      command->add_flag("-l,--files-with-matches", options->files_with_matches,
+                        "print only the path of each file with findings");
+  command->add_flag("-c,--count", options->count, "print PATH:COUNT for each file with findings")
+      ->excludes(files_with_matches);
+  command->add_flag("-0,--null", options->null,
+                    "with -l or -c: end each path with a NUL byte (for xargs -0), as it is");
+  command
+      ->add_option("--color,--colour", options->color,
+                   "colour text lines: auto (on a terminal, without NO_COLOR), always or never")
+      ->check(CLI::IsMember({"auto", "always", "never"}));
+  command
+      ->add_option("--key-file", options->key_file,
+                   "a secret key: SARIF's fingerprints are keyed hashes of each value")
+      ->type_name("FILE");
   command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
   command
       ->add_option("--jobs", options->jobs,

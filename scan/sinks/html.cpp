@@ -144,8 +144,11 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
     out += "</span></div>";
   };
   card(number(total_), "findings", "#1f3a5f");
+  // The three likelihoods once any finding has one; "not graded" for those
+  // that have none.
+  const bool graded = levels[1] + levels[2] + levels[3] != 0;
   for (std::size_t l = levels.size(); l-- > 0;)
-    if (levels[l] != 0 || l != 0) card(number(levels[l]), kLevelNames[l], kLevelColours[l]);
+    if (l == 0 ? levels[0] != 0 : graded) card(number(levels[l]), kLevelNames[l], kLevelColours[l]);
   card(number(files_.size()), "files with findings", "#1f3a5f");
   card(number(codes_.size()), "codes found", "#1f3a5f");
   out += "</section>\n";
@@ -222,8 +225,9 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
   out +=
       "<section><h2>Totals per code and likelihood</h2><table><tr><th>Code</th><th>Name</th>"
       "<th>What it identifies</th>";
+  auto shown_level = [&](std::size_t l) { return l == 0 ? levels[0] != 0 : graded; };
   for (std::size_t l = levels.size(); l-- > 0;)
-    out += std::string("<th>") + kLevelNames[l] + "</th>";
+    if (shown_level(l)) out += std::string("<th>") + kLevelNames[l] + "</th>";
   out += "<th>Total</th></tr>";
   for (const auto& [count, code] : by_count) {
     const Row* row = row_of(code);
@@ -233,7 +237,8 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
     append_html(out, row->description);
     out += "</td>";
     for (std::size_t l = levels.size(); l-- > 0;)
-      out += "<td class=\"n\">" + number(codes_.at(code).by_likelihood[l]) + "</td>";
+      if (shown_level(l))
+        out += "<td class=\"n\">" + number(codes_.at(code).by_likelihood[l]) + "</td>";
     out += "<td class=\"n\"><b>" + number(count) + "</b></td></tr>";
   }
   out += "</table></section>\n";
