@@ -5,6 +5,8 @@
 #include <hs.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -171,6 +173,80 @@ TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
   const auto alone = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 1);
   ASSERT_NE(alone, nullptr) << error;
   EXPECT_EQ(alone->find(document), matcher_->find(document));
+}
+
+// The engine of one build lost matches near the end of a buffer depending on
+// the buffer's address (docs/robustness.md). Documents that showed it, each
+// copied at every address of a 64-byte line, give the same findings at all of
+// them, and the expected ones.
+TEST_F(ScanTest, FindingsDoNotDependOnTheDocumentsAddress) {
+  struct Case {
+    const char* codes;  // null: every code
+    std::string document;
+    std::vector<Finding> expected;
+  };
+  const std::string crash =
+      "012345678       iser\nLicense  BSL . \n\nFiles \n linse  BSL  . \n\nFiles \nric "
+      "02012345678 s";
+  const std::string row8 =
+      "Row 8: pay GB82 WEST 1234 5698 7654 32 to xxxxxxxx, ref 12345678-Z. Plain words.";
+  const std::string lost =
+      "act, 9198653437\r\nBIC  Pedro hswD-26-6116-17 total'938/217654/IBAN. KSDSMUUZ07M16K, "
+      "032-155 98";
+  const std::string line_end =
+      "xxxxx00xxxx " + std::string(63, 'x') + " 000000000";  // the engine alone lost this one
+  const Case kCases[] = {
+      {nullptr,
+       crash,
+       {{306, 0, 9}, {322, 0, 9}, {354, 0, 9}, {365, 0, 9}, {126, 73, 11}, {306, 73, 11}}},
+      {"108", row8, {{108, 56, 10}}},
+      {"102,108", row8, {{102, 11, 27}, {108, 56, 10}}},
+      {"345", lost, {{345, 83, 10}}},
+      {"322", line_end, {{322, 76, 9}}},
+  };
+  constexpr std::size_t kLine = 64;
+  for (const Case& c : kCases) {
+    std::unique_ptr<Matcher> compiled;
+    const Matcher* matcher = matcher_;
+    if (c.codes != nullptr) {
+      CodeSet codes;
+      std::string error;
+      ASSERT_TRUE(CodeSet::parse(c.codes, codes, error)) << error;
+      compiled = Matcher::compile(codes, {}, error);
+      ASSERT_NE(compiled, nullptr) << error;
+      matcher = compiled.get();
+    }
+    std::vector<unsigned char> memory(c.document.size() + 3 * kLine);
+    const auto address = reinterpret_cast<std::uintptr_t>(memory.data());
+    unsigned char* line = memory.data() + (kLine - address % kLine);
+    for (std::size_t at = 0; at < kLine; ++at) {
+      std::fill(memory.begin(), memory.end(), 'x');
+      std::copy(c.document.begin(), c.document.end(), line + at);
+      std::vector<Finding> found;
+      matcher->find({line + at, c.document.size(), 0, c.document.size(), true, true, 0}, found);
+      EXPECT_EQ(found, c.expected) << (c.codes ? c.codes : "every code") << ", at " << at
+                                   << " past a 64-byte boundary: " << c.document;
+    }
+  }
+}
+
+// A name ends at its last name word, never in a joiner that belongs to the
+// words after it; a joiner inside a name stays in it.
+TEST_F(ScanTest, ANameEndsAtItsLastNameWord) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"Firma: José García López y su hermano.", "José García López"},
+      {"JUAN PÉREZ DE y.", "JUAN PÉREZ"},
+      {"Pedro Sánchez de Madrid.", "Pedro Sánchez de Madrid"},
+      {"para María de la Fuente hoy", "María de la Fuente"},
+      {"con Ana Martín y", "Ana Martín"},
+      {"con Ana Martín la", "Ana Martín"},
+  };
+  for (const auto& [text, name] : kCases) {
+    std::vector<std::string> names;
+    for (const Finding& f : matcher_->find(text))
+      if (f.code == 123) names.push_back(text.substr(f.offset, f.length));
+    EXPECT_EQ(names, std::vector<std::string>{name}) << text;
+  }
 }
 
 TEST_F(ScanTest, ASpanThatSeveralCodesAcceptIsReportedForEach) {
