@@ -15,6 +15,7 @@
 #include "dlpvalidate.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
+#include "tests/scan/examples.h"
 
 namespace {
 
@@ -99,15 +100,9 @@ class FaultyEngine : public ::testing::Test {
 
   // Documents with candidates at their very end, and prose full of them.
   static std::vector<std::string> documents() {
-    std::vector<std::string> out = {
-        "012345678       iser\nLicense  BSL . \n\nFiles \n linse  BSL  . \n\nFiles \nric "
-        "02012345678 s",
-        "Row 8: pay GB82 WEST 1234 5698 7654 32 to xxxxxxxx, ref 12345678-Z. Plain words.",
-        "act, 9198653437\r\nBIC  Pedro hswD-26-6116-17 total'938/217654/IBAN. KSDSMUUZ07M16K, "
-        "032-155 98",
-        "Ref 12345678-Z",
-        "Firma: Juan Garcia Lopez",
-    };
+    std::vector<std::string> out = {"Ref 12345678-Z", "Firma: Juan Garcia Lopez"};
+    for (const char* name : {"scan-crash.txt", "scan-row8.txt", "scan-lost-match.txt"})
+      out.push_back(testing::read_all(std::string(DLPV_SOURCE_DIR "/tests/scan/fixtures/") + name));
     bench::Prose prose(7);
     std::string long_one;
     const char* planted[] = {"GB82WEST12345698765432", "12345678-Z", "+359 2 987 6543",

@@ -185,14 +185,14 @@ TEST_F(ScanTest, FindingsDoNotDependOnTheDocumentsAddress) {
     std::string document;
     std::vector<Finding> expected;
   };
-  const std::string crash =
-      "012345678       iser\nLicense  BSL . \n\nFiles \n linse  BSL  . \n\nFiles \nric "
-      "02012345678 s";
-  const std::string row8 =
-      "Row 8: pay GB82 WEST 1234 5698 7654 32 to xxxxxxxx, ref 12345678-Z. Plain words.";
-  const std::string lost =
-      "act, 9198653437\r\nBIC  Pedro hswD-26-6116-17 total'938/217654/IBAN. KSDSMUUZ07M16K, "
-      "032-155 98";
+  // Written as they were found: they crashed the matcher, or lost a match
+  // with the codes given here.
+  auto fixture = [](const char* name) {
+    return testing::read_all(std::string(DLPV_SOURCE_DIR "/tests/scan/fixtures/") + name);
+  };
+  const std::string crash = fixture("scan-crash.txt");
+  const std::string row8 = fixture("scan-row8.txt");
+  const std::string lost = fixture("scan-lost-match.txt");
   const std::string line_end =
       "xxxxx00xxxx " + std::string(63, 'x') + " 000000000";  // the engine alone lost this one
   const Case kCases[] = {
