@@ -161,6 +161,37 @@ TEST_F(ScanTest, FindingsDoNotDependOnWhereTheInputIsCut) {
   EXPECT_EQ(halves, whole);
 }
 
+// The first names are looked for over long inputs in pieces of their own: a
+// name across the end of one is found once, with its words. Names every 24
+// bytes, after 0 to 23 bytes of something else, so that some name lies across
+// any cut inside the matcher; windows of 64 KB, that the matcher reads whole,
+// give the expected findings.
+TEST_F(ScanTest, NamesAcrossTheMatchersOwnPiecesAreFoundOnce) {
+  const std::string unit = "Sr. Juan Garcia Lopez, ";  // 23 bytes, and a blank
+  std::string names;
+  while (names.size() < (std::size_t{3} << 20) / 4) names += unit + ' ';
+  for (std::size_t shift = 0; shift < 24; shift += 5) {
+    const std::string document = std::string(shift, '.') + names;
+    const auto* data = reinterpret_cast<const unsigned char*>(document.data());
+    const auto whole = matcher_->find(document);
+    std::vector<Finding> pieces;
+    constexpr std::size_t kPiece = 65536;
+    const std::size_t overlap = matcher_->overlap();
+    for (std::size_t from = 0; from < document.size(); from += kPiece) {
+      const std::size_t to = std::min(document.size(), from + kPiece);
+      const std::size_t lo = from > overlap ? from - overlap : 0;
+      const std::size_t hi = std::min(document.size(), to + overlap);
+      matcher_->find({data + lo, hi - lo, from - lo, to - lo, lo == 0, hi == document.size(), lo},
+                     pieces);
+    }
+    EXPECT_EQ(whole, pieces) << "after " << shift << " bytes";
+    EXPECT_EQ(std::count_if(whole.begin(), whole.end(),
+                            [](const Finding& f) { return f.code == 123 && f.length == 17; }),
+              static_cast<std::ptrdiff_t>(names.size() / 24))
+        << "after " << shift << " bytes";
+  }
+}
+
 // The engine's databases hold many expressions; each expression on its own
 // must give the same findings (an engine that loses matches when expressions
 // share a database shows here).
