@@ -20,6 +20,7 @@
 #include "interface/platform.h"
 #include "interface/state.h"
 #include "scan/scanner.h"
+#include "scan/sinks/redact.h"
 
 namespace {
 
@@ -215,6 +216,38 @@ int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, si
     return 1;
   } catch (...) {
     // A window left unfinished may leave the scratch space in use.
+    dlpv::scan::discard_thread_scratch();
+    return 0;
+  }
+}
+
+int dlpv_pg_redact(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
+                   DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
+                   size_t key_size, const char** redacted, size_t* redacted_size) {
+  static std::string out;
+  try {
+    std::vector<dlpv::scan::Finding> findings;
+    if (matcher != nullptr) {
+      findings = reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->find(
+          std::string_view(reinterpret_cast<const char*>(document), size));
+    }
+    const dlpv::scan::sinks::Pseudonyms pseudonyms(
+        style == DLPV_PG_HASH ? std::string(reinterpret_cast<const char*>(key), key_size)
+                              : std::string());
+    dlpv::scan::sinks::RedactOptions options;
+    options.style = style == DLPV_PG_LABEL    ? dlpv::scan::sinks::RedactStyle::kLabel
+                    : style == DLPV_PG_HASH   ? dlpv::scan::sinks::RedactStyle::kHash
+                    : style == DLPV_PG_REMOVE ? dlpv::scan::sinks::RedactStyle::kRemove
+                                              : dlpv::scan::sinks::RedactStyle::kMask;
+    options.keep_last = keep_last;
+    options.pseudonyms = &pseudonyms;
+    out = dlpv::scan::sinks::redact(
+        std::string_view(reinterpret_cast<const char*>(document), size), std::move(findings),
+        options);
+    *redacted = out.data();
+    *redacted_size = out.size();
+    return 1;
+  } catch (...) {
     dlpv::scan::discard_thread_scratch();
     return 0;
   }

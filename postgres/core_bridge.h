@@ -86,6 +86,25 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
                  size_t from, size_t to, const DlpvPgFinding** findings, size_t* count);
 
+/* The styles of dlp_redact, as the tool's redact names them. */
+typedef enum DlpvPgRedactStyle {
+  DLPV_PG_MASK,
+  DLPV_PG_LABEL,
+  DLPV_PG_HASH,
+  DLPV_PG_REMOVE
+} DlpvPgRedactStyle;
+
+/*
+ * The UTF-8 document written again with every finding of the matcher
+ * replaced (overlapping findings as one span); `key` is the HMAC key of the
+ * hash style (key_size bytes, not empty), ignored by the others. The result
+ * stays valid until the next call. Returns 0 when memory ran out, 1
+ * otherwise.
+ */
+int dlpv_pg_redact(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
+                   DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
+                   size_t key_size, const char** redacted, size_t* redacted_size);
+
 #ifdef __cplusplus
 }
 #endif

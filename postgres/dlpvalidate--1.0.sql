@@ -57,3 +57,13 @@ CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, 
 CREATE FUNCTION dlp_find(document bytea, codes integer[], OUT code integer, OUT "offset" bigint,
                          OUT length integer) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+
+-- The document with the findings of the codes replaced, as the tool's
+-- redact writes them: 'mask' (the default: every letter and digit '*', the
+-- separators kept, as many characters as before), 'label' ('[IBAN]'), 'hash'
+-- (a pseudonym keyed with `key`: 'IBAN_3f2a9c41d0e7') or 'remove'. Without
+-- codes, every code that selects a validator. For masking views:
+--   CREATE VIEW customers_safe AS SELECT id, dlp_redact(notes) FROM customers;
+CREATE FUNCTION dlp_redact(document text, codes integer[] DEFAULT NULL, style text DEFAULT 'mask',
+                           key bytea DEFAULT NULL) RETURNS text
+  AS 'MODULE_PATHNAME', 'dlp_redact' LANGUAGE C STABLE PARALLEL SAFE;

@@ -14,6 +14,7 @@
 #include "catalog/pg_type.h"
 #include "fmgr.h"
 #include "funcapi.h"
+#include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
@@ -30,6 +31,7 @@ PG_FUNCTION_INFO_V1(dlp_explain_int4);
 PG_FUNCTION_INFO_V1(dlp_explain_int8);
 PG_FUNCTION_INFO_V1(dlp_codes);
 PG_FUNCTION_INFO_V1(dlp_find);
+PG_FUNCTION_INFO_V1(dlp_redact);
 
 void _PG_init(void);
 
@@ -303,4 +305,82 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
     }
   }
   return (Datum)0;
+}
+
+/*
+ * dlp_redact(document text, codes integer[] DEFAULT NULL, style text DEFAULT
+ * 'mask', key bytea DEFAULT NULL): the document with its findings replaced.
+ * A document in another encoding than UTF-8 is converted to UTF-8 and back,
+ * so that a mask keeps the number of characters of the database's encoding.
+ */
+Datum dlp_redact(PG_FUNCTION_ARGS) {
+  text* value;
+  char* document;
+  char* utf8;
+  size_t size;
+  const uint32* codes;
+  int count;
+  bool names = false;
+  DlpvPgMatcher* matcher = NULL;
+  DlpvPgRedactStyle style = DLPV_PG_MASK;
+  const unsigned char* key = NULL;
+  size_t key_size = 0;
+  const char* redacted;
+  size_t redacted_size;
+  char* result;
+  char error[256];
+
+  if (PG_ARGISNULL(0)) PG_RETURN_NULL();
+  if (!PG_ARGISNULL(2)) {
+    char* name = text_to_cstring(PG_GETARG_TEXT_PP(2));
+
+    if (strcmp(name, "mask") == 0)
+      style = DLPV_PG_MASK;
+    else if (strcmp(name, "label") == 0)
+      style = DLPV_PG_LABEL;
+    else if (strcmp(name, "hash") == 0)
+      style = DLPV_PG_HASH;
+    else if (strcmp(name, "remove") == 0)
+      style = DLPV_PG_REMOVE;
+    else
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("dlp_redact: unknown style \"%s\"", name),
+                      errhint("The styles are mask, label, hash and remove.")));
+  }
+  if (style == DLPV_PG_HASH) {
+    bytea* secret;
+
+    if (PG_ARGISNULL(3))
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("dlp_redact: the hash style needs a key"),
+                      errhint("A pseudonym without a secret key can be guessed: pass the key "
+                              "as the fourth argument.")));
+    secret = PG_GETARG_BYTEA_PP(3);
+    key = (const unsigned char*)VARDATA_ANY(secret);
+    key_size = VARSIZE_ANY_EXHDR(secret);
+    if (key_size == 0)
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("dlp_redact: the key is empty")));
+  }
+  codes = PG_ARGISNULL(1) ? all_codes(&count) : codes_of(PG_GETARG_ARRAYTYPE_P(1), &count);
+  for (int i = 0; i < count; ++i) names = names || codes[i] == DLPV_PG_NAMES_CODE;
+  if (names) apply_names_dir();
+  if (count > 0 && !dlpv_pg_matcher(codes, (size_t)count, &matcher, error, sizeof error))
+    ereport(ERROR, (errcode(ERRCODE_INTERNAL_ERROR), errmsg("dlpvalidate: %s", error)));
+
+  CHECK_FOR_INTERRUPTS();
+  value = PG_GETARG_TEXT_PP(0);
+  document = VARDATA_ANY(value);
+  size = VARSIZE_ANY_EXHDR(value);
+  utf8 = (char*)pg_do_encoding_conversion((unsigned char*)document, (int)size,
+                                          GetDatabaseEncoding(), PG_UTF8);
+  if (utf8 != document) size = strlen(utf8);
+  if (!dlpv_pg_redact(matcher, (const unsigned char*)utf8, size, style, 0, key, key_size,
+                      &redacted, &redacted_size))
+    ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
+                    errdetail("dlp_redact could not redact the document.")));
+  result = (char*)pg_do_encoding_conversion((unsigned char*)redacted, (int)redacted_size, PG_UTF8,
+                                            GetDatabaseEncoding());
+  if (result != redacted) redacted_size = strlen(result);
+  PG_RETURN_TEXT_P(cstring_to_text_with_len(result, (int)redacted_size));
 }

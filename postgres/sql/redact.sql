@@ -1,0 +1,52 @@
+-- dlp_redact: documents with their findings replaced, as the tool's redact
+-- writes them, in characters of the database's encoding.
+
+-- Each style on one document.
+SELECT dlp_redact('Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.', '{102,105,108}');
+SELECT dlp_redact('Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.', '{102,105,108}',
+                  'label');
+SELECT dlp_redact('Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.', '{102,105,108}',
+                  'remove');
+SELECT dlp_redact('Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.', '{102,105,108}',
+                  'hash', 'an example key'::bytea);
+-- The same value written otherwise, the same pseudonym; another key, another.
+SELECT dlp_redact('GB82WEST12345698765432', '{102}', 'hash', 'an example key'::bytea)
+     = dlp_redact('gb82 west 1234 5698 7654 32', '{102}', 'hash', 'an example key'::bytea) AS same,
+       dlp_redact('GB82WEST12345698765432', '{102}', 'hash', 'an example key'::bytea)
+     = dlp_redact('GB82WEST12345698765432', '{102}', 'hash', 'another key'::bytea) AS same_key;
+
+-- Characters, not bytes: the accented letters before the IBAN are kept, and
+-- a masked name has as many characters as before.
+WITH doc(d) AS (VALUES ('Réglé à Zürich: GB82 WEST 1234 5698 7654 32.'::text))
+SELECT dlp_redact(d, '{102}') AS masked, char_length(dlp_redact(d, '{102}')) = char_length(d) AS same_length
+FROM doc;
+
+-- A masking view, every code.
+CREATE TEMP TABLE customers(id int, notes text);
+INSERT INTO customers VALUES (1, 'IBAN ES91 2100 0418 4502 0005 1332, call +34 612 345 678'),
+                             (2, 'nothing to hide'), (3, NULL);
+CREATE TEMP VIEW customers_safe AS SELECT id, dlp_redact(notes, NULL, 'label') AS notes FROM customers;
+SELECT * FROM customers_safe ORDER BY id;
+
+-- NULL is NULL; an empty list of codes leaves the document as it is.
+SELECT dlp_redact(NULL) IS NULL AS null_is_null;
+SELECT dlp_redact('GB82WEST12345698765432', '{}');
+SELECT dlp_redact('', '{102}') = '' AS empty;
+
+-- Bad arguments.
+SELECT dlp_redact('GB82WEST12345698765432', '{102}', 'blur');
+SELECT dlp_redact('GB82WEST12345698765432', '{102}', 'hash');
+SELECT dlp_redact('GB82WEST12345698765432', '{102}', 'hash', ''::bytea);
+SELECT dlp_redact('GB82WEST12345698765432', '{112}');
+
+-- In a LATIN1 database a character is a byte: the mask keeps as many.
+SELECT current_database() AS regression_database \gset
+CREATE DATABASE dlpv_redact_latin1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+\c dlpv_redact_latin1
+CREATE EXTENSION dlpvalidate;
+WITH doc(d) AS (VALUES ('Réglé à Zürich: GB82 WEST 1234 5698 7654 32 à 2020-02-29.'::text))
+SELECT dlp_redact(d, '{102,105}') AS masked, dlp_redact(d, '{102,105}', 'label') AS labelled,
+       octet_length(dlp_redact(d, '{102,105}')) = octet_length(d) AS same_bytes
+FROM doc;
+\c :regression_database
+DROP DATABASE dlpv_redact_latin1;
