@@ -29,6 +29,8 @@ __all__ = [
     "codes",
     "explain",
     "free_names",
+    "redact",
+    "redact_many",
     "set_names_dir",
     "validate",
     "validate_many",
@@ -209,3 +211,57 @@ try:
     set_names_dir(DEFAULT_NAMES_DIR)
 except ValueError:  # a path longer than the library holds: code 123 rejects until one is set
     pass
+
+
+def _redact_codes(codes):
+    # None is every code; a single code or an iterable of codes by number or
+    # by name, as Code takes them.
+    if codes is None:
+        return None
+    if isinstance(codes, (int, str)):
+        codes = [codes]
+    return [int(Code[code]) if isinstance(code, str) else int(code) for code in codes]
+
+
+def redact(document, codes=None, style="mask", keep_last=0, key=None):
+    """The document written again with every finding of the codes replaced,
+    as `dlpvalidate redact` writes it: "mask" (each letter and digit as
+    "*", separators kept, the last `keep_last` in clear), "label" ("[IBAN]"),
+    "hash" (a pseudonym keyed with `key`, bytes or str: the same value gives
+    the same pseudonym, and nobody without the key can test a guess) or
+    "remove". Overlapping findings are replaced as one span.
+
+    A str comes back a str, redacted in characters (an accented letter is
+    one); bytes come back bytes. `codes` is None (every code), a code, or
+    an iterable of codes by number or name. The GIL is released while the
+    document is searched.
+
+        >>> redact("Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z.", codes=[102, 108])
+        'Pay **** **** **** **** **** **, ref ********-*.'
+        >>> redact("Réglé à Zürich: GB82WEST12345698765432", codes="IBAN", keep_last=4)
+        'Réglé à Zürich: ******************5432'
+        >>> redact(b"ref 12345678-Z", codes=[108], style="label")
+        b'ref [SPAIN_DNI]'
+        >>> redact("GB82 WEST 1234 5698 7654 32", codes=[102], style="hash", key=b"an example key")
+        'IBAN_d617ac581d20'
+    """
+    if not hasattr(_core, "redact"):
+        raise RuntimeError("this build of dlpvalidate has no scanner: redact is not available")
+    return _core.redact(document, _redact_codes(codes), style, keep_last, key)
+
+
+def redact_many(documents, codes=None, style="mask", keep_last=0, key=None):
+    """redact() over a column: a list in order, or a pandas Series with the
+    same index and name for a Series. A missing value (None, NaN) stays as
+    it is.
+
+        >>> redact_many(["ref 12345678-Z", None, "nothing"], codes=[108], style="label")
+        ['ref [SPAIN_DNI]', None, 'nothing']
+    """
+    if not hasattr(_core, "redact_rows"):
+        raise RuntimeError("this build of dlpvalidate has no scanner: redact is not available")
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and isinstance(documents, pandas.Series):
+        out = _core.redact_rows(documents.tolist(), _redact_codes(codes), style, keep_last, key)
+        return pandas.Series(out, index=documents.index, name=documents.name, dtype=object)
+    return _core.redact_rows(documents, _redact_codes(codes), style, keep_last, key)

@@ -30,7 +30,7 @@ import pandas
 import dlpvalidate
 from dlpvalidate import _dlpvalidate as _core
 
-__all__ = ["validate_frame", "validate_pairs", "validate_series"]
+__all__ = ["redact_series", "validate_frame", "validate_pairs", "validate_series"]
 
 
 def _code(code):
@@ -115,3 +115,27 @@ def validate_pairs(bag):
         [True, False]
     """
     return bag.map_partitions(_pairs_partition)
+
+
+def _redact_partition(part, options):
+    if isinstance(part, pandas.Series):
+        return dlpvalidate.redact_many(part, **options)
+    return dlpvalidate.redact_many(list(part), **options)
+
+
+def redact_series(collection, codes=None, style="mask", keep_last=0, key=None):
+    """redact_many() over a Dask Series (a Series of the same index and
+    name) or a Dask Bag (a Bag), partition by partition. The key travels to
+    the workers with the task.
+
+        >>> import dask.bag
+        >>> bag = dask.bag.from_sequence(["ref 12345678-Z", None], npartitions=2)
+        >>> redact_series(bag, codes=[108], style="label").compute()
+        ['ref [SPAIN_DNI]', None]
+    """
+    import dask.bag
+
+    options = {"codes": codes, "style": style, "keep_last": keep_last, "key": key}
+    if isinstance(collection, dask.bag.Bag):
+        return collection.map_partitions(_redact_partition, options)
+    return collection.map_partitions(_redact_partition, options, meta=(collection.name, object))

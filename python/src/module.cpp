@@ -711,6 +711,10 @@ PyMethodDef kFastMethods[] = {
 
 }  // namespace
 
+#ifdef DLPV_HAS_SINKS
+#include "python/src/redact.h"
+#endif
+
 PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
@@ -720,6 +724,9 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   // dropped, as the server drops it.
   dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
+#ifdef DLPV_HAS_SINKS
+  dlpv::python::add_redact(m);
+#endif
 
   // (code, name, description, validator) of each code that selects a validator.
   m.def("rows", [] {

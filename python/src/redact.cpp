@@ -1,0 +1,117 @@
+// redact() and redact_rows() of the native module: documents written again
+// with the scanner's findings replaced, as the tool's redact writes them. A
+// str is redacted in its UTF-8 and comes back a str; bytes come back bytes.
+#include "python/src/redact.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interface/dispatch.h"
+#include "scan/scanner.h"
+#include "scan/sinks/redact.h"
+
+namespace py = pybind11;
+
+namespace dlpv::python {
+namespace {
+
+struct Settings {
+  scan::CodeSet codes;
+  scan::sinks::RedactOptions options;
+  std::optional<scan::sinks::Pseudonyms> pseudonyms;
+};
+
+Settings settings_of(const py::object& codes, const std::string& style, std::size_t keep_last,
+                     const py::object& key) {
+  Settings settings;
+  if (codes.is_none()) {
+    settings.codes = scan::CodeSet::all();
+  } else {
+    for (py::handle item : codes) {
+      const auto code = item.cast<long long>();
+      if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
+        throw py::value_error("code " + std::to_string(code) + " selects no validator");
+      settings.codes.add(static_cast<std::uint32_t>(code));
+    }
+  }
+  if (!scan::sinks::parse_redact_style(style, settings.options.style))
+    throw py::value_error("style is mask, label, hash or remove, not " + style);
+  settings.options.keep_last = keep_last;
+  if (settings.options.style == scan::sinks::RedactStyle::kHash) {
+    if (key.is_none())
+      throw py::value_error("the hash style needs a key: a pseudonym without one can be guessed");
+    std::string bytes =
+        py::isinstance<py::str>(key) ? key.cast<std::string>() : std::string(key.cast<py::bytes>());
+    if (bytes.empty()) throw py::value_error("the key is empty");
+    settings.pseudonyms.emplace(std::move(bytes));
+    settings.options.pseudonyms = &*settings.pseudonyms;
+  }
+  return settings;
+}
+
+std::string redacted(const std::string& document, const Settings& settings) {
+  if (settings.codes.empty()) return document;
+  return scan::sinks::redact(document, scan::find(document, settings.codes), settings.options);
+}
+
+// One item: str in, str out (a lone surrogate passes through as the three
+// bytes it is); bytes and bytearray in, bytes out; anything else (None, NaN)
+// as it is, since it holds no text.
+py::object redact_item(py::handle item, const Settings& settings) {
+  PyObject* object = item.ptr();
+  if (PyUnicode_Check(object)) {
+    const auto encoded = py::reinterpret_steal<py::bytes>(
+        PyUnicode_AsEncodedString(object, "utf-8", "surrogatepass"));
+    if (!encoded) throw py::error_already_set();
+    const std::string document(encoded);
+    std::string out;
+    {
+      py::gil_scoped_release release;
+      out = redacted(document, settings);
+    }
+    PyObject* text =
+        PyUnicode_DecodeUTF8(out.data(), static_cast<Py_ssize_t>(out.size()), "surrogatepass");
+    if (text == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(text);
+  }
+  if (PyBytes_Check(object) || PyByteArray_Check(object)) {
+    const std::string document =
+        PyBytes_Check(object) ? std::string(py::reinterpret_borrow<py::bytes>(item))
+                              : std::string(PyByteArray_AsString(object),
+                                            static_cast<std::size_t>(PyByteArray_Size(object)));
+    std::string out;
+    {
+      py::gil_scoped_release release;
+      out = redacted(document, settings);
+    }
+    return py::bytes(out);
+  }
+  return py::reinterpret_borrow<py::object>(item);
+}
+
+}  // namespace
+
+void add_redact(py::module_& m) {
+  m.def(
+      "redact",
+      [](py::handle document, const py::object& codes, const std::string& style,
+         std::size_t keep_last, const py::object& key) {
+        return redact_item(document, settings_of(codes, style, keep_last, key));
+      },
+      py::arg("document"), py::arg("codes"), py::arg("style"), py::arg("keep_last"),
+      py::arg("key"));
+  m.def(
+      "redact_rows",
+      [](const py::iterable& documents, const py::object& codes, const std::string& style,
+         std::size_t keep_last, const py::object& key) {
+        const Settings settings = settings_of(codes, style, keep_last, key);
+        py::list out;
+        for (py::handle item : documents) out.append(redact_item(item, settings));
+        return out;
+      },
+      py::arg("documents"), py::arg("codes"), py::arg("style"), py::arg("keep_last"),
+      py::arg("key"));
+}
+
+}  // namespace dlpv::python
