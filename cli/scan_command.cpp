@@ -29,7 +29,7 @@
 
 #include "cli/names.h"
 #include "dlpvalidate.h"
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 
@@ -462,7 +462,8 @@ int run_scan(int argc, char** argv) {
   Options options;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   app.add_option("PATH", options.paths, "files or directories; standard input when none or -");
-  app.add_option("--codes", options.codes, "codes to look for, e.g. 102,108,343-367 (default: all)")
+  app.add_option("--codes", options.codes,
+                 "codes to look for, by number or name, e.g. 102,SPAIN_DNI,343-367 (default: all)")
       ->type_name("LIST");
   app.add_option("--format", options.format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
       ->check(CLI::IsMember({"text", "jsonl"}));
@@ -492,11 +493,11 @@ int run_scan(int argc, char** argv) {
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
-  if (codes.contains(123)) {
+  if (codes.contains(core::kNamesCode)) {
     if (options.names_dir.empty()) options.names_dir = default_names_dir();
     if (options.names_dir.back() != '/') options.names_dir += '/';
-    validate_external_entity_set_cfg_path(options.names_dir.c_str());
-    first_names = scan::loaded_first_names();
+    core::names::set_dir(options.names_dir);
+    first_names = core::names::first_names();
     if (first_names.empty()) {
       std::fprintf(stderr,
                    "dlpvalidate: no first names in %sspanish-name.txt: code 123 is left out\n",

@@ -1,0 +1,188 @@
+#include "interface/core.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+#include "interface/explain.h"
+#include "interface/state.h"
+
+namespace dlpv::core {
+
+namespace {
+
+constexpr std::string_view kNameFile = "spanish-name.txt";
+
+// The names service's lock. The first code-123 call reads the file and so
+// runs alone, as do setting the directory, reloading and releasing; once
+// the lists are read, code-123 calls only read them and run together.
+std::shared_mutex& names_mutex() {
+  static std::shared_mutex mutex;
+  return mutex;
+}
+
+template <typename F>
+auto with_names(F&& run) {
+  {
+    const std::shared_lock lock(names_mutex());
+    if (library_state().name_lists_loaded) return run();
+  }
+  const std::unique_lock lock(names_mutex());
+  return run();
+}
+
+// Runs the code's call, under the names service's lock for code 123.
+template <typename F>
+auto as_required(std::uint32_t code, F&& run) {
+  return code == kNamesCode ? with_names(std::forward<F>(run)) : run();
+}
+
+// The candidate where the validator may write: the caller's bytes when the
+// row says it only reads, else a copy of this thread's, followed by a NUL.
+unsigned char* judged_bytes(std::uint32_t code, std::span<const unsigned char> bytes) {
+  if (!writes_candidate(code)) return const_cast<unsigned char*>(bytes.data());
+  thread_local std::vector<unsigned char> copy;
+  copy.resize(bytes.size() + 1);
+  std::copy(bytes.begin(), bytes.end(), copy.begin());
+  copy[bytes.size()] = 0;
+  return copy.data();
+}
+
+Explanation explanation(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  const Verdict verdict = as_required(code, [&] { return dlpv::explain(code, text, text_len); });
+  Explanation out;
+  out.accepted = verdict.accepted();
+  out.has_validator = has_validator(code);
+  out.kind = fault_name(verdict.fault);
+  out.position = verdict.position;
+  out.detail = fault_detail(verdict, text, text_len);
+  return out;
+}
+
+// Every name a code answers to, its own and its aliases, sorted for lookup.
+// The table's names are written in capitals, digits and underscores.
+using NamedCode = std::pair<std::string_view, std::uint32_t>;
+const std::vector<NamedCode>& names_sorted() {
+  static const std::vector<NamedCode> sorted = [] {
+    std::vector<NamedCode> all;
+    for (const std::uint32_t code : codes()) all.emplace_back(row_of(code)->name, code);
+    for (const CodeAlias& alias : code_aliases()) all.emplace_back(alias.name, alias.code);
+    std::sort(all.begin(), all.end());
+    return all;
+  }();
+  return sorted;
+}
+
+}  // namespace
+
+std::span<const std::uint32_t> codes() {
+  static const std::vector<std::uint32_t> all = [] {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
+      if (has_validator(code)) out.push_back(code);
+    return out;
+  }();
+  return all;
+}
+
+bool code_named(std::string_view name, std::uint32_t& code) {
+  std::array<char, 64> upper{};
+  if (name.empty() || name.size() > upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view key(upper.data(), name.size());
+  const std::vector<NamedCode>& sorted = names_sorted();
+  const auto found =
+      std::lower_bound(sorted.begin(), sorted.end(), key,
+                       [](const NamedCode& n, std::string_view k) { return n.first < k; });
+  if (found == sorted.end() || found->first != key) return false;
+  code = found->second;
+  return true;
+}
+
+CodeError parse_code(std::string_view field, std::uint32_t& code) {
+  if (field.empty()) return CodeError::kUnknown;
+  if (std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::uint64_t value = 0;
+    for (const char c : field) {
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      if (value > 0xffffffffu) return CodeError::kOutOfRange;
+    }
+    code = static_cast<std::uint32_t>(value);
+    return CodeError::kNone;
+  }
+  return code_named(field, code) ? CodeError::kNone : CodeError::kUnknown;
+}
+
+bool judge(std::uint32_t code, std::span<const unsigned char> bytes) {
+  unsigned char* text = judged_bytes(code, bytes);
+  const auto len = static_cast<std::int32_t>(bytes.size());
+  return as_required(code, [&] { return dispatch(code, text, len); }) != 0;
+}
+
+bool judge_in_place(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  return as_required(code, [&] { return dispatch(code, text, text_len); }) != 0;
+}
+
+Explanation explain(std::uint32_t code, std::span<const unsigned char> bytes) {
+  return explanation(code, judged_bytes(code, bytes), static_cast<std::int32_t>(bytes.size()));
+}
+
+Explanation explain_in_place(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
+  return explanation(code, text, text_len);
+}
+
+namespace names {
+
+std::size_t max_dir_length() { return kCfgPathSize - 1 - kNameFile.size(); }
+
+bool set_dir(std::string_view dir) {
+  // A longer directory is stored all the same, cut as the exported call
+  // cuts it: the name file then never opens and code 123 rejects, where a
+  // directory left as it was would be read instead.
+  const std::string terminated(dir.substr(0, kCfgPathSize - 1));
+  const std::unique_lock lock(names_mutex());
+  set_cfg_path(terminated.c_str());
+  return dir.size() <= max_dir_length() && dir.find('\0') == std::string_view::npos;
+}
+
+void reload() {
+  const std::unique_lock lock(names_mutex());
+  release_name_lists();
+  library_state().name_lists_loaded = false;
+}
+
+void release() {
+  const std::unique_lock lock(names_mutex());
+  release_name_lists();
+}
+
+std::vector<std::string> first_names() {
+  const std::unique_lock lock(names_mutex());
+  const LibraryState& state = library_state();
+  if (!state.name_lists_loaded) {
+    // The first code-123 call reads the file; any candidate will do.
+    unsigned char probe[] = "a b";
+    dispatch(kNamesCode, probe, 3);
+  }
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(state.first_name_count));
+  for (std::int32_t i = 0; i < state.first_name_count; ++i)
+    out.emplace_back(state.first_name_list[i].text);
+  return out;
+}
+
+Status status() {
+  const std::shared_lock lock(names_mutex());
+  const LibraryState& state = library_state();
+  return {state.name_lists_loaded, state.first_name_count, state.last_name_count};
+}
+
+}  // namespace names
+
+}  // namespace dlpv::core
