@@ -19,9 +19,6 @@ namespace dlpv::core {
 // The code whose validator reads the name lists.
 inline constexpr std::uint32_t kNamesCode = 123;
 
-// The longest candidate the entry takes.
-inline constexpr std::size_t kMaxCandidate = INT32_MAX;
-
 // --- The code rows and their names ---
 
 // Every code that selects a validator, in code order.
@@ -52,7 +49,7 @@ CodeError parse_code(std::string_view field, std::uint32_t& code);
 
 // --- Judging ---
 
-// The entry's answer for the bytes (at most kMaxCandidate of them), which
+// The entry's answer for the bytes (at most INT32_MAX of them), which
 // are never written: a code whose row writes its candidate judges a copy.
 // Calls of code 123 run under the names service's lock.
 bool judge(std::uint32_t code, std::span<const unsigned char> bytes);
