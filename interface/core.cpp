@@ -80,15 +80,35 @@ auto as_required(std::uint32_t code, F&& run) {
 }
 
 // The candidate where the validator may write: the caller's bytes when the
-// row says it only reads, else a copy of this thread's, followed by a NUL.
-unsigned char* judged_bytes(std::uint32_t code, std::span<const unsigned char> bytes) {
-  if (!writes_candidate(code)) return const_cast<unsigned char*>(bytes.data());
-  thread_local std::vector<unsigned char> copy;
-  copy.resize(bytes.size() + 1);
-  std::copy(bytes.begin(), bytes.end(), copy.begin());
-  copy[bytes.size()] = 0;
-  return copy.data();
-}
+// row says it only reads, else a copy followed by a NUL, on the stack for
+// the short candidates that are the rule.
+class Judged {
+ public:
+  Judged(std::uint32_t code, std::span<const unsigned char> bytes)
+      : text_(const_cast<unsigned char*>(bytes.data())),
+        length_(static_cast<std::int32_t>(bytes.size())) {
+    if (!writes_candidate(code)) return;
+    if (bytes.size() < sizeof small_) {
+      text_ = small_;
+    } else {
+      large_.resize(bytes.size() + 1);
+      text_ = large_.data();
+    }
+    std::copy(bytes.begin(), bytes.end(), text_);
+    text_[bytes.size()] = 0;
+  }
+  Judged(const Judged&) = delete;
+  Judged& operator=(const Judged&) = delete;
+
+  unsigned char* text() const { return text_; }
+  std::int32_t length() const { return length_; }
+
+ private:
+  unsigned char small_[256];
+  std::vector<unsigned char> large_;
+  unsigned char* text_;
+  std::int32_t length_;
+};
 
 Explanation explanation(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
   const Verdict verdict = as_required(code, [&] { return dlpv::explain(code, text, text_len); });
@@ -159,9 +179,8 @@ CodeError parse_code(std::string_view field, std::uint32_t& code) {
 }
 
 bool judge(std::uint32_t code, std::span<const unsigned char> bytes) {
-  unsigned char* text = judged_bytes(code, bytes);
-  const auto len = static_cast<std::int32_t>(bytes.size());
-  return as_required(code, [&] { return dispatch(code, text, len); }) != 0;
+  const Judged judged(code, bytes);
+  return as_required(code, [&] { return dispatch(code, judged.text(), judged.length()); }) != 0;
 }
 
 bool judge_in_place(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
@@ -169,7 +188,8 @@ bool judge_in_place(std::uint32_t code, unsigned char* text, std::int32_t text_l
 }
 
 Explanation explain(std::uint32_t code, std::span<const unsigned char> bytes) {
-  return explanation(code, judged_bytes(code, bytes), static_cast<std::int32_t>(bytes.size()));
+  const Judged judged(code, bytes);
+  return explanation(code, judged.text(), judged.length());
 }
 
 Explanation explain_in_place(std::uint32_t code, unsigned char* text, std::int32_t text_len) {
