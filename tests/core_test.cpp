@@ -224,6 +224,24 @@ TEST_F(CoreNames, ADirectoryTooLongFindsNoFile) {
   EXPECT_FALSE(core::names::set_dir(std::string_view("/tmp/\0x/", 8)));
 }
 
+TEST_F(CoreNames, ThreadsThatStartTogetherReadTheListsOnce) {
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 20; ++round) {
+    core::names::reload();
+    std::latch start(kThreads);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        start.arrive_and_wait();
+        if (!core::judge(123, std::string_view("Juan Garcia"))) wrong.fetch_add(1);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0) << "round " << round;
+  }
+}
+
 TEST_F(CoreNames, ThreadsJudgeWhileTheListsAreReadAgain) {
   constexpr int kThreads = 8;
   std::latch start(kThreads + 1);
