@@ -10,6 +10,7 @@
 
 #include "cli/messages.h"
 #include "interface/core.h"
+#include "scan/sinks/escape.h"
 
 namespace dlpv::cli {
 
@@ -49,13 +50,13 @@ void check_names() {
   if (names_read.load(std::memory_order_acquire)) return;
   const core::names::Status state = core::names::status();
   if (!state.loaded) {
-    warn_once(Warning::kNames, "warning: cannot read " + name_file + ": " +
+    warn_once(Warning::kNames, "warning: cannot read " + scan::sinks::text(name_file) + ": " +
                                    why_unreadable(names_dir) +
                                    ": every code-123 candidate is rejected");
     return;
   }
   if (state.first_names == 0 || state.last_names == 0)
-    warn_once(Warning::kNames, "warning: " + name_file + " gives no " +
+    warn_once(Warning::kNames, "warning: " + scan::sinks::text(name_file) + " gives no " +
                                    (state.first_names == 0 ? "first" : "last") +
                                    " names: every code-123 candidate is rejected");
   names_read.store(true, std::memory_order_release);
