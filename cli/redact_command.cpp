@@ -29,6 +29,7 @@
 #include "cli/names.h"
 #include "cli/scan_output.h"
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
@@ -302,13 +303,14 @@ int run_redact(Options& options) {
   }
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
-  if (codes.contains(123)) {
+  if (codes.contains(core::kNamesCode)) {
     if (options.names_dir.empty()) options.names_dir = default_names_dir();
     if (options.names_dir.back() != '/') options.names_dir += '/';
-    validate_external_entity_set_cfg_path(options.names_dir.c_str());
-    first_names = scan::loaded_first_names();
+    core::names::set_dir(options.names_dir);
+    first_names = core::names::first_names();
     if (first_names.empty())
-      say("no first names in " + options.names_dir + "spanish-name.txt: code 123 is left out");
+      say("no first names in " + scan::sinks::text(options.names_dir) +
+          "spanish-name.txt: code 123 is left out");
   }
   const auto matcher = scan::Matcher::compile(codes, first_names, error);
   if (matcher == nullptr) {

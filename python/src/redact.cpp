@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "scan/scanner.h"
 #include "scan/sinks/redact.h"
 

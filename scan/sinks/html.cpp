@@ -1,5 +1,6 @@
 #include "scan/sinks/html.h"
 
+#include "interface/core.h"
 #include "scan/sinks/escape.h"
 
 #include <algorithm>
@@ -193,7 +194,7 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
       out += "<text x=\"" + std::to_string(label_width - 8) + "\" y=\"" + std::to_string(y + 15) +
              "\" text-anchor=\"end\" fill=\"#1f2933\">";
       out += std::to_string(code) + ' ';
-      append_html(out, row_of(code)->name);
+      append_html(out, core::row(code)->name);
       out += "</text>";
       double x = label_width;
       for (std::size_t l = levels.size(); l-- > 0;) {
@@ -230,7 +231,7 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
     if (shown_level(l)) out += std::string("<th>") + kLevelNames[l] + "</th>";
   out += "<th>Total</th></tr>";
   for (const auto& [count, code] : by_count) {
-    const Row* row = row_of(code);
+    const Row* row = core::row(code);
     out += "<tr><td>" + std::to_string(code) + "</td><td><code>";
     append_html(out, row->name);
     out += "</code></td><td>";
@@ -274,7 +275,7 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
   for (const auto& [count, code] : by_count) {
     const PerCode& per_code = codes_.at(code);
     out += "<h3 style=\"font-size:14px;margin:12px 0 6px\">" + std::to_string(code) + ' ';
-    append_html(out, row_of(code)->name);
+    append_html(out, core::row(code)->name);
     out += "</h3>";
     for (const Sample& s : per_code.samples) {
       out += "<div class=\"where\"><code>";

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "interface/dispatch.h"
 #include "scan/sinks/report.h"
 
 namespace dlpv::scan::sinks {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "scan/sinks/escape.h"
 
 namespace dlpv::scan::sinks {
@@ -36,7 +36,7 @@ bool is_separator(std::string_view character) {
 enum class Family : std::uint8_t { kIdentifier, kPhone, kDate, kName };
 
 Family family_of(std::uint32_t code) {
-  const Row* row = row_of(code);
+  const Row* row = core::row(code);
   if (row == nullptr || row->validator == nullptr) return Family::kIdentifier;
   const std::string_view validator = row->validator;
   if (code == 123) return Family::kName;
@@ -46,7 +46,7 @@ Family family_of(std::uint32_t code) {
 }
 
 const char* name_of(std::uint32_t code) {
-  const Row* row = row_of(code);
+  const Row* row = core::row(code);
   return row != nullptr && row->name != nullptr ? row->name : "FINDING";
 }
 

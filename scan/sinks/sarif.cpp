@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "scan/sinks/escape.h"
 
 namespace dlpv::scan::sinks {
@@ -58,7 +58,7 @@ void SarifSink::begin(std::string& out) const {
   append_quoted(out, version_);
   out += ",\"rules\":[";
   for (std::size_t i = 0; i < codes_.size(); ++i) {
-    const Row* row = row_of(codes_[i]);
+    const Row* row = core::row(codes_[i]);
     if (i != 0) out += ',';
     out += "\n{\"id\":";
     append_quoted(out, std::to_string(codes_[i]));
@@ -76,7 +76,7 @@ void SarifSink::begin(std::string& out) const {
 
 void SarifSink::add(const ReportFinding& finding, std::string& out) {
   const auto rule = rule_index_.find(finding.code);
-  const Row* row = row_of(finding.code);
+  const Row* row = core::row(finding.code);
   out += first_result_ ? "\n" : ",\n";
   first_result_ = false;
   out += "{\"ruleId\":";
