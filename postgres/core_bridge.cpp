@@ -249,9 +249,8 @@ int dlpv_pg_redact(const DlpvPgMatcher* matcher, const unsigned char* document, 
                                               : dlpv::scan::sinks::RedactStyle::kMask;
     options.keep_last = keep_last;
     options.pseudonyms = &pseudonyms;
-    out = dlpv::scan::sinks::redact(
-        std::string_view(reinterpret_cast<const char*>(document), size), std::move(findings),
-        options);
+    out = dlpv::scan::sinks::redact(std::string_view(reinterpret_cast<const char*>(document), size),
+                                    std::move(findings), options);
     *redacted = out.data();
     *redacted_size = out.size();
     return 1;

@@ -378,8 +378,8 @@ Datum dlp_redact(PG_FUNCTION_ARGS) {
     key = (const unsigned char*)VARDATA_ANY(secret);
     key_size = VARSIZE_ANY_EXHDR(secret);
     if (key_size == 0)
-      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                      errmsg("dlp_redact: the key is empty")));
+      ereport(ERROR,
+              (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("dlp_redact: the key is empty")));
   }
   codes = PG_ARGISNULL(1) ? all_codes(&count) : codes_of(PG_GETARG_ARRAYTYPE_P(1), &count);
   for (int i = 0; i < count; ++i) names = names || codes[i] == DLPV_PG_NAMES_CODE;
@@ -394,8 +394,8 @@ Datum dlp_redact(PG_FUNCTION_ARGS) {
   utf8 = (char*)pg_do_encoding_conversion((unsigned char*)document, (int)size,
                                           GetDatabaseEncoding(), PG_UTF8);
   if (utf8 != document) size = strlen(utf8);
-  if (!dlpv_pg_redact(matcher, (const unsigned char*)utf8, size, style, 0, key, key_size,
-                      &redacted, &redacted_size))
+  if (!dlpv_pg_redact(matcher, (const unsigned char*)utf8, size, style, 0, key, key_size, &redacted,
+                      &redacted_size))
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                     errdetail("dlp_redact could not redact the document.")));
   result = (char*)pg_do_encoding_conversion((unsigned char*)redacted, (int)redacted_size, PG_UTF8,
