@@ -19,8 +19,13 @@ struct DocumentLimits {
   std::uint64_t max_text_bytes = std::uint64_t{256} << 20;  // text of the whole document
   std::uint64_t max_part_bytes = std::uint64_t{256} << 20;  // one member of a package, expanded
   std::uint64_t max_ratio = 200;      // expanded bytes per byte of the document; 0: none
-  std::uint32_t max_entries = 65536;  // members of a package, attachments of a message
+  std::uint32_t max_entries = 65536;  // members of a package, parts and attachments of a message
   std::uint32_t max_pages = 100000;   // pages of a PDF
+  // All the members of a package read, expanded; and the expansion below
+  // which the ratio is not held against a small document (a short letter's
+  // XML compresses tenfold and more).
+  std::uint64_t max_expanded_bytes = std::uint64_t{1} << 30;
+  std::uint64_t ratio_floor_bytes = std::uint64_t{1} << 20;
 };
 
 // One piece of a document's text. Paragraphs, table cells and list items end
@@ -53,12 +58,17 @@ struct Extracted {
   std::vector<EmbeddedFile> files;
 };
 
-// Whether bytes are a zip package that extract_office reads: OOXML (a
-// "[Content_Types].xml" member) or ODF (a "mimetype" member).
+// Whether bytes are a package that extract_office reads: a zip with OOXML's
+// "[Content_Types].xml" member or ODF's "mimetype" member of an OpenDocument
+// type; or an encrypted OOXML, which is an OLE compound file holding an
+// "EncryptedPackage" stream (extract_office tells it kEncrypted).
 bool is_office_package(std::string_view bytes);
 
 // docx, xlsx, pptx, odt, ods, odp (and their templates): the text of their
-// XML parts, with the shared strings of a workbook resolved into its cells.
+// XML parts, one part per member ("word/document.xml", "content.xml"), with
+// the shared strings of a workbook resolved into its cells. The files
+// embedded in an OOXML package (its "embeddings/" members) are returned as
+// files.
 Extracted extract_office(std::string_view bytes, const DocumentLimits& limits);
 
 // The text of each page, one part per page.
@@ -69,7 +79,10 @@ Extracted extract_pdf(std::string_view bytes, const DocumentLimits& limits);
 Extracted extract_markup(std::string_view bytes, bool html, const DocumentLimits& limits);
 
 // One message (.eml) or an mbox of them: headers and bodies decoded to UTF-8
-// as parts, attachments as files.
+// as parts, attachments as files. A part's inner names it: "headers",
+// "part 1", "part 2.1" (numbered as IMAP numbers a message's sections), in an
+// mbox after "message N/"; an attachment's name is its file name, or its
+// part's name where it has none. A forwarded message is returned as a file.
 Extracted extract_email(std::string_view bytes, const DocumentLimits& limits);
 
 }  // namespace dlpv::scan::sources
