@@ -14,8 +14,8 @@ namespace {
 
 // The headers that people write in, read as text; the transport's own
 // (Received, Message-ID, DKIM...) are left out.
-constexpr std::string_view kTextHeaders[] = {"From",    "Sender",   "Reply-To", "To",
-                                             "Cc",      "Bcc",      "Subject",  "Comments",
+constexpr std::string_view kTextHeaders[] = {"From",     "Sender",      "Reply-To", "To",
+                                             "Cc",       "Bcc",         "Subject",  "Comments",
                                              "Keywords", "Organization"};
 
 void start_gmime() {
@@ -48,8 +48,19 @@ std::string content_of(GMimePart* part) {
   Owned<GMimeStream> stream(g_mime_stream_mem_new());
   g_mime_data_wrapper_write_to_stream(content, stream.get());
   const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
-  if (array != nullptr && array->len > 0) bytes.assign(reinterpret_cast<const char*>(array->data), array->len);
+  if (array != nullptr && array->len > 0)
+    bytes.assign(reinterpret_cast<const char*>(array->data), array->len);
   return bytes;
+}
+
+// A body's lines as the rest of the text has them: a message on the wire
+// ends its lines with CR LF.
+std::string with_line_feeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') out += text[i];
+  return out;
 }
 
 bool is_encrypted(GMimeObject* object) {
@@ -123,7 +134,8 @@ class MessageReader {
       const char* value = g_mime_header_get_value(header);
       if (name == nullptr || value == nullptr) continue;
       bool wanted = false;
-      for (std::string_view text_header : kTextHeaders) wanted = wanted || same_name(name, text_header);
+      for (std::string_view text_header : kTextHeaders)
+        wanted = wanted || same_name(name, text_header);
       if (!wanted) continue;
       writer_.append(name);
       writer_.append(": ");
@@ -149,7 +161,7 @@ class MessageReader {
         body_html(body, name);
       } else {
         writer_.begin_part(name);
-        writer_.append(body);
+        writer_.append(with_line_feeds(body));
         writer_.end_paragraph();
       }
       return;
@@ -179,7 +191,8 @@ class MessageReader {
     OwnedText text(g_mime_object_to_string(GMIME_OBJECT(message), nullptr));
     if (!text) return;
     std::string bytes(text.get());
-    if (within_part_limit(bytes.size(), name)) out_.files.push_back({name + ".eml", std::move(bytes)});
+    if (within_part_limit(bytes.size(), name))
+      out_.files.push_back({name + ".eml", std::move(bytes)});
   }
 
   bool within_part_limit(std::size_t size, const std::string& name) {

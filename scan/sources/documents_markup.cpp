@@ -29,13 +29,14 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
 
 // HTML's elements that end a line (libxml2 gives their names in lower case).
 constexpr std::array<std::string_view, 43> kParagraphElements = {
-    "address", "article", "aside",   "blockquote", "body",   "br",       "caption", "dd",
-    "details", "dialog",  "div",     "dl",         "dt",     "fieldset", "figcaption",
-    "figure",  "footer",  "form",    "h1",         "h2",     "h3",       "h4",      "h5",
-    "h6",      "head",    "header",  "hr",         "html",   "legend",   "li",      "main",
-    "nav",     "ol",      "option",  "p",          "pre",    "section",  "summary", "td",
-    "th",      "title",   "ul",      "center"};
-constexpr std::array<std::string_view, 5> kBlockElements = {"table", "tr", "thead", "tbody", "tfoot"};
+    "address", "article", "aside", "blockquote", "body",    "br",       "caption",    "dd",
+    "details", "dialog",  "div",   "dl",         "dt",      "fieldset", "figcaption", "figure",
+    "footer",  "form",    "h1",    "h2",         "h3",      "h4",       "h5",         "h6",
+    "head",    "header",  "hr",    "html",       "legend",  "li",       "main",       "nav",
+    "ol",      "option",  "p",     "pre",        "section", "summary",  "td",         "th",
+    "title",   "ul",      "center"};
+constexpr std::array<std::string_view, 5> kBlockElements = {"table", "tr", "thead", "tbody",
+                                                            "tfoot"};
 // Whose content is code, not text.
 constexpr std::array<std::string_view, 3> kSkippedElements = {"script", "style", "template"};
 
@@ -190,15 +191,15 @@ Extracted extract_markup_as(std::string_view bytes, bool html, const char* encod
   }
   xmlDocPtr document = nullptr;
   if (html) {
-    document = htmlCtxtReadMemory(context, bytes.data(), size, nullptr, encoding,
-                                  HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                      HTML_PARSE_NOWARNING);
+    document = htmlCtxtReadMemory(
+        context, bytes.data(), size, nullptr, encoding,
+        HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
   } else {
     // Entities are not substituted (which would load external ones) and
     // XML_PARSE_HUGE is not set: libxml2's limits stop expansion bombs.
-    document = xmlCtxtReadMemory(context, bytes.data(), size, nullptr, encoding,
-                                 XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                     XML_PARSE_NOWARNING);
+    document = xmlCtxtReadMemory(
+        context, bytes.data(), size, nullptr, encoding,
+        XML_PARSE_RECOVER | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   }
   if (!html && context->wellFormed == 0)
     set_outcome(out, Outcome::kDamaged, "XML: " + error_message(context));

@@ -21,8 +21,8 @@ constexpr std::string_view kZipMagic = "PK\x03\x04";
 constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 // The stream that an encrypted OOXML package is kept in, as its directory
 // entry names it (UTF-16LE).
-constexpr std::string_view kEncryptedPackageName{
-    "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32};
+constexpr std::string_view kEncryptedPackageName{"E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0",
+                                                 32};
 constexpr std::string_view kOdfMimePrefix = "application/vnd.oasis.opendocument.";
 
 struct ArchiveDeleter {
@@ -40,7 +40,9 @@ ArchivePtr open_zip(std::string_view bytes) {
 
 std::string error_of(archive* a) {
   const char* text = archive_error_string(a);
-  return text != nullptr ? text : "unreadable zip";
+  std::string message = text != nullptr ? text : "unreadable zip";
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  return message;
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -58,7 +60,16 @@ bool numbered_member(std::string_view name, std::string_view prefix) {
   return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-enum class Member { kWord, kSlides, kSheet, kSharedStrings, kSheetComments, kOdf, kEmbedded, kOther };
+enum class Member {
+  kWord,
+  kSlides,
+  kSheet,
+  kSharedStrings,
+  kSheetComments,
+  kOdf,
+  kEmbedded,
+  kOther
+};
 
 Member member_kind(std::string_view name, bool odf) {
   if (odf) {
@@ -68,17 +79,19 @@ Member member_kind(std::string_view name, bool odf) {
       return Member::kOdf;
     return Member::kOther;
   }
-  if (name == "word/document.xml" || name == "word/footnotes.xml" ||
-      name == "word/endnotes.xml" || name == "word/comments.xml" ||
-      numbered_member(name, "word/header") || numbered_member(name, "word/footer"))
+  if (name == "word/document.xml" || name == "word/footnotes.xml" || name == "word/endnotes.xml" ||
+      name == "word/comments.xml" || numbered_member(name, "word/header") ||
+      numbered_member(name, "word/footer"))
     return Member::kWord;
-  if (numbered_member(name, "ppt/slides/slide") || numbered_member(name, "ppt/notesSlides/notesSlide"))
+  if (numbered_member(name, "ppt/slides/slide") ||
+      numbered_member(name, "ppt/notesSlides/notesSlide"))
     return Member::kSlides;
   if (numbered_member(name, "xl/worksheets/sheet")) return Member::kSheet;
   if (name == "xl/sharedStrings.xml") return Member::kSharedStrings;
   if (numbered_member(name, "xl/comments")) return Member::kSheetComments;
   const std::size_t embeddings = name.find("/embeddings/");
-  if (embeddings != std::string_view::npos && embeddings + 12 < name.size()) return Member::kEmbedded;
+  if (embeddings != std::string_view::npos && embeddings + 12 < name.size())
+    return Member::kEmbedded;
   return Member::kOther;
 }
 
@@ -97,7 +110,8 @@ bool among(const std::vector<std::string_view>& names, std::string_view name) {
 }
 
 // w:t, and w:delText: a tracked deletion is still in the file, and read.
-const Markup kWordMarkup{{"t", "delText"}, {"tab", "br", "cr", "ptab"}, {"p", "tc"}, {"tr"}, {}, false};
+const Markup kWordMarkup{
+    {"t", "delText"}, {"tab", "br", "cr", "ptab"}, {"p", "tc"}, {"tr"}, {}, false};
 const Markup kSlidesMarkup{{"t"}, {"br"}, {"p", "tc"}, {"tr"}, {}, false};
 const Markup kSheetCommentsMarkup{{"t"}, {}, {"comment"}, {}, {"rPh"}, false};
 // ODF keeps text in its paragraphs and headings with white space collapsed;
@@ -155,9 +169,9 @@ class MemberSource {
 };
 
 XmlHandler markup_handler(const Markup& markup, TextWriter& writer) {
-  return [&markup, &writer, text_depth = 0, skip_depth = 0](
-             XmlEvent event, std::string_view name, std::string_view text,
-             xmlTextReaderPtr) mutable {
+  return [&markup, &writer, text_depth = 0, skip_depth = 0](XmlEvent event, std::string_view name,
+                                                            std::string_view text,
+                                                            const XmlAttributes&) mutable {
     switch (event) {
       case XmlEvent::kStart:
         if (among(markup.skip, name)) ++skip_depth;
@@ -188,7 +202,7 @@ XmlHandler markup_handler(const Markup& markup, TextWriter& writer) {
 XmlHandler shared_strings_handler(std::vector<std::string>& strings) {
   return [&strings, in_string = false, text_depth = 0, skip_depth = 0](
              XmlEvent event, std::string_view name, std::string_view text,
-             xmlTextReaderPtr) mutable {
+             const XmlAttributes&) mutable {
     if (event == XmlEvent::kStart) {
       if (name == "si") {
         strings.emplace_back();
@@ -214,10 +228,10 @@ XmlHandler shared_strings_handler(std::vector<std::string>& strings) {
 XmlHandler sheet_handler(const std::vector<std::string>& strings, TextWriter& writer) {
   return [&strings, &writer, type = std::string(), value = std::string(), text_depth = 0,
           skip_depth = 0](XmlEvent event, std::string_view name, std::string_view text,
-                          xmlTextReaderPtr reader) mutable {
+                          const XmlAttributes& attributes) mutable {
     if (event == XmlEvent::kStart) {
       if (name == "c") {
-        type = xml_attribute(reader, "t");
+        type = attributes["t"];
         value.clear();
       } else if (name == "v" || name == "t") {
         ++text_depth;
@@ -319,8 +333,8 @@ ZipKind zip_kind(std::string_view bytes) {
     if (name == "mimetype" && archive_entry_is_data_encrypted(entry) == 0) {
       std::array<char, 64> type{};
       const la_ssize_t n = archive_read_data(a.get(), type.data(), type.size());
-      if (n > 0 && starts_with(std::string_view(type.data(), static_cast<std::size_t>(n)),
-                               kOdfMimePrefix))
+      if (n > 0 &&
+          starts_with(std::string_view(type.data(), static_cast<std::size_t>(n)), kOdfMimePrefix))
         return ZipKind::kOdf;
     }
   }
@@ -357,14 +371,14 @@ Extracted extract_office(std::string_view bytes, const DocumentLimits& limits) {
   // sheets: they are read first.
   std::vector<std::string> strings;
   if (!odf) {
-    const bool readable = package.each_member([&](const std::string& name, bool encrypted,
-                                                  MemberSource& source) {
-      if (encrypted || member_kind(name, odf) != Member::kSharedStrings) return true;
-      const std::string error = walk_xml(pull_of(source), shared_strings_handler(strings));
-      if (!error.empty() && !source.stopped())
-        set_outcome(out, Outcome::kDamaged, "member " + name + ": " + error);
-      return false;
-    });
+    const bool readable =
+        package.each_member([&](const std::string& name, bool encrypted, MemberSource& source) {
+          if (encrypted || member_kind(name, odf) != Member::kSharedStrings) return true;
+          const std::string error = walk_xml(pull_of(source), shared_strings_handler(strings));
+          if (!error.empty() && !source.stopped())
+            set_outcome(out, Outcome::kDamaged, "member " + name + ": " + error);
+          return false;
+        });
     if (!readable || out.outcome == Outcome::kLimit) return out;
   }
 
@@ -387,11 +401,21 @@ Extracted extract_office(std::string_view bytes, const DocumentLimits& limits) {
     writer.begin_part(name);
     XmlHandler handler;
     switch (kind) {
-      case Member::kWord: handler = markup_handler(kWordMarkup, writer); break;
-      case Member::kSlides: handler = markup_handler(kSlidesMarkup, writer); break;
-      case Member::kSheetComments: handler = markup_handler(kSheetCommentsMarkup, writer); break;
-      case Member::kOdf: handler = markup_handler(kOdfMarkup, writer); break;
-      default: handler = sheet_handler(strings, writer); break;
+      case Member::kWord:
+        handler = markup_handler(kWordMarkup, writer);
+        break;
+      case Member::kSlides:
+        handler = markup_handler(kSlidesMarkup, writer);
+        break;
+      case Member::kSheetComments:
+        handler = markup_handler(kSheetCommentsMarkup, writer);
+        break;
+      case Member::kOdf:
+        handler = markup_handler(kOdfMarkup, writer);
+        break;
+      default:
+        handler = sheet_handler(strings, writer);
+        break;
     }
     const std::string error = walk_xml(pull_of(source), handler);
     writer.end_paragraph();

@@ -5,7 +5,9 @@
 namespace dlpv::scan::sources {
 namespace {
 
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The length of a prefix of text that ends on a character boundary.
 std::size_t character_prefix(std::string_view text, std::size_t length) {
@@ -59,7 +61,8 @@ bool TextWriter::append_collapsed(std::string_view piece) {
     std::size_t space_length = 0;
     if (is_space(c)) {
       space_length = 1;
-    } else if (c == 0xC2 && i + 1 < piece.size() && static_cast<unsigned char>(piece[i + 1]) == 0xA0) {
+    } else if (c == 0xC2 && i + 1 < piece.size() &&
+               static_cast<unsigned char>(piece[i + 1]) == 0xA0) {
       space_length = 2;  // a no-break space separates as a blank does
     }
     if (space_length == 0) {

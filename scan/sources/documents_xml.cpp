@@ -1,85 +1,101 @@
 #include "scan/sources/documents_xml.h"
 
+#include <libxml/parser.h>
+
+#include <array>
 #include <cstring>
 
 namespace dlpv::scan::sources {
 namespace {
 
-struct ReadContext {
-  const XmlPull* pull;
+struct Walk {
+  const XmlHandler* handler;
+  xmlParserCtxtPtr context = nullptr;
+  bool stopped = false;
+  std::string first_error;
 };
-
-int read_callback(void* context, char* buffer, int size) {
-  return (*static_cast<ReadContext*>(context)->pull)(buffer, size);
-}
-
-int close_callback(void*) { return 0; }
-
-void record_error(void* first_error, xmlErrorPtr error) {
-  auto* message = static_cast<std::string*>(first_error);
-  if (!message->empty() || error == nullptr || error->level < XML_ERR_ERROR) return;
-  *message = error->message != nullptr ? error->message : "XML error";
-  while (!message->empty() && (message->back() == '\n' || message->back() == ' '))
-    message->pop_back();
-}
 
 std::string_view view(const xmlChar* text) {
   if (text == nullptr) return {};
   return {reinterpret_cast<const char*>(text), std::strlen(reinterpret_cast<const char*>(text))};
 }
 
-}  // namespace
-
-std::string walk_xml(const XmlPull& pull, const XmlHandler& handler) {
-  ReadContext context{&pull};
-  // No XML_PARSE_NOENT (which would fetch external entities) and no
-  // XML_PARSE_HUGE: libxml2's own limits end entity expansion bombs.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlTextReaderPtr reader =
-      xmlReaderForIO(read_callback, close_callback, &context, nullptr, nullptr, options);
-  if (reader == nullptr) return "cannot start the XML parser";
-  std::string first_error;
-  xmlTextReaderSetStructuredErrorHandler(reader, record_error, &first_error);
-  int status = 0;
-  bool go_on = true;
-  while (go_on && (status = xmlTextReaderRead(reader)) == 1) {
-    switch (xmlTextReaderNodeType(reader)) {
-      case XML_READER_TYPE_ELEMENT: {
-        const std::string_view name = view(xmlTextReaderConstLocalName(reader));
-        const bool empty = xmlTextReaderIsEmptyElement(reader) == 1;
-        go_on = handler(XmlEvent::kStart, name, {}, reader);
-        if (go_on && empty) go_on = handler(XmlEvent::kEnd, name, {}, reader);
-        break;
-      }
-      case XML_READER_TYPE_END_ELEMENT:
-        go_on = handler(XmlEvent::kEnd, view(xmlTextReaderConstLocalName(reader)), {}, reader);
-        break;
-      case XML_READER_TYPE_TEXT:
-      case XML_READER_TYPE_CDATA:
-      case XML_READER_TYPE_WHITESPACE:
-      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-        go_on = handler(XmlEvent::kText, {}, view(xmlTextReaderConstValue(reader)), reader);
-        break;
-      default:
-        break;
-    }
+void deliver(Walk& walk, XmlEvent event, std::string_view name, std::string_view text,
+             const XmlAttributes& attributes) {
+  if (walk.stopped) return;
+  if (!(*walk.handler)(event, name, text, attributes)) {
+    walk.stopped = true;
+    xmlStopParser(walk.context);
   }
-  xmlFreeTextReader(reader);
-  if (status < 0 && first_error.empty()) first_error = "XML error";
-  return first_error;
 }
 
-std::string xml_attribute(xmlTextReaderPtr reader, const char* local_name) {
-  std::string value;
-  if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return value;
-  do {
-    if (view(xmlTextReaderConstLocalName(reader)) == local_name) {
-      value = view(xmlTextReaderConstValue(reader));
-      break;
-    }
-  } while (xmlTextReaderMoveToNextAttribute(reader) == 1);
-  xmlTextReaderMoveToElement(reader);
-  return value;
+void on_start(void* user, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
+              const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+  deliver(*static_cast<Walk*>(user), XmlEvent::kStart, view(local_name), {},
+          XmlAttributes(attributes, attribute_count));
+}
+
+void on_end(void* user, const xmlChar* local_name, const xmlChar*, const xmlChar*) {
+  deliver(*static_cast<Walk*>(user), XmlEvent::kEnd, view(local_name), {},
+          XmlAttributes(nullptr, 0));
+}
+
+void on_characters(void* user, const xmlChar* text, int length) {
+  deliver(*static_cast<Walk*>(user), XmlEvent::kText, {},
+          {reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)},
+          XmlAttributes(nullptr, 0));
+}
+
+void on_error(void* user, xmlErrorPtr error) {
+  auto& walk = *static_cast<Walk*>(user);
+  if (!walk.first_error.empty() || error == nullptr || error->level < XML_ERR_ERROR) return;
+  walk.first_error = error->message != nullptr ? error->message : "XML error";
+  while (!walk.first_error.empty() &&
+         (walk.first_error.back() == '\n' || walk.first_error.back() == ' '))
+    walk.first_error.pop_back();
+}
+
+}  // namespace
+
+std::string_view XmlAttributes::operator[](std::string_view local_name) const {
+  // Five pointers an attribute: local name, prefix, URI, value, value's end.
+  for (int i = 0; i < count_; ++i) {
+    const unsigned char** attribute = attributes_ + 5 * i;
+    if (view(attribute[0]) != local_name) continue;
+    return {reinterpret_cast<const char*>(attribute[3]),
+            static_cast<std::size_t>(attribute[4] - attribute[3])};
+  }
+  return {};
+}
+
+std::string walk_xml(const XmlPull& pull, const XmlHandler& handler) {
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.startElementNs = on_start;
+  sax.endElementNs = on_end;
+  sax.characters = on_characters;
+  sax.ignorableWhitespace = on_characters;
+  sax.cdataBlock = on_characters;
+  sax.serror = on_error;
+  Walk walk;
+  walk.handler = &handler;
+  walk.context = xmlCreatePushParserCtxt(&sax, &walk, nullptr, 0, nullptr);
+  if (walk.context == nullptr) return "cannot start the XML parser";
+  // No XML_PARSE_NOENT (which would fetch external entities) and no
+  // XML_PARSE_HUGE: libxml2's own limits end entity expansion bombs.
+  xmlCtxtUseOptions(walk.context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  std::array<char, 65536> buffer;
+  for (;;) {
+    const int n = pull(buffer.data(), static_cast<int>(buffer.size()));
+    if (n < 0) break;  // the source says why
+    const int status = xmlParseChunk(walk.context, buffer.data(), n, n == 0 ? 1 : 0);
+    if (walk.stopped || status != 0 || n == 0) break;
+  }
+  if (walk.context->wellFormed == 0 && walk.first_error.empty() && !walk.stopped)
+    walk.first_error = "not well-formed";
+  xmlFreeParserCtxt(walk.context);
+  return walk.stopped ? std::string() : walk.first_error;
 }
 
 }  // namespace dlpv::scan::sources
