@@ -183,6 +183,7 @@ Extracted extract_markup_as(std::string_view bytes, bool html, const char* encod
     return out;
   }
   if (bytes.empty()) return out;
+  start_libxml2();
   const int size = static_cast<int>(bytes.size());
   xmlParserCtxtPtr context = html ? htmlNewParserCtxt() : xmlNewParserCtxt();
   if (context == nullptr) {

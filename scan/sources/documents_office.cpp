@@ -363,9 +363,31 @@ Extracted extract_office(std::string_view bytes, const DocumentLimits& limits) {
     set_outcome(out, Outcome::kDamaged, "a compound file of an older office format, not read");
     return out;
   }
+  start_libxml2();
   const bool odf = zip_kind(bytes) == ZipKind::kOdf;
   Package package(bytes, limits, out);
   TextWriter writer(out, limits);
+
+  // ODF encrypts its members itself, and its manifest says so: the zip
+  // sees ordinary members whose bytes are not XML.
+  if (odf) {
+    bool encrypted = false;
+    package.each_member([&](const std::string& name, bool, MemberSource& source) {
+      if (name != "META-INF/manifest.xml") return true;
+      std::string manifest;
+      std::array<char, 65536> buffer;
+      int n = 0;
+      while ((n = source.pull(buffer.data(), static_cast<int>(buffer.size()))) > 0)
+        manifest.append(buffer.data(), static_cast<std::size_t>(n));
+      encrypted = manifest.find("encryption-data") != std::string::npos;
+      return false;
+    });
+    if (encrypted) {
+      set_outcome(out, Outcome::kEncrypted, "an encrypted OpenDocument (it needs its password)");
+      return out;
+    }
+    if (out.outcome == Outcome::kLimit) return out;
+  }
 
   // Cells name shared strings by index, and the strings may come after the
   // sheets: they are read first.

@@ -1,5 +1,8 @@
 #include "scan/sources/documents_text.h"
 
+#include <libxml/parser.h>
+
+#include <mutex>
 #include <utility>
 
 namespace dlpv::scan::sources {
@@ -18,6 +21,11 @@ std::size_t character_prefix(std::string_view text, std::size_t length) {
 }
 
 }  // namespace
+
+void start_libxml2() {
+  static std::once_flag once;
+  std::call_once(once, [] { xmlInitParser(); });
+}
 
 void set_outcome(Extracted& out, Outcome outcome, std::string message) {
   if (out.outcome != Outcome::kComplete) return;

@@ -50,6 +50,9 @@ class TextWriter {
 // the first thing that stopped the extraction is the one reported.
 void set_outcome(Extracted& out, Outcome outcome, std::string message);
 
+// libxml2 wants its initialisation done once, before threads use it.
+void start_libxml2();
+
 // extract_markup of bytes in a known encoding (an e-mail's HTML body, which
 // GMime has already turned into UTF-8 whatever its meta element says);
 // nullptr lets the parser tell it.

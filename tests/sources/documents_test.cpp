@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,15 @@ TEST(Office, EncryptedMembersAndPackagesAreTold) {
       std::string(504, '\0') + std::string("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
   EXPECT_TRUE(is_office_package(compound));
   EXPECT_EQ(extract_office(compound, {}).outcome, Outcome::kEncrypted);
+
+  // ODF encrypts its members itself; only its manifest tells.
+  const std::string odf = zip_of(
+      {{"mimetype", "application/vnd.oasis.opendocument.text"},
+       {"META-INF/manifest.xml",
+        "<manifest:manifest xmlns:manifest=\"m\"><manifest:file-entry manifest:full-path="
+        "\"content.xml\"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>"},
+       {"content.xml", std::string("\x93\x1f\xe2\x00\x41", 5)}});
+  EXPECT_EQ(extract_office(odf, {}).outcome, Outcome::kEncrypted);
 }
 
 TEST(Office, DamagedPackagesKeepWhatWasReadBeforeTheDamage) {
@@ -553,6 +563,35 @@ TEST(Email, ForwardedEncryptedAndCrowdedMessagesAreTold) {
   EXPECT_EQ(extract_email(crowded, limits).outcome, Outcome::kLimit);
 
   EXPECT_EQ(extract_email("", {}).outcome, Outcome::kDamaged);
+}
+
+// The extractors hold no state of their own between calls; the libraries'
+// one-time set-up is done once. Each thread must read what one thread reads.
+TEST(Documents, ThreadsReadAsOneThreadDoes) {
+  struct Job {
+    std::string bytes;
+    Extracted (*extract)(std::string_view, const DocumentLimits&);
+  };
+  const auto html = [](std::string_view bytes, const DocumentLimits& limits) {
+    return extract_markup(bytes, true, limits);
+  };
+  const std::vector<Job> jobs = {
+      {document("letter.docx"), extract_office}, {document("accounts.xlsx"), extract_office},
+      {document("letter.odt"), extract_office},  {document("statement.pdf"), extract_pdf},
+      {document("letter.html"), html},           {document("message.eml"), extract_email}};
+  std::vector<std::string> expected;
+  for (const Job& job : jobs) expected.push_back(all_text(job.extract(job.bytes, {})));
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (std::size_t t = 0; t < mismatches.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round)
+        for (std::size_t j = 0; j < jobs.size(); ++j)
+          if (all_text(jobs[j].extract(jobs[j].bytes, {})) != expected[j]) ++mismatches[t];
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
 }
 
 }  // namespace
