@@ -16,6 +16,20 @@
 
 #include "scan/sources/documents.h"
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// The libraries are not built with ThreadSanitizer, which does not see the
+// locks they take inside glibc: libarchive gives a member's DOS time to
+// mktime, which re-reads the time zone under tzset's lock; iconv loads and
+// unloads glibc's charset modules under the dynamic loader's. (GLib's slice
+// allocator, which it does not see either, is turned off by G_SLICE in the
+// tests' environment.)
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:tzset_internal\nrace:_dl_close_worker\nrace:_dl_check_map_versions\n";
+}
+#endif
+#endif
+
 namespace dlpv::scan::sources {
 namespace {
 
