@@ -208,6 +208,21 @@ class MessageReader {
   std::uint32_t entries_ = 0;
 };
 
+// What the parser noticed that changes what is read: a nesting too deep for
+// it (the parts below are not read) or a message cut short.
+void on_parser_warning(gint64, GMimeParserWarning warning, const gchar*, gpointer out) {
+  if (warning == GMIME_CRIT_NESTING_OVERFLOW) {
+    set_outcome(*static_cast<Extracted*>(out), Outcome::kLimit,
+                "MIME parts nested deeper than the parser reads");
+  } else if (warning == GMIME_WARN_TRUNCATED_MESSAGE) {
+    set_outcome(*static_cast<Extracted*>(out), Outcome::kDamaged, "a truncated message");
+  }
+}
+
+struct ParserOptionsDeleter {
+  void operator()(GMimeParserOptions* options) const { g_mime_parser_options_free(options); }
+};
+
 }  // namespace
 
 Extracted extract_email(std::string_view bytes, const DocumentLimits& limits) {
@@ -217,10 +232,12 @@ Extracted extract_email(std::string_view bytes, const DocumentLimits& limits) {
   Owned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
   Owned<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   if (mbox) g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
+  std::unique_ptr<GMimeParserOptions, ParserOptionsDeleter> options(g_mime_parser_options_new());
+  g_mime_parser_options_set_warning_callback(options.get(), on_parser_warning, &out);
   MessageReader reader(out, limits);
   std::uint32_t messages = 0;
   while (!reader.stopped()) {
-    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    Owned<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
     if (!message) {
       if (messages == 0) set_outcome(out, Outcome::kDamaged, "not a readable message");
       break;

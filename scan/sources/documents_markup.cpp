@@ -204,6 +204,10 @@ Extracted extract_markup_as(std::string_view bytes, bool html, const char* encod
   }
   if (!html && context->wellFormed == 0)
     set_outcome(out, Outcome::kDamaged, "XML: " + error_message(context));
+  // The HTML parser recovers from tag soup, and halts only where it cannot
+  // go on (nesting past its depth limit): the rest of the document is lost.
+  if (html && context->disableSAX != 0)
+    set_outcome(out, Outcome::kDamaged, "HTML: " + error_message(context));
   if (document != nullptr) {
     TextWriter writer(out, limits);
     writer.begin_part("");

@@ -450,6 +450,12 @@ TEST(Markup, HtmlTextIsCollapsedAndEndedByItsBlocks) {
     EXPECT_EQ(extracted.outcome, Outcome::kComplete) << c.what;
     EXPECT_EQ(text_of(extracted, ""), c.text) << c.what;
   }
+  // Nesting past libxml2's depth limit halts its parser: damaged, with the
+  // text before it.
+  const Extracted deep =
+      extract_markup("<p>before</p>" + repeated("<div>", 100000) + "ES91", true, {});
+  EXPECT_EQ(deep.outcome, Outcome::kDamaged);
+  EXPECT_EQ(text_of(deep, ""), "before\n");
   const Extracted letter = extract_markup(document("letter.html"), true, {});
   EXPECT_TRUE(has_line(text_of(letter, ""), iban)) << all_text(letter);
 }
@@ -577,6 +583,19 @@ TEST(Email, ForwardedEncryptedAndCrowdedMessagesAreTold) {
   EXPECT_EQ(extract_email(crowded, limits).outcome, Outcome::kLimit);
 
   EXPECT_EQ(extract_email("", {}).outcome, Outcome::kDamaged);
+
+  // Multiparts nested past what GMime parses, and a message cut short.
+  std::string deep = "From: a@example.com\nMIME-Version: 1.0\n";
+  for (int i = 0; i < 20000; ++i)
+    deep += "Content-Type: multipart/mixed; boundary=\"b" + std::to_string(i) + "\"\n\n--b" +
+            std::to_string(i) + "\n";
+  deep += "Content-Type: text/plain\n\nES91\n";
+  EXPECT_EQ(extract_email(deep, {}).outcome, Outcome::kLimit);
+  const std::string message = document("message.eml");
+  const Extracted cut =
+      extract_email(std::string_view(message).substr(0, message.find("text/html")), {});
+  EXPECT_EQ(cut.outcome, Outcome::kDamaged);
+  EXPECT_TRUE(has_line(text_of(cut, "part 1.1"), std::string(kIban))) << all_text(cut);
 }
 
 // The extractors hold no state of their own between calls; the libraries'
