@@ -378,10 +378,11 @@ TEST(Pdf, AThousandPagesAreReadUpToThePageLimit) {
 // A PDF of many pages that share one content stream, written out with its
 // cross-reference table.
 std::string pdf_of_pages(int pages) {
+  const std::string content = "BT /F1 12 Tf 72 720 Td (ES91 2100 0418) Tj ET";
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>", "",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-      "<< /Length 44 >>\nstream\nBT /F1 12 Tf 72 720 Td (ES91 2100 0418) Tj ET\nendstream"};
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
   const std::string page =
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
       "/Resources << /Font << /F1 3 0 R >> >> >>";
