@@ -3,7 +3,10 @@
 // and gives its text as UTF-8, in parts that say where in the document they
 // lie, and the files it carries (an e-mail's attachments), which the caller
 // scans as files of their own. The walker, format detection, archives and
-// compressed streams are the caller's; nothing here touches the file system.
+// compressed streams are the caller's; nothing here touches the file system
+// or the network, and nothing is written to standard error. The extractors
+// keep no state between calls: any number of threads may call them at once.
+// docs/documents.md has the table of what is read of each format.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,8 @@
 namespace dlpv::scan::sources {
 
 // What one document may expand to; a limit reached ends the extraction with
-// Outcome::kLimit and what was extracted so far.
+// Outcome::kLimit and what was extracted so far. Expanded bytes are counted
+// as they come out of the decompressor, never taken from a member's header.
 struct DocumentLimits {
   std::uint64_t max_text_bytes = std::uint64_t{256} << 20;  // text of the whole document
   std::uint64_t max_part_bytes = std::uint64_t{256} << 20;  // one member of a package, expanded
@@ -44,6 +48,9 @@ struct EmbeddedFile {
   std::string bytes;
 };
 
+// Whatever the outcome, the parts and files are what was read before it: a
+// damaged member's text up to the fault, the other members of its package.
+// Where several things happened, the first is told.
 enum class Outcome : std::uint8_t {
   kComplete,
   kLimit,      // a limit of DocumentLimits was reached
@@ -68,14 +75,21 @@ bool is_office_package(std::string_view bytes);
 // XML parts, one part per member ("word/document.xml", "content.xml"), with
 // the shared strings of a workbook resolved into its cells. The files
 // embedded in an OOXML package (its "embeddings/" members) are returned as
-// files.
+// files, under their member's name.
 Extracted extract_office(std::string_view bytes, const DocumentLimits& limits);
 
-// The text of each page, one part per page.
+// The text of each page as poppler lays it out, one part per page, page
+// numbered from 1 and inner empty; a PDF that needs a password is
+// kEncrypted.
 Extracted extract_pdf(std::string_view bytes, const DocumentLimits& limits);
 
 // HTML (html true) or XML: the text, entities decoded, runs of white space
-// collapsed to one blank, block elements ended as paragraphs are.
+// (and no-break spaces) collapsed to one blank. In HTML, block elements end
+// as paragraphs do, table rows as rows, and scripts and styles are dropped;
+// in XML, every element ends as a paragraph unless it sits in mixed content
+// (text beside elements, as in XHTML or DocBook), where it is inline. An
+// internal entity is expanded, an external one never loaded; nesting past
+// libxml2's depth limit (256) ends the document as damaged.
 Extracted extract_markup(std::string_view bytes, bool html, const DocumentLimits& limits);
 
 // One message (.eml) or an mbox of them: headers and bodies decoded to UTF-8

@@ -239,12 +239,16 @@ TEST(Office, EncryptedMembersAndPackagesAreTold) {
   EXPECT_EQ(zip_e.outcome, Outcome::kEncrypted);
   EXPECT_NE(zip_e.message.find("word/document.xml"), std::string::npos) << zip_e.message;
 
-  // libarchive's own traditional encryption, and an encrypted OOXML: an OLE
+  // libarchive's own traditional and AES encryption, and an encrypted OOXML: an OLE
   // compound file with an EncryptedPackage stream.
   const std::string zipcrypt =
       zip_of({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}},
              "zip:encryption=zipcrypt");
   EXPECT_EQ(extract_office(zipcrypt, {}).outcome, Outcome::kEncrypted);
+  const std::string aes =
+      zip_of({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w:document/>"}},
+             "zip:encryption=aes256");
+  EXPECT_EQ(extract_office(aes, {}).outcome, Outcome::kEncrypted);
   std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
   compound +=
       std::string(504, '\0') + std::string("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
