@@ -44,3 +44,7 @@ target_include_directories(dlpvalidate_documents PUBLIC $<BUILD_INTERFACE:${PROJ
 target_link_libraries(dlpvalidate_documents PRIVATE PkgConfig::DLPV_ARCHIVE PkgConfig::DLPV_XML
                       PkgConfig::DLPV_POPPLER PkgConfig::DLPV_GMIME)
 target_compile_options(dlpvalidate_documents PRIVATE ${DLPV_WARNINGS})
+if(DLPV_BUILD_FUZZ)
+  # Coverage feedback for the document fuzzer from the extractors' own code.
+  target_compile_options(dlpvalidate_documents PRIVATE -fsanitize=fuzzer-no-link)
+endif()
