@@ -79,9 +79,10 @@ Member member_kind(std::string_view name, bool odf) {
       return Member::kOdf;
     return Member::kOther;
   }
-  if (name == "word/document.xml" || name == "word/footnotes.xml" || name == "word/endnotes.xml" ||
-      name == "word/comments.xml" || numbered_member(name, "word/header") ||
-      numbered_member(name, "word/footer"))
+  // Word Online names the body word/document2.xml.
+  if (numbered_member(name, "word/document") || name == "word/footnotes.xml" ||
+      name == "word/endnotes.xml" || name == "word/comments.xml" ||
+      numbered_member(name, "word/header") || numbered_member(name, "word/footer"))
     return Member::kWord;
   if (numbered_member(name, "ppt/slides/slide") ||
       numbered_member(name, "ppt/notesSlides/notesSlide"))
@@ -198,11 +199,20 @@ XmlHandler markup_handler(const Markup& markup, TextWriter& writer) {
   };
 }
 
-// A workbook's shared strings, in the order cells refer to them.
-XmlHandler shared_strings_handler(std::vector<std::string>& strings) {
-  return [&strings, in_string = false, text_depth = 0, skip_depth = 0](
-             XmlEvent event, std::string_view name, std::string_view text,
-             const XmlAttributes&) mutable {
+// A workbook's shared strings, in the order cells refer to them. The table
+// is text held in memory, and held to the text limit, each string counted
+// with what keeping it costs (millions of empty ones are no small table).
+XmlHandler shared_strings_handler(std::vector<std::string>& strings, std::uint64_t budget,
+                                  bool& over_budget) {
+  return [&strings, &over_budget, budget, held = std::uint64_t{0}, in_string = false,
+          text_depth = 0, skip_depth = 0](XmlEvent event, std::string_view name,
+                                          std::string_view text, const XmlAttributes&) mutable {
+    held += event == XmlEvent::kText ? text.size() : 0;
+    if (event == XmlEvent::kStart && name == "si") held += sizeof(std::string);
+    if (held > budget) {
+      over_budget = true;
+      return false;
+    }
     if (event == XmlEvent::kStart) {
       if (name == "si") {
         strings.emplace_back();
@@ -396,9 +406,15 @@ Extracted extract_office(std::string_view bytes, const DocumentLimits& limits) {
     const bool readable =
         package.each_member([&](const std::string& name, bool encrypted, MemberSource& source) {
           if (encrypted || member_kind(name, odf) != Member::kSharedStrings) return true;
-          const std::string error = walk_xml(pull_of(source), shared_strings_handler(strings));
-          if (!error.empty() && !source.stopped())
+          bool over_budget = false;
+          const std::string error = walk_xml(
+              pull_of(source), shared_strings_handler(strings, limits.max_text_bytes, over_budget));
+          if (over_budget) {
+            set_outcome(out, Outcome::kLimit,
+                        "shared strings past " + std::to_string(limits.max_text_bytes) + " bytes");
+          } else if (!error.empty() && !source.stopped()) {
             set_outcome(out, Outcome::kDamaged, "member " + name + ": " + error);
+          }
           return false;
         });
     if (!readable || out.outcome == Outcome::kLimit) return out;

@@ -179,6 +179,12 @@ TEST(Office, HandMadeMembersAreReadByTheirMarkup) {
        docx_of("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
                "<w:r><w:t>A</w:t><w:tab/><w:t>B</w:t><w:br/><w:t>C</w:t></w:r></w:p>"),
        "word/document.xml", "A B C\n"},
+      {"the body as Word Online names it",
+       zip_of({{"[Content_Types].xml", "<Types/>"},
+               {"word/document2.xml", "<w:document " + std::string(kWordNamespace) +
+                                          "><w:body><w:p><w:r><w:t>ES91</w:t></w:r></w:p>"
+                                          "</w:body></w:document>"}}),
+       "word/document2.xml", "ES91\n"},
       {"a tracked deletion is read, field codes are not",
        docx_of("<w:p><w:del><w:r><w:delText>ES91</w:delText></w:r></w:del>"
                "<w:r><w:instrText>PAGE</w:instrText></w:r></w:p>"),
@@ -341,6 +347,19 @@ TEST(Office, LimitsEndTheExtractionWithWhatWasRead) {
     EXPECT_LE(body.size(), c.limits.max_part_bytes) << c.what;
   }
   EXPECT_GE(extract_office(bomb, text).parts[0].text.size(), 990u);
+
+  // A million empty shared strings: a table that costs more to hold than
+  // its text says.
+  DocumentLimits table;
+  table.max_text_bytes = 1 << 20;
+  const Extracted strings = extract_office(
+      zip_of({{"[Content_Types].xml", "<Types/>"},
+              {"xl/sharedStrings.xml", "<sst>" + repeated("<si/>", 1000000) + "</sst>"},
+              {"xl/worksheets/sheet1.xml", "<worksheet/>"}}),
+      table);
+  EXPECT_EQ(strings.outcome, Outcome::kLimit);
+  EXPECT_NE(strings.message.find("shared strings past 1048576"), std::string::npos)
+      << strings.message;
 
   Members many = {{"[Content_Types].xml", "<Types/>"}};
   for (int i = 1; i <= 20; ++i)
