@@ -2,7 +2,8 @@
 # The time and peak memory of the document extractors on the bombs, with the
 # default limits: a docx of a gigabyte of paragraphs and one of a gigabyte
 # of zeros (each a few megabytes), a zip of 70,000 members, billion laughs,
-# one entity referenced 20,000 times, 200,000 nested divs, a PDF of 100,000
+# one entity referenced 20,000 times, 200,000 nested divs, an HTML table of
+# 900,000 rows, a PDF of 100,000
 # pages, 20,000 nested multiparts and an mbox of 2,000 messages.
 # Usage: sh bench/documents_bombs.sh BUILD_DIR (a Release tree)
 set -eu
@@ -36,6 +37,10 @@ open(out + '/laughs.xml', 'w').write(laughs + ']><l>&l9;</l>')
 open(out + '/quadratic.xml', 'w').write(
     '<!DOCTYPE d [<!ENTITY e "%s">]><d>%s</d>' % ('x' * 100000, '&e;' * 20000))
 open(out + '/nested.html', 'w').write('<div>' * 200000 + 'ES91' + '</div>' * 200000)
+open(out + '/table.html', 'w').write(
+    '<html><body><table>' +
+    '<tr><td>Ana</td><td>ES91 2100 0418 4502 0005 1332</td></tr>\n' * 900000 +
+    '</table></body></html>')
 content = 'BT /F1 12 Tf 72 720 Td (ES91 2100 0418) Tj ET'
 objects = ['<< /Type /Catalog /Pages 2 0 R >>', '',
            '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
@@ -69,7 +74,7 @@ with open(out + '/messages.mbox', 'w') as f:
 END
 printf '| input | size | outcome | seconds | peak RSS (MB) |\n|---|---|---|---|---|\n'
 for case in "office paragraphs.docx" "office zeros.docx" "office members.docx" "xml laughs.xml" \
-            "xml quadratic.xml" "html nested.html" "pdf pages.pdf" "email nested.eml" \
+            "xml quadratic.xml" "html nested.html" "html table.html" "pdf pages.pdf" "email nested.eml" \
             "email messages.mbox"; do
   set -- $case
   size=$(wc -c < "$tmp/$2")

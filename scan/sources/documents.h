@@ -88,8 +88,9 @@ Extracted extract_pdf(std::string_view bytes, const DocumentLimits& limits);
 // as paragraphs do, table rows as rows, and scripts and styles are dropped;
 // in XML, every element ends as a paragraph unless it sits in mixed content
 // (text beside elements, as in XHTML or DocBook), where it is inline. An
-// internal entity is expanded, an external one never loaded; nesting past
-// libxml2's depth limit (256) ends the document as damaged.
+// internal entity is expanded, an external one never loaded; XML nested
+// past libxml2's depth limit (256) ends as damaged. HTML is read as it
+// streams; XML is read into a tree of about twenty times its size.
 Extracted extract_markup(std::string_view bytes, bool html, const DocumentLimits& limits);
 
 // One message (.eml) or an mbox of them: headers and bodies decoded to UTF-8

@@ -468,18 +468,21 @@ TEST(Markup, HtmlTextIsCollapsedAndEndedByItsBlocks) {
        "ES91\n2100\n\nx\n\na\nb\n"},
       {"preformatted text keeps its lines", "<pre>ES91 2100\n0418\n</pre>", "ES91 2100\n0418\n"},
       {"unclosed elements recovered", "<div><p>ES91 2100<li>one", "ES91 2100\none\n"},
+      {"UTF-8 read as UTF-8 though undeclared", "<p>Se\xC3\xB1ora &euro;</p>",
+       "Se\xC3\xB1ora \xE2\x82\xAC\n"},
+      {"Latin-1 read as Latin-1", "<p>Se\xF1ora</p>", "Se\xC3\xB1ora\n"},
+      {"a declared charset", "<meta charset=\"iso-8859-15\"><p>\xA4</p>", "\xE2\x82\xAC\n"},
   };
   for (const Case& c : cases) {
     const Extracted extracted = extract_markup(c.html, true, {});
     EXPECT_EQ(extracted.outcome, Outcome::kComplete) << c.what;
     EXPECT_EQ(text_of(extracted, ""), c.text) << c.what;
   }
-  // Nesting past libxml2's depth limit halts its parser: damaged, with the
-  // text before it.
+  // No tree is built: nesting costs nothing and hides nothing.
   const Extracted deep =
       extract_markup("<p>before</p>" + repeated("<div>", 100000) + "ES91", true, {});
-  EXPECT_EQ(deep.outcome, Outcome::kDamaged);
-  EXPECT_EQ(text_of(deep, ""), "before\n");
+  EXPECT_EQ(deep.outcome, Outcome::kComplete);
+  EXPECT_EQ(text_of(deep, ""), "before\nES91\n");
   const Extracted letter = extract_markup(document("letter.html"), true, {});
   EXPECT_TRUE(has_line(text_of(letter, ""), iban)) << all_text(letter);
 }
