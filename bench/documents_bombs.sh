@@ -3,8 +3,8 @@
 # default limits: a docx of a gigabyte of paragraphs and one of a gigabyte
 # of zeros (each a few megabytes), a zip of 70,000 members, billion laughs,
 # one entity referenced 20,000 times, 200,000 nested divs, an HTML table of
-# 900,000 rows, a PDF of 100,000
-# pages, 20,000 nested multiparts and an mbox of 2,000 messages.
+# 900,000 rows, a PDF of 100,000 pages, 20,000 nested multiparts and an mbox
+# of 2,000 messages.
 # Usage: sh bench/documents_bombs.sh BUILD_DIR (a Release tree)
 set -eu
 tool=$1/bench/dlpvalidate_documents_extract
