@@ -1,7 +1,11 @@
 # The document extractors: office packages (libarchive, libxml2), PDF
 # (poppler), markup (libxml2), e-mail (GMime). They need no pattern engine,
-# and are built where all four libraries are found.
-if(PkgConfig_FOUND AND NOT WIN32)
+# and are built where all four libraries are found; under add_subdirectory
+# only when asked for, and only then are the libraries looked for.
+if(NOT WIN32 AND (PROJECT_IS_TOP_LEVEL OR DLPV_BUILD_DOCUMENTS))
+  find_package(PkgConfig QUIET)
+endif()
+if(PkgConfig_FOUND AND NOT WIN32 AND (PROJECT_IS_TOP_LEVEL OR DLPV_BUILD_DOCUMENTS))
   pkg_check_modules(DLPV_ARCHIVE QUIET IMPORTED_TARGET libarchive)
   pkg_check_modules(DLPV_XML QUIET IMPORTED_TARGET libxml-2.0)
   pkg_check_modules(DLPV_POPPLER QUIET IMPORTED_TARGET poppler-cpp)
