@@ -18,9 +18,20 @@ constexpr std::string_view kTextHeaders[] = {"From",     "Sender",      "Reply-T
                                              "Cc",       "Bcc",         "Subject",  "Comments",
                                              "Keywords", "Organization"};
 
+void ignore_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// GMime's warnings about a malformed message would go to stderr, which is
+// the caller's to write on; what matters of them comes back as the outcome.
 void start_gmime() {
   static std::once_flag once;
-  std::call_once(once, [] { g_mime_init(); });
+  std::call_once(once, [] {
+    g_mime_init();
+    g_log_set_handler(
+        "gmime",
+        static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO |
+                                    G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_CRITICAL),
+        ignore_log, nullptr);
+  });
 }
 
 struct GObjectDeleter {
