@@ -66,9 +66,11 @@ struct Extracted {
 };
 
 // Whether bytes are a package that extract_office reads: a zip with OOXML's
-// "[Content_Types].xml" member or ODF's "mimetype" member of an OpenDocument
-// type; or an encrypted OOXML, which is an OLE compound file holding an
-// "EncryptedPackage" stream (extract_office tells it kEncrypted).
+// "[Content_Types].xml" member and parts under "word/", "xl/" or "ppt/"
+// (other packages of that convention, NuGet's or XPS, are archives), or
+// ODF's "mimetype" member of an OpenDocument type; or an encrypted OOXML,
+// which is an OLE compound file holding an "EncryptedPackage" stream
+// (extract_office tells it kEncrypted).
 bool is_office_package(std::string_view bytes);
 
 // docx, xlsx, pptx, odt, ods, odp (and their templates): the text of their

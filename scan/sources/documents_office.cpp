@@ -336,10 +336,18 @@ ZipKind zip_kind(std::string_view bytes) {
   if (!a) return ZipKind::kOther;
   archive_entry* entry = nullptr;
   ZipKind kind = ZipKind::kOther;
+  bool content_types = false;
+  bool office_parts = false;
   while (archive_read_next_header(a.get(), &entry) >= ARCHIVE_WARN) {
     const char* path = archive_entry_pathname(entry);
     const std::string_view name = path != nullptr ? path : "";
-    if (name == "[Content_Types].xml") kind = ZipKind::kOoxml;
+    // Other packages of the same convention (NuGet, VSIX, XPS) hold
+    // [Content_Types].xml too; an office document has its parts under
+    // word/, xl/ or ppt/.
+    if (name == "[Content_Types].xml") content_types = true;
+    if (starts_with(name, "word/") || starts_with(name, "xl/") || starts_with(name, "ppt/"))
+      office_parts = true;
+    if (content_types && office_parts) kind = ZipKind::kOoxml;
     if (name == "mimetype" && archive_entry_is_data_encrypted(entry) == 0) {
       std::array<char, 64> type{};
       const la_ssize_t n = archive_read_data(a.get(), type.data(), type.size());

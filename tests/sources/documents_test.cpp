@@ -224,6 +224,9 @@ TEST(Office, OnlyOfficePackagesAreTakenForOne) {
   EXPECT_TRUE(is_office_package(zip_of({{"mimetype", odf_mimetype}})));
   EXPECT_FALSE(is_office_package(zip_of({{"mimetype", "application/epub+zip"}})));
   EXPECT_FALSE(is_office_package(zip_of({{"notes.txt", std::string(kIban)}})));
+  // A NuGet package follows the same packaging convention.
+  EXPECT_FALSE(
+      is_office_package(zip_of({{"[Content_Types].xml", "<Types/>"}, {"lib/net8.0/a.dll", "MZ"}})));
   EXPECT_FALSE(is_office_package(document("statement.pdf")));
   EXPECT_FALSE(is_office_package(""));
   EXPECT_FALSE(is_office_package("PK\x03\x04"));
