@@ -44,15 +44,16 @@ Settings settings_of(const py::object& codes, const std::string& style, std::siz
     std::string bytes =
         py::isinstance<py::str>(key) ? key.cast<std::string>() : std::string(key.cast<py::bytes>());
     if (bytes.empty()) throw py::value_error("the key is empty");
-    settings.pseudonyms.emplace(std::move(bytes));
-    settings.options.pseudonyms = &*settings.pseudonyms;
+    settings.pseudonyms.emplace(bytes);
   }
   return settings;
 }
 
 std::string redacted(const std::string& document, const Settings& settings) {
   if (settings.codes.empty()) return document;
-  return scan::sinks::redact(document, scan::find(document, settings.codes), settings.options);
+  scan::sinks::RedactOptions options = settings.options;
+  if (settings.pseudonyms) options.pseudonyms = &*settings.pseudonyms;
+  return scan::sinks::redact(document, scan::find(document, settings.codes), options);
 }
 
 // One item: str in, str out (a lone surrogate passes through as the three

@@ -1,7 +1,7 @@
 #include "scan/sinks/redact.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <algorithm>
 #include <cstring>
@@ -101,19 +101,43 @@ std::string normalised(std::uint32_t code, std::string_view match) {
   return out;
 }
 
-std::string Pseudonyms::digest(std::uint32_t code, std::string_view match,
-                               std::size_t digits) const {
-  const std::string value = normalised(code, match);
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int mac_length = 0;
-  if (HMAC(EVP_sha256(), key_.data(), static_cast<int>(key_.size()),
-           reinterpret_cast<const unsigned char*>(value.data()), value.size(), mac,
-           &mac_length) == nullptr) {
+Pseudonyms::Pseudonyms(std::string_view key) {
+  if (key.empty()) return;
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (mac == nullptr) throw std::runtime_error("HMAC is not available");
+  EVP_MAC_CTX* context = EVP_MAC_CTX_new(mac);
+  EVP_MAC_free(mac);  // the context holds its own reference
+  char digest_name[] = "SHA256";
+  const OSSL_PARAM parameters[] = {
+      OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest_name, 0),
+      OSSL_PARAM_construct_end()};
+  if (context == nullptr ||
+      EVP_MAC_init(context, reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+                   parameters) != 1) {
+    EVP_MAC_CTX_free(context);
     throw std::runtime_error("HMAC-SHA-256 is not available");
   }
+  keyed_ = context;
+}
+
+Pseudonyms::~Pseudonyms() { EVP_MAC_CTX_free(static_cast<EVP_MAC_CTX*>(keyed_)); }
+
+std::string Pseudonyms::digest(std::uint32_t code, std::string_view match,
+                               std::size_t digits) const {
+  if (keyed_ == nullptr) throw std::logic_error("a pseudonym needs a key");
+  const std::string value = normalised(code, match);
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  std::size_t mac_length = 0;
+  EVP_MAC_CTX* context = EVP_MAC_CTX_dup(static_cast<const EVP_MAC_CTX*>(keyed_));
+  const bool done = context != nullptr &&
+                    EVP_MAC_update(context, reinterpret_cast<const unsigned char*>(value.data()),
+                                   value.size()) == 1 &&
+                    EVP_MAC_final(context, mac, &mac_length, sizeof mac) == 1;
+  EVP_MAC_CTX_free(context);
+  if (!done) throw std::runtime_error("HMAC-SHA-256 failed");
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  digits = std::min<std::size_t>(digits, std::size_t{mac_length} * 2);
+  digits = std::min<std::size_t>(digits, mac_length * 2);
   for (std::size_t i = 0; i < digits; ++i) {
     const unsigned char byte = mac[i / 2];
     out += kHex[i % 2 == 0 ? byte >> 4 : byte & 15];

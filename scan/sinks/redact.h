@@ -42,7 +42,12 @@ std::string normalised(std::uint32_t code, std::string_view match);
 // fingerprints that nobody without the key can test a guess against.
 class Pseudonyms {
  public:
-  explicit Pseudonyms(std::string key) : key_(std::move(key)) {}
+  // An empty key makes pseudonyms of nothing: digest() then throws.
+  explicit Pseudonyms(std::string_view key);
+  ~Pseudonyms();
+  Pseudonyms(Pseudonyms&& other) noexcept : keyed_(other.keyed_) { other.keyed_ = nullptr; }
+  Pseudonyms(const Pseudonyms&) = delete;
+  Pseudonyms& operator=(const Pseudonyms&) = delete;
 
   // The code's name, '_' and the first 12 hex digits of the HMAC of the
   // normalised value.
@@ -52,7 +57,9 @@ class Pseudonyms {
   std::string digest(std::uint32_t code, std::string_view match, std::size_t digits) const;
 
  private:
-  std::string key_;
+  // An EVP_MAC_CTX set up with the key once; each digest works on a copy of
+  // it, so that the key's own hashing is not repeated per value.
+  void* keyed_ = nullptr;
 };
 
 struct RedactOptions {
