@@ -251,8 +251,6 @@ def redact(document, codes=None, style="mask", keep_last=0, key=None):
         >>> redact("GB82 WEST 1234 5698 7654 32", codes=[102], style="hash", key=b"an example key")
         'IBAN_d617ac581d20'
     """
-    if not hasattr(_core, "redact"):
-        raise RuntimeError("this build of dlpvalidate has no scanner: redact is not available")
     return _core.redact(document, _redact_codes(codes), style, keep_last, key)
 
 
@@ -264,10 +262,20 @@ def redact_many(documents, codes=None, style="mask", keep_last=0, key=None):
         >>> redact_many(["ref 12345678-Z", None, "nothing"], codes=[108], style="label")
         ['ref [SPAIN_DNI]', None, 'nothing']
     """
-    if not hasattr(_core, "redact_rows"):
-        raise RuntimeError("this build of dlpvalidate has no scanner: redact is not available")
     pandas = sys.modules.get("pandas")
     if pandas is not None and isinstance(documents, pandas.Series):
         out = _core.redact_rows(documents.tolist(), _redact_codes(codes), style, keep_last, key)
         return pandas.Series(out, index=documents.index, name=documents.name, dtype=object)
     return _core.redact_rows(documents, _redact_codes(codes), style, keep_last, key)
+
+
+if not hasattr(_core, "redact"):
+    # Built without the scanner and its sinks: redact and redact_many say so
+    # when called.
+    def _no_redaction(*args, **kwargs):
+        raise RuntimeError(
+            "this dlpvalidate was built without the scanner (vectorscan and OpenSSL are needed)"
+        )
+
+    redact = redact_many = _no_redaction
+    redact.__doc__ = "redact() and redact_many() need the scanner, which this build lacks."

@@ -139,3 +139,7 @@ def redact_series(collection, codes=None, style="mask", keep_last=0, key=None):
     if isinstance(collection, dask.bag.Bag):
         return collection.map_partitions(_redact_partition, options)
     return collection.map_partitions(_redact_partition, options, meta=(collection.name, object))
+
+
+if not hasattr(_core, "redact"):
+    redact_series.__doc__ = "redact_series() needs the scanner, which this build lacks."
