@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bitset>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -585,6 +587,27 @@ std::vector<JudgedFinding> Judge::find(std::string_view document,
                       0};
   find(window, options, out);
   return out;
+}
+
+const Judge& judge_for(const CodeSet& codes) {
+  struct Held {
+    std::unique_ptr<Matcher> matcher;
+    std::unique_ptr<Judge> judge;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Held> held;
+  std::string key;
+  for (std::uint32_t code : codes.codes()) key += std::to_string(code) + ",";
+  const FirstNames names = codes.contains(123) ? loaded_first_names() : FirstNames{};
+  std::lock_guard lock(mutex);
+  Held& slot = held[key];
+  if (slot.judge == nullptr) {
+    std::string error;
+    slot.matcher = Matcher::compile(codes, names, error);
+    if (slot.matcher == nullptr) throw std::runtime_error(error);
+    slot.judge = std::make_unique<Judge>(*slot.matcher);
+  }
+  return *slot.judge;
 }
 
 }  // namespace dlpv::scan

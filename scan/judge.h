@@ -78,4 +78,9 @@ class Judge {
   const Matcher& matcher_;
 };
 
+// The judge of a set of codes, with its matcher compiled on the first call for
+// each set and kept for the life of the process (code 123 with the first
+// names loaded then).
+const Judge& judge_for(const CodeSet& codes);
+
 }  // namespace dlpv::scan
