@@ -404,20 +404,22 @@ const char* negative_context(const unsigned char* data, std::size_t size, std::s
       return "among words in capitals";
   }
   if (!has_context) {
-    // Mostly digits around it on its line: a table of numbers.
+    // Mostly numbers around it on its line: a table of numbers.
     int digits = 0;
     int letters = 0;
+    int numbers = 0;
+    auto count = [&](unsigned char c, unsigned char next) {
+      digits += is_digit(c);
+      letters += is_upper(c) || is_lower(c);
+      numbers += is_digit(c) && !is_digit(next);  // where a number ends
+    };
     const std::size_t from = start > kContextBefore ? start - kContextBefore : 0;
-    for (std::size_t i = start; i > from && data[i - 1] != '\n'; --i) {
-      digits += is_digit(data[i - 1]);
-      letters += is_upper(data[i - 1]) || is_lower(data[i - 1]);
-    }
+    for (std::size_t i = start; i > from && data[i - 1] != '\n'; --i)
+      count(data[i - 1], i < start ? data[i] : ' ');
     const std::size_t to = std::min(size, end + kContextAfter);
-    for (std::size_t i = end; i < to && data[i] != '\n'; ++i) {
-      digits += is_digit(data[i]);
-      letters += is_upper(data[i]) || is_lower(data[i]);
-    }
-    if (digits >= 6 && letters * 4 < digits) return "in a table of numbers";
+    for (std::size_t i = end; i < to && data[i] != '\n'; ++i)
+      count(data[i], i + 1 < to ? data[i + 1] : ' ');
+    if (numbers >= 3 && digits >= 6 && letters * 4 < digits) return "in a table of numbers";
   }
   return nullptr;
 }

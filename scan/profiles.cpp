@@ -104,7 +104,7 @@ constexpr Profile kProfiles[] = {
 
 // Shared words, in English and the languages of the countries concerned.
 constexpr std::string_view kTelephoneWords =
-    "tel|tel.|telephone|phone|phone number|mobile|cell phone|cellphone|fax|teléfono|telefono|tfno|telf|móvil|"
+    "tel|tel.|tél.|telephone|phone|phone number|mobile|cell phone|cellphone|fax|teléfono|telefono|tfno|telf|móvil|"
     "movil|Telefon|Telefonnummer|Rufnummer|Handy|Mobil|téléphone|portable|telefone|telemóvel|"
     "celular|puhelin|tlf|telefonnr|numer telefonu|tel. kom|telefoonnummer|mobiel|GSM";
 constexpr std::string_view kBirthWords =
