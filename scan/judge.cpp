@@ -285,10 +285,21 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
       for (std::size_t i = 0; i < length; ++i) digits += is_digit(text[i]);
       return digits >= 7 ? nullptr : "too few digits for a subscriber's number";
     }
-    case Plausibility::kHasDigit: {
-      for (std::size_t i = 0; i < length; ++i)
-        if (is_digit(text[i])) return nullptr;
-      return "no digit";
+    case Plausibility::kFiscalCode: {
+      // Six letters of the name, the year, the month as a letter, the day,
+      // the place and the check letter; a digit may be written as one of
+      // the letters that stand for digits where codes coincide.
+      const std::string code = compact(text, length);
+      if (code.size() != 16) return "not a fiscal code's layout";
+      constexpr std::string_view kDigitLetters = "LMNPQRSTUV";
+      constexpr std::string_view kMonths = "ABCDEHLMPRST";
+      constexpr std::size_t kDigitPlaces[] = {6, 7, 9, 10, 12, 13, 14};
+      for (std::size_t i : kDigitPlaces)
+        if (!is_digit(static_cast<unsigned char>(code[i])) &&
+            kDigitLetters.find(code[i]) == std::string_view::npos)
+          return "not a fiscal code's layout";
+      if (kMonths.find(code[8]) == std::string_view::npos) return "not a fiscal code's layout";
+      return nullptr;
     }
     case Plausibility::kCardIssuer: {
       std::size_t i = 0;

@@ -22,7 +22,7 @@ constexpr auto kYear = Plausibility::kBirthYear;
 constexpr auto kIssuer = Plausibility::kCardIssuer;
 constexpr auto kName = Plausibility::kNameCase;
 constexpr auto kDigits7 = Plausibility::kPhoneLength;
-constexpr auto kDigit = Plausibility::kHasDigit;
+constexpr auto kFiscal = Plausibility::kFiscalCode;
 constexpr auto kTel = WordGroup::kTelephone;
 constexpr auto kBirth = WordGroup::kBirth;
 constexpr auto kId = WordGroup::kIdentity;
@@ -69,7 +69,7 @@ constexpr Profile kProfiles[] = {
     {305, 305, W, kNo,     kId,    "isikukood"},
     {306, 306, W, kDigits7, kTel,   ""},
     {307, 307, W, kNo,     kId,    ""},
-    {308, 308, S, kDigit,  kTax,   "codice fiscale|cod. fisc.|cod fisc|C.F.|CF|fiscal code|tax code"},
+    {308, 308, S, kFiscal, kTax,   "codice fiscale|cod. fisc.|cod fisc|C.F.|CF|fiscal code|tax code"},
     {309, 309, W, kNo,     kId,    "personas kods"},
     {310, 310, W, kNo,     kId,    "isikukood|asmens kodas"},
     {311, 311, W, kNo,     kId,    "CNP|cod numeric personal"},
@@ -105,7 +105,7 @@ constexpr Profile kProfiles[] = {
 // Shared words, in English and the languages of the countries concerned.
 constexpr std::string_view kTelephoneWords =
     "tel|tel.|tél.|telephone|phone|phone number|mobile|cell phone|cellphone|fax|teléfono|telefono|tfno|telf|móvil|"
-    "movil|Telefon|Telefonnummer|Rufnummer|Handy|Mobil|téléphone|portable|telefone|telemóvel|"
+    "movil|Telefon|Telefonnummer|Rufnummer|Handy|Mobil|téléphone|telefone|telemóvel|"
     "celular|puhelin|tlf|telefonnr|numer telefonu|tel. kom|telefoonnummer|mobiel|GSM";
 constexpr std::string_view kBirthWords =
     "date of birth|birth date|birthdate|born|DOB|D.O.B.|birthday|fecha de nacimiento|"

@@ -26,7 +26,7 @@ enum class Plausibility : std::uint8_t {
   kCardIssuer,   // an issuer number that payment cards begin with: 2 to 6
   kNameCase,     // every word of a name capitalised, not the whole name in capitals
   kPhoneLength,  // at least 7 digits, as every subscriber's number has (short numbers are services)
-  kHasDigit,     // a digit among the letters, as in all but the rarest codes of the layout
+  kFiscalCode,   // digit places hold digits or the letters for them, a month letter in place
 };
 
 // Words that several codes share.

@@ -121,6 +121,8 @@ TEST_F(JudgeTest, LevelsFromStrengthContextAndWhatACandidateIsPartOf) {
       {"Tel. 47.4678469", 349, 5, Likelihood::kLow, "a decimal number"},
       {"Tel. 14:54:39 2022", 349, 11, Likelihood::kLow, "a time of day"},
       {"BIC DEUTDEFF", 106, 4, Likelihood::kMedium, "a BIC after its word"},
+      {"CF RSSMRA85T10A562S", 308, 3, Likelihood::kHigh, "a fiscal code after its word"},
+      {"#define SIOCAX25SETPARMS 1", 308, 8, Likelihood::kLow, "no month letter in place"},
       {"SEE EXAMPLES BELOW", 106, 4, Likelihood::kLow, "a word in capitals"},
   };
   for (const Case& c : cases) {
