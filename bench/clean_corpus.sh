@@ -1,5 +1,6 @@
 #!/bin/sh
-# Writes a corpus of clean text from files of this machine: the interpreter's
+# Writes a corpus of clean text from files of this machine (each file's first
+# 4 MB): the interpreter's
 # standard library, the system headers, the package documentation (gzip files
 # unpacked) and the licences; files with a NUL byte in their first 8 KB are
 # left out. The corpus holds no personal identifier that we know of, so that
@@ -16,9 +17,7 @@ find "$@" -type f \( -name '*.pyc' -prune -o -print \) 2>/dev/null | LC_ALL=C so
     *.gz) zcat -- "$f" 2>/dev/null | head -c 4000000 >"$out.part" || continue ;;
     *) head -c 4000000 -- "$f" >"$out.part" 2>/dev/null || continue ;;
   esac
-  if ! head -c 8192 "$out.part" | tr -d '\000' | cmp -s - "$out.part" 2>/dev/null; then
-    [ "$(head -c 8192 "$out.part" | tr -d '\000' | wc -c)" -eq "$(head -c 8192 "$out.part" | wc -c)" ] || continue
-  fi
+  [ "$(head -c 8192 "$out.part" | tr -dc '\000' | wc -c)" -eq 0 ] || continue
   cat "$out.part" >>"$out"
   printf '\n' >>"$out"
 done
