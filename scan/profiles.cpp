@@ -106,7 +106,9 @@ constexpr Profile kProfiles[] = {
 constexpr std::string_view kTelephoneWords =
     "tel|tel.|tél.|telephone|phone|phone number|mobile|cell phone|cellphone|fax|teléfono|telefono|tfno|telf|móvil|"
     "movil|Telefon|Telefonnummer|Rufnummer|Handy|Mobil|téléphone|telefone|telemóvel|"
-    "celular|puhelin|tlf|telefonnr|numer telefonu|tel. kom|telefoonnummer|mobiel|GSM";
+    "celular|puhelin|tlf|telefonnr|numer telefonu|tel. kom|telefoonnummer|mobiel|GSM|call us|call me|"
+    "ring us|llámenos|llámanos|llame al|rufen Sie|appelez-nous|appelez le|chiamateci|chiamare il|"
+    "zadzwoń|ligue para";
 constexpr std::string_view kBirthWords =
     "date of birth|birth date|birthdate|born|DOB|D.O.B.|birthday|fecha de nacimiento|"
     "nacimiento|nacido|nacida|F. nac.|Geburtsdatum|geboren|geb.|date de naissance|né|née|"

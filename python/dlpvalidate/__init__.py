@@ -54,9 +54,11 @@ def validate_many(code, candidates):
     """Judges every candidate of an iterable under one code, in one call.
 
     `candidates` is any sequence or iterable (a generator, too) of str and
-    bytes; the answer is a list of bools, in order. A NumPy array of dtype S
-    or U (an item ends at its trailing NULs, as NumPy reads it) or of
-    objects that are str or bytes gives a NumPy bool array of its shape. The
+    bytes; the answer is a list of bools, in order. A missing value (None,
+    NaN, pandas.NA, NaT) is no identifier: False, under every code. A
+    pandas Series gives a Series of bools with the same index and name; a
+    NumPy array of dtype S or U (an item ends at its trailing NULs, as NumPy
+    reads it) or of objects gives a NumPy bool array of its shape. The
     candidates are judged on copies where a validator writes, and with the
     GIL released, so that other threads run meanwhile.
 
@@ -64,6 +66,8 @@ def validate_many(code, candidates):
         [True, False]
         >>> validate_many(105, (d for d in [b"2020-02-29", b"2020-02-30"]))
         [True, False]
+        >>> validate_many(105, ["2020-02-29", None, float("nan")])
+        [True, False, False]
         >>> validate_many(105, [])
         []
         >>> import numpy  # doctest: +SKIP
@@ -73,7 +77,29 @@ def validate_many(code, candidates):
     numpy = sys.modules.get("numpy")
     if numpy is not None and isinstance(candidates, numpy.ndarray):
         return _validate_array(code, candidates, numpy)
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and isinstance(candidates, pandas.Series):
+        answers = numpy.array(_core.validate_many(code, candidates.tolist()), dtype=numpy.bool_)
+        return pandas.Series(answers, index=candidates.index, name=candidates.name, dtype=bool)
     return _core.validate_many(code, candidates)
+
+
+def _is_missing(value):
+    # The missing values of a column besides None and NaN, which the module
+    # tells itself: those pandas counts as missing, where pandas is in use
+    # (only then can its values be here), else NumPy's NaN and NaT.
+    pandas = sys.modules.get("pandas")
+    if pandas is not None:
+        try:
+            return bool(pandas.api.types.is_scalar(value) and pandas.isna(value))
+        except (TypeError, ValueError):
+            return False
+    numpy = sys.modules.get("numpy")
+    kinds = () if numpy is None else (numpy.floating, numpy.datetime64, numpy.timedelta64)
+    return isinstance(value, kinds) and bool(numpy.isnan(value))
+
+
+_core.set_missing_test(_is_missing)
 
 
 def _validate_array(code, array, numpy):
@@ -208,17 +234,27 @@ def find(text, codes=None, min_likelihood="medium"):
     return _findings(text, _core.find(text, _code_numbers(codes), _level(min_likelihood)))
 
 
+def _absent(text):
+    if text is None:
+        return True
+    if isinstance(text, (str, bytes, bytearray)):
+        return False
+    return (isinstance(text, float) and text != text) or _is_missing(text)
+
+
 def find_many(texts, codes=None, min_likelihood="medium"):
     """find() over every text of an iterable (a column, say), in one call
     and with the GIL released while the texts are scanned: a list of lists
-    of Findings, in order.
+    of Findings, in order. A missing value (None, NaN, pandas.NA, NaT)
+    holds no identifier: an empty list.
 
-        >>> [len(f) for f in find_many(["DNI 12345678-Z", "nothing here"])]
-        [1, 0]
+        >>> [len(f) for f in find_many(["DNI 12345678-Z", "nothing here", None])]
+        [1, 0, 0]
     """
     texts = list(texts)
-    rows = _core.find_many(texts, _code_numbers(codes), _level(min_likelihood))
-    return [_findings(text, found) for text, found in zip(texts, rows)]
+    present = [text for text in texts if not _absent(text)]
+    rows = iter(_core.find_many(present, _code_numbers(codes), _level(min_likelihood)))
+    return [[] if _absent(text) else _findings(text, next(rows)) for text in texts]
 
 
 def set_names_dir(path):
