@@ -3,6 +3,7 @@
 #include <charconv>
 #include <fstream>
 
+#include "checks/ascii.h"
 #include "interface/dispatch.h"
 
 namespace dlpv::scan {
@@ -12,9 +13,8 @@ std::string compact(std::string_view text) {
   std::string out;
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-      continue;
-    out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (c < 0x80 && !is_alnum(c)) continue;
+    out += static_cast<char>(is_lower(c) ? c - 32 : c);
   }
   return out;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "checks/ascii.h"
 #include "scan/profiles.h"
 
 namespace dlpv::scan {
@@ -33,10 +34,6 @@ constexpr int kWeakCeiling = kHighFrom - 1;
 // is part of.
 constexpr std::size_t kTokenReach = 64;
 
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-bool is_alnum(unsigned char c) { return is_digit(c) || is_upper(c) || is_lower(c); }
 bool is_hex(unsigned char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
