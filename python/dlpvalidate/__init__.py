@@ -257,6 +257,15 @@ def find_many(texts, codes=None, min_likelihood="medium"):
     return [[] if _absent(text) else _findings(text, next(rows)) for text in texts]
 
 
+if not hasattr(_core, "find"):
+    # Built without the scanner: find and find_many say so when called.
+    def _no_scanner(*args, **kwargs):
+        raise RuntimeError("this dlpvalidate was built without the scanner (vectorscan is needed)")
+
+    find = find_many = _no_scanner
+    find.__doc__ = "find() and find_many() need the scanner, which this build lacks."
+
+
 def set_names_dir(path):
     """Sets the directory that holds "spanish-name.txt" for code 123.
 

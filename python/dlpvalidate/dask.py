@@ -117,6 +117,8 @@ def find_series(collection, codes=None, min_likelihood="medium"):
     """
     import dask.bag
 
+    if not hasattr(_core, "find"):
+        dlpvalidate.find("")  # the error of a build without the scanner
     if isinstance(collection, dask.bag.Bag):
         return collection.map_partitions(_find_list_partition, codes, min_likelihood)
     return collection.map_partitions(
@@ -143,3 +145,7 @@ def validate_pairs(bag):
         [True, False]
     """
     return bag.map_partitions(_pairs_partition)
+
+
+if not hasattr(_core, "find"):
+    find_series.__doc__ = "find_series() needs the scanner, which this build of dlpvalidate lacks."
