@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/names.h"
 #include "dlpvalidate.h"
 #include "interface/dispatch.h"
@@ -35,6 +36,7 @@
 #include "scan/allow.h"
 #include "scan/judge.h"
 #include "scan/scanner.h"
+#include "scan/sinks/escape.h"
 
 namespace dlpv::cli {
 namespace {
@@ -44,6 +46,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a mapped file, per job
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;          // read from a pipe at a time
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
+// A regular file read as a stream (one that tells no size, as those of /proc
+// do, or one that cannot be mapped, as those of /sys) is read up to this, or
+// to its size if it tells a larger one; past that its scan stops with an
+// error, so that a file without end (/proc/self/pagemap) ends too.
+constexpr std::uint64_t kUnsizedLimit = std::uint64_t{64} << 20;
 
 // The mapping being scanned. A file that shrinks under its mapping raises
 // SIGBUS on the pages past its new end; the handler maps a page of zeros
@@ -66,57 +73,6 @@ void on_bus_error(int, siginfo_t* info, void*) {
     }
   }
   signal(SIGBUS, SIG_DFL);  // not ours: the fault repeats and ends the process
-}
-
-// Bytes as JSON string content: valid UTF-8 as it is, any other byte as the
-// character of the same number.
-void append_json(std::string& out, const unsigned char* text, std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  auto escape = [&](unsigned char c) {
-    out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  };
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char c = text[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      escape(c);
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      const std::size_t need = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-      bool valid = need != 0 && c < 0xF5 && i + need <= length;
-      for (std::size_t k = 1; valid && k < need; ++k) valid = (text[i + k] & 0xC0) == 0x80;
-      if (valid) {
-        out.append(reinterpret_cast<const char*>(text + i), need);
-        i += need;
-      } else {
-        escape(c);
-        ++i;
-      }
-    }
-  }
-}
-
-// Bytes on one line of text output: control bytes written as \xNN.
-void append_text(std::string& out, const unsigned char* text, std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char c = text[i];
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
 }
 
 // Every character but the last four as '*', so that the report does not
@@ -204,16 +160,18 @@ class Scan {
   void write_summary();
   bool found() const { return found_; }
   bool failed() const { return failed_; }
+  // The error of the first write to standard output that failed, or 0.
+  int write_error() const { return write_error_; }
   void error(const std::string& name, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "dlpvalidate: %s: %s\n", name.c_str(), message.c_str());
+    say(scan::sinks::text(name) + ": " + message);
     failed_ = true;
   }
 
  private:
   void directory(const std::string& name);
-  void mapped(const std::string& name, int fd, std::size_t size);
-  void stream(const std::string& name, int fd);
+  void mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit);
+  void stream(const std::string& name, int fd, std::uint64_t limit);
   void report(const std::string& name, const unsigned char* data, std::uint64_t base,
               const std::vector<scan::JudgedFinding>& findings, LineCounter& lines);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
@@ -227,46 +185,57 @@ class Scan {
   bool jsonl_;
   bool found_ = false;
   bool failed_ = false;
+  int write_error_ = 0;
   bool progress_shown_ = false;
   std::array<std::uint64_t, kRowCount> counts_{};
   std::string line_;
   std::string hidden_;
+  std::string shown_name_;
 };
 
 void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
                   const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
+  if (findings.empty() || write_error_ != 0) return;
   auto number = [this](std::uint64_t value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     line_.append(digits, end);
   };
+  // The path as every line of this piece shows it. In JSON a path that is no
+  // UTF-8 has its exact bytes beside the readable form.
+  shown_name_.clear();
+  if (jsonl_) {
+    shown_name_ += "{\"path\":\"";
+    if (!scan::sinks::append_json(shown_name_, name)) {
+      shown_name_ += "\",\"path_bytes\":\"";
+      scan::sinks::append_base64(shown_name_, name);
+    }
+    shown_name_ += '"';
+  } else {
+    scan::sinks::append_text(shown_name_, name);
+  }
   for (const scan::JudgedFinding& judged : findings) {
     const scan::Finding& f = judged.finding;
     lines.advance(data, base, f.offset);
-    const unsigned char* text = data + (f.offset - base);
-    const std::string_view match(reinterpret_cast<const char*>(text), f.length);
+    const auto* text = reinterpret_cast<const char*>(data + (f.offset - base));
     if (judged.marked) {
       ++ignored_.marker;
       continue;
     }
-    if (!allow_.empty() && allow_.allows(f.code, match)) {
+    if (!allow_.empty() && allow_.allows(f.code, std::string_view(text, f.length))) {
       ++ignored_.allow_list;
       continue;
     }
-    masked(text, f.length, hidden_);
+    masked(data + (f.offset - base), f.length, hidden_);
     if (!baseline_.empty() && baseline_.take(name, f.code, f.length, hidden_)) {
       ++ignored_.baseline;
       continue;
     }
-    const auto* shown =
-        options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden_.data());
-    const std::size_t shown_length = options_.reveal ? f.length : hidden_.size();
+    const std::string_view shown = options_.reveal ? std::string_view(text, f.length) : hidden_;
     const char* code_name = row_of(f.code)->name;
-    line_.clear();
+    line_ = shown_name_;
     if (jsonl_) {
-      line_ += "{\"path\":\"";
-      append_json(line_, reinterpret_cast<const unsigned char*>(name.data()), name.size());
-      line_ += "\",\"offset\":";
+      line_ += ",\"offset\":";
       number(f.offset);
       line_ += ",\"length\":";
       number(f.length);
@@ -277,7 +246,10 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
       line_ += ",\"name\":\"";
       line_ += code_name;
       line_ += "\",\"match\":\"";
-      append_json(line_, shown, shown_length);
+      if (!scan::sinks::append_json(line_, shown)) {
+        line_ += "\",\"match_bytes\":\"";
+        scan::sinks::append_base64(line_, shown);
+      }
       line_ += "\",\"likelihood\":\"";
       line_ += scan::likelihood_name(judged.likelihood);
       line_ += "\",\"score\":";
@@ -290,8 +262,7 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
       line_ += "],\"context\":";
       if (judged.context_word != nullptr) {
         line_ += "{\"word\":\"";
-        append_json(line_, reinterpret_cast<const unsigned char*>(judged.context_word),
-                    std::strlen(judged.context_word));
+        scan::sinks::append_json(line_, judged.context_word);
         line_ += "\",\"distance\":";
         if (judged.context_distance < 0) line_ += '-';
         number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
@@ -302,7 +273,6 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
       }
       line_ += "}\n";
     } else {
-      line_ += name;
       line_ += ':';
       number(lines.line());
       line_ += ':';
@@ -314,10 +284,13 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
       line_ += ' ';
       line_ += scan::likelihood_name(judged.likelihood);
       line_ += ' ';
-      append_text(line_, shown, shown_length);
+      scan::sinks::append_text(line_, shown);
       line_ += '\n';
     }
-    std::fwrite(line_.data(), 1, line_.size(), stdout);
+    if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) {
+      write_error_ = errno != 0 ? errno : EIO;
+      return;
+    }
     ++counts_[f.code - kFirstCode];
     found_ = true;
   }
@@ -325,7 +298,7 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
 
 void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
   if (total < kProgressFrom || !isatty(STDERR_FILENO)) return;
-  std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", name.c_str(),
+  std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", scan::sinks::text(name).c_str(),
                static_cast<unsigned>(done * 100 / total),
                static_cast<unsigned long long>(total >> 20));
   if (done == total) std::fputs("\r\033[K", stderr);
@@ -334,6 +307,7 @@ void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t t
 }
 
 void Scan::path(const std::string& name, bool named) {
+  if (write_error_ != 0) return;  // nothing more could be reported
   if (name == "-") {
     standard_input();
     return;
@@ -353,19 +327,28 @@ void Scan::path(const std::string& name, bool named) {
     return;
   }
   if (S_ISFIFO(st.st_mode) && !named) return;  // waiting on a pipe found inside a directory
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A pipe named on the command line waits for its writer; anything else is
+  // opened without waiting, so that a file that became a pipe since it was
+  // looked at never holds up the walk.
+  const bool wait_for_writer = named && S_ISFIFO(st.st_mode);
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | (wait_for_writer ? 0 : O_NONBLOCK));
   if (fd < 0) {
     error(name, std::strerror(errno));
     return;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!wait_for_writer) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat opened {};
   if (fstat(fd, &opened) != 0) {
     error(name, std::strerror(errno));
-  } else if (S_ISREG(opened.st_mode) && opened.st_size > 0) {
-    mapped(name, fd, static_cast<std::size_t>(opened.st_size));
-  } else if (S_ISREG(opened.st_mode) || S_ISFIFO(opened.st_mode)) {
-    stream(name, fd);  // a pipe, or a file that tells no size, as in /proc
+  } else if (S_ISREG(opened.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(opened.st_size);
+    const std::uint64_t limit = std::max(size, kUnsizedLimit);
+    if (size > 0)
+      mapped(name, fd, static_cast<std::size_t>(size), limit);
+    else
+      stream(name, fd, limit);  // a file that tells no size, as in /proc
+  } else if (S_ISFIFO(opened.st_mode)) {
+    if (named) stream(name, fd, 0);
   } else {
     error(name, "not a regular file, directory or pipe");
   }
@@ -409,10 +392,11 @@ void Scan::directory(const std::string& name) {
   }
 }
 
-void Scan::mapped(const std::string& name, int fd, std::size_t size) {
+void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit) {
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (map == MAP_FAILED) {
-    error(name, std::strerror(errno));
+    // Files of /sys tell a size but cannot be mapped; they can be read.
+    stream(name, fd, limit);
     return;
   }
   madvise(map, size, MADV_SEQUENTIAL);
@@ -433,7 +417,8 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size) {
     const std::size_t to = std::min(size, from + kPieceSize);
     judge_.find({data, size, from, to, true, true, 0}, judging_, found[slot], &tallies[slot]);
   };
-  for (std::size_t first = 0; first < pieces && !mapping_faulted; first += round) {
+  for (std::size_t first = 0; first < pieces && !mapping_faulted && write_error_ == 0;
+       first += round) {
     const std::size_t count = std::min(round, pieces - first);
     for (auto& f : found) f.clear();
     if (jobs <= 1) {
@@ -469,19 +454,40 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size) {
   munmap(map, size);
 }
 
-void Scan::stream(const std::string& name, int fd) {
+void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
   const std::size_t overlap = judge_.overlap();
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap);
   std::size_t filled = 0;
   std::size_t own_from = 0;
   std::uint64_t base = 0;
+  std::uint64_t total = 0;  // bytes read
   bool at_end = false;
   LineCounter lines;
   std::vector<scan::JudgedFinding> found;
-  while (!at_end) {
+  auto read_some = [fd](unsigned char* into, std::size_t size) {
+    ssize_t got;
+    while ((got = read(fd, into, size)) < 0 && errno == EINTR) {
+    }
+    return got;
+  };
+  while (!at_end && write_error_ == 0) {
     while (!at_end && filled < own_from + kBlockSize + overlap) {
-      const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
+      std::size_t room = buffer.size() - filled;
+      if (limit != 0 && total >= limit) {
+        // A read more says whether the file goes on past its bound (a block,
+        // as some files of /proc take reads of whole records only).
+        unsigned char probe[512];
+        const ssize_t more = read_some(probe, sizeof probe);
+        if (more > 0)
+          error(name, "a file that tells no size gave more than " + std::to_string(limit >> 20) +
+                          " MB; the rest is not scanned");
+        else if (more < 0)
+          error(name, std::strerror(errno));
+        at_end = true;
+        break;
+      }
+      if (limit != 0) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, limit - total));
+      const ssize_t got = read_some(buffer.data() + filled, room);
       if (got < 0) {
         error(name, std::strerror(errno));
         at_end = true;
@@ -489,6 +495,7 @@ void Scan::stream(const std::string& name, int fd) {
       }
       if (got == 0) at_end = true;
       filled += static_cast<std::size_t>(got);
+      total += static_cast<std::uint64_t>(got);
     }
     const std::size_t own_to = at_end ? filled : filled - overlap;
     found.clear();
@@ -505,7 +512,7 @@ void Scan::stream(const std::string& name, int fd) {
   }
 }
 
-void Scan::standard_input() { stream("(standard input)", STDIN_FILENO); }
+void Scan::standard_input() { stream("(standard input)", STDIN_FILENO, 0); }
 
 void Scan::write_summary() {
   const std::pair<const char*, std::uint64_t> left_out[] = {
@@ -537,54 +544,21 @@ void Scan::write_summary() {
   }
 }
 
-}  // namespace
+// Standard output flushed: 0, or the error of the first write that failed
+// (said once).
+int flushed(int earlier_error) {
+  if (std::fflush(stdout) != 0 && earlier_error == 0) earlier_error = errno;
+  if (std::ferror(stdout) && earlier_error == 0) earlier_error = EIO;
+  if (earlier_error != 0) say(io_error("cannot write", "standard output", earlier_error));
+  return earlier_error;
+}
 
-int run_scan(int argc, char** argv) {
-  CLI::App app{
-      "Finds the candidates of every code in files (or standard input) and reports "
-      "those that the codes' validators accept. Exit status: 0 nothing found, 1 "
-      "findings, 2 an error.",
-      "dlpvalidate scan"};
-  Options options;
-  options.jobs = std::max(1u, std::thread::hardware_concurrency());
-  app.add_option("PATH", options.paths, "files or directories; standard input when none or -");
-  app.add_option("--codes", options.codes, "codes to look for, e.g. 102,108,343-367 (default: all)")
-      ->type_name("LIST");
-  app.add_option("--format", options.format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
-      ->check(CLI::IsMember({"text", "jsonl"}));
-  app.add_flag("--reveal", options.reveal, "show matches in full instead of masked");
-  app.add_option("--jobs", options.jobs,
-                 "threads that share a large file (default: all processors)")
-      ->check(CLI::Range(1u, 1024u));
-  app.add_flag("--summary", options.summary, "finish with the count of findings per code");
-  app.add_flag("--list-patterns", options.list_patterns,
-               "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
-  app.add_option("--min-likelihood", options.min_likelihood,
-                 "report findings of this likelihood and above (default: medium)")
-      ->check(CLI::IsMember({"low", "medium", "high"}));
-  app.add_flag("--overlaps", options.overlaps,
-               "report every code's finding of a span, none merged into another");
-  app.add_option("--ignore", options.ignore_file,
-                 "allow list: lines of VALUE, CODE:VALUE or /REGEX/; # comments")
-      ->type_name("FILE");
-  app.add_option("--baseline", options.baseline_file,
-                 "report only findings not in this earlier --format jsonl output")
-      ->type_name("FILE");
-  app.add_option("--names-dir", options.names_dir,
-                 "directory holding spanish-name.txt (default: the shipped data directory)")
-      ->type_name("DIR");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? 0 : 2;
-  }
-
+int run_scan(Options& options) {
   scan::CodeSet codes = scan::CodeSet::all();
   std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
-    std::fprintf(stderr, "dlpvalidate: --codes: %s\n", error.c_str());
-    return 2;
+    say("--codes: " + scan::sinks::text(error));
+    return kScanStatusError;
   }
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
@@ -595,20 +569,19 @@ int run_scan(int argc, char** argv) {
     validate_external_entity_set_cfg_path(options.names_dir.c_str());
     first_names = scan::loaded_first_names();
     if (first_names.empty()) {
-      std::fprintf(stderr,
-                   "dlpvalidate: no first names in %sspanish-name.txt: code 123 is left out\n",
-                   options.names_dir.c_str());
+      say("no first names in " + scan::sinks::text(options.names_dir) +
+          "spanish-name.txt: code 123 is left out");
     }
   }
   const auto matcher = scan::Matcher::compile(codes, first_names, error);
   if (matcher == nullptr) {
-    std::fprintf(stderr, "dlpvalidate: %s\n", error.c_str());
-    return 2;
+    say(error);
+    return kScanStatusError;
   }
   if (options.list_patterns) {
     for (const scan::Pattern& pattern : matcher->patterns())
       std::printf("%u\t%s\n", pattern.code, scan::ripgrep_expression(pattern).c_str());
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return flushed(0) == 0 ? 0 : kScanStatusError;
   }
 
   struct sigaction action {};
@@ -626,21 +599,71 @@ int run_scan(int argc, char** argv) {
   scan::Baseline baseline;
   if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
       (!options.baseline_file.empty() && !baseline.load(options.baseline_file, error))) {
-    std::fprintf(stderr, "dlpvalidate: %s\n", error.c_str());
-    return 2;
+    say(scan::sinks::text(error));
+    return kScanStatusError;
   }
   const scan::Judge judge(*matcher);
   Scan scan(options, judge, judging, allow, baseline);
   if (options.paths.empty()) options.paths.emplace_back("-");
   for (const std::string& path : options.paths) scan.path(path, true);
-  if (options.summary) scan.write_summary();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "dlpvalidate: cannot write the findings: %s\n", std::strerror(errno));
-    return 2;
-  }
+  if (options.summary && scan.write_error() == 0) scan.write_summary();
+  const int write_error = flushed(scan.write_error());
   validate_external_entity_free_res();
-  if (scan.failed()) return 2;
+  if (write_error != 0 || scan.failed()) return kScanStatusError;
   return scan.found() ? 1 : 0;
+}
+
+}  // namespace
+
+std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "scan",
+      "finds the candidates of every code in files (or standard input) and reports those that "
+      "the codes' validators accept");
+  command->footer(
+      "Exit status:\n"
+      "  0  nothing was found\n"
+      "  1  something was found (as secret scanners do)\n"
+      "  2  an error: a path that could not be read, the command line, standard output\n");
+  auto options = std::make_shared<Options>();
+  options->jobs = std::max(1u, std::thread::hardware_concurrency());
+  command->add_option("PATH", options->paths,
+                      "files or directories; standard input when none or -");
+  command
+      ->add_option("--codes", options->codes,
+                   "codes to look for, e.g. 102,108,343-367 (default: all)")
+      ->type_name("LIST");
+  command
+      ->add_option("--format", options->format,
+                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH) or jsonl")
+      ->check(CLI::IsMember({"text", "jsonl"}));
+  command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
+  command
+      ->add_option("--jobs", options->jobs,
+                   "threads that share a large file (default: all processors)")
+      ->check(CLI::Range(1u, 1024u));
+  command->add_flag("--summary", options->summary, "finish with the count of findings per code");
+  command->add_flag("--list-patterns", options->list_patterns,
+                    "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
+  command
+      ->add_option("--min-likelihood", options->min_likelihood,
+                   "report findings of this likelihood and above (default: medium)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  command->add_flag("--overlaps", options->overlaps,
+                    "report every code's finding of a span, none merged into another");
+  command
+      ->add_option("--ignore", options->ignore_file,
+                   "allow list: lines of VALUE, CODE:VALUE or /REGEX/; # comments")
+      ->type_name("FILE");
+  command
+      ->add_option("--baseline", options->baseline_file,
+                   "report only findings not in this earlier --format jsonl output")
+      ->type_name("FILE");
+  command
+      ->add_option("--names-dir", options->names_dir,
+                   "directory holding spanish-name.txt (default: the shipped data directory)")
+      ->type_name("DIR");
+  return {command, [options] { return run_scan(*options); }};
 }
 
 }  // namespace dlpv::cli
