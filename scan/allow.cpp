@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "checks/ascii.h"
+#include "interface/core.h"
 #include "interface/dispatch.h"
 
 namespace dlpv::scan {
@@ -19,15 +20,15 @@ std::string compact(std::string_view text) {
   return out;
 }
 
-// The code a CODE: prefix names (its number or its name), or 0.
+// The code a CODE: prefix names (its number, or its name or an earlier one in
+// any case), or 0.
 std::uint32_t code_named(std::string_view text) {
   std::uint32_t number = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (ec == std::errc{} && end == text.data() + text.size())
     return has_validator(number) ? number : 0;
-  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
-    if (has_validator(code) && row_of(code)->name == text) return code;
-  return 0;
+  std::uint32_t code = 0;
+  return core::code_named(text, code) && has_validator(code) ? code : 0;
 }
 
 std::string key_of(std::string_view path, std::uint32_t code, std::uint64_t length,

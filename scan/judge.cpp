@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "checks/ascii.h"
+#include "interface/core.h"
 #include "scan/profiles.h"
 
 namespace dlpv::scan {
@@ -608,7 +609,8 @@ const Judge& judge_for(const CodeSet& codes) {
   static std::map<std::string, Held> held;
   std::string key;
   for (std::uint32_t code : codes.codes()) key += std::to_string(code) + ",";
-  const FirstNames names = codes.contains(123) ? loaded_first_names() : FirstNames{};
+  const FirstNames names =
+      codes.contains(core::kNamesCode) ? core::names::first_names() : FirstNames{};
   std::lock_guard lock(mutex);
   Held& slot = held[key];
   if (slot.judge == nullptr) {

@@ -16,6 +16,12 @@ check "json line" \
   "{\"path\":\"$tmp/iban.txt\",\"offset\":7,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"******************5432\",\"likelihood\":\"medium\",\"score\":60,\"also\":[],\"context\":null}" \
   "$("$tool" scan --codes 102 --format jsonl "$tmp/iban.txt")"
 check "summary" "summary: 102 IBAN 1" "$("$tool" scan --codes 102 --summary "$tmp/iban.txt" | tail -1)"
+# Codes by name, in any case, beside numbers and ranges.
+check "codes by name" "$tmp/iban.txt:1:8: 102 IBAN medium GB82WEST12345698765432" \
+  "$("$tool" scan --codes spain_dni,IBAN,343-367 --reveal "$tmp/iban.txt")"
+"$tool" scan --codes IBAN,NO_SUCH_CODE "$tmp/iban.txt" > /dev/null 2> "$tmp/err"
+check "an unknown code name" "2 dlpvalidate: --codes: 'NO_SUCH_CODE' is not a code or a range of codes" \
+  "$? $(cat "$tmp/err")"
 
 printf 'Nothing to see.\n' > "$tmp/none.txt"
 : > "$tmp/empty.txt"
@@ -69,7 +75,7 @@ check "long line" "$tmp/long.txt:1:3000002: 108 SPAIN_DNI medium ******78-Z" \
 printf 'IBAN: ES91 2100 0418 4502 0005 1332\nTel. +34 967 48 28 21\nbuild 47.4678469 at 14:54:39 2022\nAD12 0001 2030 2003 5910 0101\n' > "$tmp/judged.txt"
 check "default: medium and above, one per span" "$(printf '%s\n%s' \
   "$tmp/judged.txt:1:7: 102 IBAN high ES91 2100 0418 4502 0005 1332" \
-  "$tmp/judged.txt:2:6: 366 PHONE_SPAIN medium +34 967 48 28 21")" \
+  "$tmp/judged.txt:2:6: 366 SPAIN_PHONE medium +34 967 48 28 21")" \
   "$("$tool" scan --reveal "$tmp/judged.txt")"
 check "json: likelihood, also, context" \
   '"likelihood":"high","score":90,"also":[119,306,345,359,360,367],"context":{"word":"IBAN","distance":-2}}' \
@@ -77,7 +83,7 @@ check "json: likelihood, also, context" \
 check "high only" 1 "$("$tool" scan --min-likelihood high "$tmp/judged.txt" | wc -l)"
 low=$("$tool" scan --min-likelihood low --reveal "$tmp/judged.txt")
 echo "$low" | grep -q "102 IBAN low AD12 0001 2030$" || { echo "FAIL the prefix of a longer IBAN is low: $low"; fail=1; }
-echo "$low" | grep -q "PHONE_DENMARK low 47.4678469" || { echo "FAIL a decimal number is low"; fail=1; }
+echo "$low" | grep -q "DENMARK_PHONE low 47.4678469" || { echo "FAIL a decimal number is low"; fail=1; }
 check "--overlaps: every code, as the finder gives them" \
   "$("$tool" scan --min-likelihood low --overlaps --format jsonl "$tmp/judged.txt" | sed -E 's/,"likelihood".*//')" \
   "$("$tool" scan --min-likelihood low --overlaps --format jsonl "$tmp/judged.txt" | sed -E 's/,"likelihood".*//' | sort -t: -k3,3n -s)"
