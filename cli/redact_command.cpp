@@ -1,4 +1,4 @@
-// dlpvalidate redact [--codes LIST] [--style mask|label|hash|remove]
+// dlpvalidate redact [--codes LIST] [--min-likelihood L] [--style mask|label|hash|remove]
 // [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [PATH... | -]
 //
 // Every input is read in blocks and found in windows as scan reads a pipe, so
@@ -31,6 +31,7 @@
 #include "dlpvalidate.h"
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 #include "scan/sinks/redact.h"
@@ -85,6 +86,7 @@ struct Options {
   std::string output;
   bool in_place = false;
   std::string names_dir;
+  std::string min_likelihood = "medium";
 };
 
 // What a file was, to tell whether it changed while it was redacted.
@@ -103,23 +105,26 @@ Version version_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_
 
 class Redaction {
  public:
-  Redaction(const scan::Matcher& matcher, const scan::sinks::RedactOptions& options)
-      : matcher_(matcher), options_(options) {}
+  Redaction(const scan::Judge& judge, const scan::JudgeOptions& judging,
+            const scan::sinks::RedactOptions& options)
+      : judge_(judge), judging_(judging), options_(options) {}
 
   // Redacts the input of fd (named name in messages) to writer. Returns an
   // empty string, or what failed.
   std::string run(int fd, bool by_line, Writer& writer);
 
  private:
-  const scan::Matcher& matcher_;
+  const scan::Judge& judge_;
+  const scan::JudgeOptions& judging_;
   const scan::sinks::RedactOptions& options_;
 };
 
 std::string Redaction::run(int fd, bool by_line, Writer& writer) {
-  const std::size_t overlap = matcher_.overlap();
+  const std::size_t overlap = judge_.overlap();
   // Room for a block and its context, and for a span held open across blocks.
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap + (std::size_t{1} << 20) + overlap);
   scan::sinks::Redactor redactor(options_);
+  std::vector<scan::JudgedFinding> judged;
   std::vector<scan::Finding> found;
   std::string out;
   std::size_t filled = 0;
@@ -154,7 +159,13 @@ std::string Redaction::run(int fd, bool by_line, Writer& writer) {
     }
     const std::size_t size = window_ends ? own_to : filled;
     found.clear();
-    matcher_.find({buffer.data(), size, own_from, own_to, base == 0, window_ends, base}, found);
+    judged.clear();
+    judge_.find({buffer.data(), size, own_from, own_to, base == 0, window_ends, base}, judging_,
+                judged);
+    // As scan, a finding on a line with the ignore marker is left as it is.
+    found.clear();
+    for (const scan::JudgedFinding& j : judged)
+      if (!j.marked) found.push_back(j.finding);
     out.clear();
     redactor.feed(buffer.data(), size, base, base + own_to, found, out);
     if (at_end) redactor.finish(buffer.data(), base, out);
@@ -318,7 +329,10 @@ int run_redact(Options& options) {
     return kUsage;
   }
 
-  Redaction redaction(*matcher, redact_options);
+  scan::JudgeOptions judging;
+  scan::parse_likelihood(options.min_likelihood, judging.minimum);
+  const scan::Judge judge(*matcher);
+  Redaction redaction(judge, judging, redact_options);
   int status = kRedacted;
   if (options.in_place) {
     for (const std::string& path : options.paths) {
@@ -406,6 +420,11 @@ std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app) {
       ->add_option("--codes", options->codes,
                    "codes to redact, e.g. 102,108,343-367 (default: all)")
       ->type_name("LIST");
+  command
+      ->add_option("--min-likelihood", options->min_likelihood,
+                   "redact the findings of this likelihood and above, as scan reports them: low, "
+                   "medium (the default) or high")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
   command
       ->add_option("--style", options->style_name,
                    "mask (keeps the length and separators), label ([IBAN]), hash (a keyed "

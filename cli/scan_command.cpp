@@ -1,5 +1,6 @@
 // dlpvalidate scan [--codes LIST] [--format text|jsonl|sarif|html] [--reveal]
-// [--jobs N] [--summary] [--list-patterns] [-l | -c] [-0] [--color WHEN]
+// [--jobs N] [--summary] [--min-likelihood LEVEL] [--overlaps] [--ignore FILE]
+// [--baseline FILE] [--list-patterns] [-l | -c] [-0] [--color WHEN]
 // [--key-file FILE] [PATH...]
 //
 // Regular files are memory-mapped and cut into pieces that the jobs share;
@@ -35,6 +36,8 @@
 #include "dlpvalidate.h"
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/allow.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 
@@ -102,6 +105,10 @@ struct Options {
   bool summary = false;
   bool list_patterns = false;
   unsigned jobs = 0;
+  std::string min_likelihood = "medium";
+  bool overlaps = false;
+  std::string ignore_file;
+  std::string baseline_file;
   bool files_with_matches = false;
   bool count = false;
   bool null = false;
@@ -116,6 +123,14 @@ constexpr char kColourNumber[] = "\033[32m";
 constexpr char kColourSeparator[] = "\033[36m";
 constexpr char kColourMatch[] = "\033[01;31m";
 constexpr char kColourEnd[] = "\033[0m";
+
+// Why findings were left out, for --summary.
+struct Ignored {
+  scan::JudgeTally judge;
+  std::uint64_t marker = 0;
+  std::uint64_t allow_list = 0;
+  std::uint64_t baseline = 0;
+};
 
 // Line numbers: the line feeds before each finding, counted once as the
 // findings go by in the order of the input.
@@ -158,9 +173,13 @@ class LineCounter {
 
 class Scan {
  public:
-  Scan(const Options& options, const scan::Matcher& matcher, ScanOutput& output)
+  Scan(const Options& options, const scan::Judge& judge, const scan::JudgeOptions& judging,
+       const scan::AllowList& allow, scan::Baseline& baseline, ScanOutput& output)
       : options_(options),
-        matcher_(matcher),
+        judge_(judge),
+        judging_(judging),
+        allow_(allow),
+        baseline_(baseline),
         output_(output),
         jsonl_(options.format == "jsonl"),
         colour_(options.format == "text" && use_colour(options.color)) {}
@@ -183,14 +202,20 @@ class Scan {
   void mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit);
   void stream(const std::string& name, int fd, std::uint64_t limit);
   void report(const std::string& name, const unsigned char* data, std::size_t size,
-              std::uint64_t base, const std::vector<scan::Finding>& findings, LineCounter& lines);
+              std::uint64_t base, const std::vector<scan::JudgedFinding>& findings,
+              LineCounter& lines);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
-  const scan::Matcher& matcher_;
+  const scan::Judge& judge_;
+  const scan::JudgeOptions& judging_;
+  const scan::AllowList& allow_;
+  scan::Baseline& baseline_;
   ScanOutput& output_;
+  Ignored ignored_;
   bool jsonl_;
   bool colour_;
+  std::vector<scan::Finding> plain_;  // the findings of a piece, for the sinks' context
   bool found_ = false;
   bool failed_ = false;
   int write_error_ = 0;
@@ -202,20 +227,14 @@ class Scan {
 };
 
 void Scan::report(const std::string& name, const unsigned char* data, std::size_t size,
-                  std::uint64_t base, const std::vector<scan::Finding>& findings,
+                  std::uint64_t base, const std::vector<scan::JudgedFinding>& findings,
                   LineCounter& lines) {
   if (findings.empty() || write_error_ != 0) return;
-  if (output_.takes_findings()) {
+  const bool to_sinks = output_.takes_findings();
+  if (to_sinks) {
     lines.count_characters();
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-      lines.advance(data, base, findings[i].offset);
-      output_.finding(name,
-                      {data, size, base, &findings, i, lines.line(), lines.character_column(), {}});
-      ++counts_[findings[i].code - kFirstCode];
-      found_ = true;
-    }
-    write_error_ = output_.write_error();
-    return;
+    plain_.clear();
+    for (const scan::JudgedFinding& judged : findings) plain_.push_back(judged.finding);
   }
   auto number = [this](std::uint64_t value) {
     char digits[24];
@@ -235,10 +254,33 @@ void Scan::report(const std::string& name, const unsigned char* data, std::size_
   } else {
     scan::sinks::append_text(shown_name_, name);
   }
-  for (const scan::Finding& f : findings) {
+  for (std::size_t index = 0; index < findings.size(); ++index) {
+    const scan::JudgedFinding& judged = findings[index];
+    const scan::Finding& f = judged.finding;
     lines.advance(data, base, f.offset);
     const auto* text = reinterpret_cast<const char*>(data + (f.offset - base));
-    if (!options_.reveal) masked(data + (f.offset - base), f.length, hidden_);
+    if (judged.marked) {
+      ++ignored_.marker;
+      continue;
+    }
+    if (!allow_.empty() && allow_.allows(f.code, std::string_view(text, f.length))) {
+      ++ignored_.allow_list;
+      continue;
+    }
+    masked(data + (f.offset - base), f.length, hidden_);
+    if (!baseline_.empty() && baseline_.take(name, f.code, f.length, hidden_)) {
+      ++ignored_.baseline;
+      continue;
+    }
+    if (to_sinks) {
+      output_.finding(name, {data, size, base, &plain_, index, lines.line(),
+                             lines.character_column(), scan::likelihood_name(judged.likelihood)});
+      write_error_ = output_.write_error();
+      if (write_error_ != 0) return;
+      ++counts_[f.code - kFirstCode];
+      found_ = true;
+      continue;
+    }
     const std::string_view shown = options_.reveal ? std::string_view(text, f.length) : hidden_;
     const char* code_name = row_of(f.code)->name;
     line_ = shown_name_;
@@ -258,7 +300,28 @@ void Scan::report(const std::string& name, const unsigned char* data, std::size_
         line_ += "\",\"match_bytes\":\"";
         scan::sinks::append_base64(line_, shown);
       }
-      line_ += "\"}\n";
+      line_ += "\",\"likelihood\":\"";
+      line_ += scan::likelihood_name(judged.likelihood);
+      line_ += "\",\"score\":";
+      number(static_cast<std::uint64_t>(judged.score));
+      line_ += ",\"also\":[";
+      for (std::size_t k = 0; k < judged.also.size(); ++k) {
+        if (k != 0) line_ += ',';
+        number(judged.also[k]);
+      }
+      line_ += "],\"context\":";
+      if (judged.context_word != nullptr) {
+        line_ += "{\"word\":\"";
+        scan::sinks::append_json(line_, judged.context_word);
+        line_ += "\",\"distance\":";
+        if (judged.context_distance < 0) line_ += '-';
+        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
+                                                                      : judged.context_distance));
+        line_ += '}';
+      } else {
+        line_ += "null";
+      }
+      line_ += "}\n";
     } else if (colour_) {
       line_.insert(0, kColourPath);
       line_ += kColourEnd;
@@ -279,6 +342,8 @@ void Scan::report(const std::string& name, const unsigned char* data, std::size_
       line_ += ' ';
       line_ += code_name;
       line_ += ' ';
+      line_ += scan::likelihood_name(judged.likelihood);
+      line_ += ' ';
       line_ += kColourMatch;
       scan::sinks::append_text(line_, shown);
       line_ += kColourEnd;
@@ -292,6 +357,8 @@ void Scan::report(const std::string& name, const unsigned char* data, std::size_
       number(f.code);
       line_ += ' ';
       line_ += code_name;
+      line_ += ' ';
+      line_ += scan::likelihood_name(judged.likelihood);
       line_ += ' ';
       scan::sinks::append_text(line_, shown);
       line_ += '\n';
@@ -418,27 +485,28 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
   const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options_.jobs, pieces));
   const std::size_t round = std::max<std::size_t>(1, std::size_t{jobs} * 4);
-  std::vector<std::vector<scan::Finding>> found(round);
+  std::vector<std::vector<scan::JudgedFinding>> found(round);
+  std::vector<scan::JudgeTally> tallies(round);
   LineCounter lines;
   std::atomic<bool> broke{false};
-  auto scan_piece = [&](std::size_t piece, std::vector<scan::Finding>& out) {
+  auto scan_piece = [&](std::size_t piece, std::size_t slot) {
     const std::size_t from = piece * kPieceSize;
     const std::size_t to = std::min(size, from + kPieceSize);
-    matcher_.find({data, size, from, to, true, true, 0}, out);
+    judge_.find({data, size, from, to, true, true, 0}, judging_, found[slot], &tallies[slot]);
   };
   for (std::size_t first = 0; first < pieces && !mapping_faulted && write_error_ == 0;
        first += round) {
     const std::size_t count = std::min(round, pieces - first);
     for (auto& f : found) f.clear();
     if (jobs <= 1) {
-      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, found[i]);
+      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, i);
     } else {
       std::atomic<std::size_t> next{0};
       std::vector<std::thread> workers;
       for (unsigned j = 0; j < jobs; ++j) {
         workers.emplace_back([&] {
           try {
-            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, found[i]);
+            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, i);
           } catch (...) {
             broke = true;
           }
@@ -447,7 +515,12 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
       for (std::thread& worker : workers) worker.join();
     }
     if (broke) break;
-    for (std::size_t i = 0; i < count; ++i) report(name, data, size, 0, found[i], lines);
+    for (std::size_t i = 0; i < count; ++i) {
+      report(name, data, size, 0, found[i], lines);
+      ignored_.judge.below_minimum += tallies[i].below_minimum;
+      ignored_.judge.merged += tallies[i].merged;
+      tallies[i] = {};
+    }
     progress(name, std::min<std::uint64_t>(size, (first + count) * kPieceSize), size);
   }
   if (progress_shown_) progress(name, size, size);
@@ -459,7 +532,7 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
 }
 
 void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
-  const std::size_t overlap = matcher_.overlap();
+  const std::size_t overlap = judge_.overlap();
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap);
   std::size_t filled = 0;
   std::size_t own_from = 0;
@@ -467,7 +540,7 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
   std::uint64_t total = 0;  // bytes read
   bool at_end = false;
   LineCounter lines;
-  std::vector<scan::Finding> found;
+  std::vector<scan::JudgedFinding> found;
   auto read_some = [fd](unsigned char* into, std::size_t size) {
     ssize_t got;
     while ((got = read(fd, into, size)) < 0 && errno == EINTR) {
@@ -503,7 +576,8 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
     }
     const std::size_t own_to = at_end ? filled : filled - overlap;
     found.clear();
-    matcher_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, found);
+    judge_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, judging_, found,
+                &ignored_.judge);
     report(name, buffer.data(), filled, base, found, lines);
     lines.advance(buffer.data(), base, base + own_to);
     // Keep the context the next block needs before its first byte.
@@ -521,6 +595,13 @@ void Scan::standard_input() {
 }
 
 void Scan::write_summary() {
+  const std::pair<const char*, std::uint64_t> left_out[] = {
+      {"below_minimum", ignored_.judge.below_minimum},
+      {"merged", ignored_.judge.merged},
+      {"marker", ignored_.marker},
+      {"allow_list", ignored_.allow_list},
+      {"baseline", ignored_.baseline},
+  };
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
     const std::uint64_t count = counts_[code - kFirstCode];
     if (count == 0) continue;
@@ -530,6 +611,15 @@ void Scan::write_summary() {
     } else {
       std::printf("summary: %u %s %llu\n", code, row_of(code)->name,
                   static_cast<unsigned long long>(count));
+    }
+  }
+  for (const auto& [why, count] : left_out) {
+    if (count == 0) continue;
+    if (jsonl_) {
+      std::printf("{\"summary\":true,\"ignored\":\"%s\",\"count\":%llu}\n", why,
+                  static_cast<unsigned long long>(count));
+    } else {
+      std::printf("summary: ignored %s %llu\n", why, static_cast<unsigned long long>(count));
     }
   }
 }
@@ -566,28 +656,8 @@ int run_scan(Options& options) {
       say(error);
       return kScanStatusError;
     }
-    pseudonyms.emplace(std::move(key));
+    pseudonyms.emplace(key);
   }
-  ScanOutputOptions output_options;
-  output_options.format = options.format;
-  output_options.files_with_matches = options.files_with_matches;
-  output_options.count = options.count;
-  output_options.null = options.null;
-  output_options.reveal = options.reveal;
-  output_options.pseudonyms = pseudonyms ? &*pseudonyms : nullptr;
-  output_options.codes = codes.codes();
-  {
-    std::string paths;
-    for (const std::string& path : options.paths) paths += (paths.empty() ? "" : " ") + path;
-    output_options.described = {
-        {"paths", paths.empty() ? std::string("(standard input)") : paths},
-        {"codes", options.codes.empty() ? std::string("all") : options.codes},
-        {"matches", options.reveal ? "in clear (--reveal)" : "masked but the last four"},
-        {"jobs", std::to_string(options.jobs)},
-        {"tool", std::string("dlpvalidate ") + DLPV_VERSION},
-    };
-  }
-  ScanOutput output(std::move(output_options));
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
@@ -620,7 +690,39 @@ int run_scan(Options& options) {
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  Scan scan(options, *matcher, output);
+  scan::JudgeOptions judging;
+  judging.overlaps = options.overlaps;
+  scan::parse_likelihood(options.min_likelihood, judging.minimum);
+  scan::AllowList allow;
+  scan::Baseline baseline;
+  if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
+      (!options.baseline_file.empty() && !baseline.load(options.baseline_file, error))) {
+    say(scan::sinks::text(error));
+    return kScanStatusError;
+  }
+  ScanOutputOptions output_options;
+  output_options.format = options.format;
+  output_options.files_with_matches = options.files_with_matches;
+  output_options.count = options.count;
+  output_options.null = options.null;
+  output_options.reveal = options.reveal;
+  output_options.pseudonyms = pseudonyms ? &*pseudonyms : nullptr;
+  output_options.codes = codes.codes();
+  {
+    std::string paths;
+    for (const std::string& path : options.paths) paths += (paths.empty() ? "" : " ") + path;
+    output_options.described = {
+        {"paths", paths.empty() ? std::string("(standard input)") : paths},
+        {"codes", options.codes.empty() ? std::string("all") : options.codes},
+        {"minimum likelihood", options.min_likelihood},
+        {"matches", options.reveal ? "in clear (--reveal)" : "masked but the last four"},
+        {"jobs", std::to_string(options.jobs)},
+        {"tool", std::string("dlpvalidate ") + DLPV_VERSION},
+    };
+  }
+  ScanOutput output(std::move(output_options));
+  const scan::Judge judge(*matcher);
+  Scan scan(options, judge, judging, allow, baseline, output);
   if (options.paths.empty()) options.paths.emplace_back("-");
   output.begin();
   for (const std::string& path : options.paths) scan.path(path, true);
@@ -658,8 +760,8 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->type_name("LIST");
   command
       ->add_option("--format", options->format,
-                   "text (PATH:LINE:COLUMN: CODE NAME MATCH), jsonl, sarif (SARIF 2.1.0) or html "
-                   "(a report in one page)")
+                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH), jsonl, sarif (SARIF 2.1.0) "
+                   "or html (a report in one page)")
       ->check(CLI::IsMember({"text", "jsonl", "sarif", "html"}));
   auto* files_with_matches =
       command->add_flag("-l,--files-with-matches", options->files_with_matches,
@@ -684,6 +786,20 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
   command->add_flag("--summary", options->summary, "finish with the count of findings per code");
   command->add_flag("--list-patterns", options->list_patterns,
                     "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
+  command
+      ->add_option("--min-likelihood", options->min_likelihood,
+                   "report findings of this likelihood and above (default: medium)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  command->add_flag("--overlaps", options->overlaps,
+                    "report every code's finding of a span, none merged into another");
+  command
+      ->add_option("--ignore", options->ignore_file,
+                   "allow list: lines of VALUE, CODE:VALUE or /REGEX/; # comments")
+      ->type_name("FILE");
+  command
+      ->add_option("--baseline", options->baseline_file,
+                   "report only findings not in this earlier --format jsonl output")
+      ->type_name("FILE");
   command
       ->add_option("--names-dir", options->names_dir,
                    "directory holding spanish-name.txt (default: the shipped data directory)")

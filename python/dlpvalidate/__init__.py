@@ -28,6 +28,9 @@ __all__ = [
     "Verdict",
     "codes",
     "explain",
+    "find",
+    "find_many",
+    "Finding",
     "free_names",
     "redact",
     "redact_many",
@@ -184,6 +187,93 @@ def codes():
     return list(_ROWS)
 
 
+class Finding(NamedTuple):
+    """An identifier found in a text by find(): its code and the code's
+    name, where it lies (`text[start:end]`: characters of a str, bytes of
+    bytes), how likely it is to be what the code names ("low", "medium" or
+    "high") and the text found."""
+
+    code: int
+    name: str
+    start: int
+    end: int
+    likelihood: str
+    text: str | bytes
+
+
+_LEVELS = ("low", "medium", "high")
+
+
+def _code_numbers(codes):
+    if codes is None:
+        return None
+    if isinstance(codes, (int, str)):
+        codes = [codes]
+    return [int(Code[c]) if isinstance(c, str) else int(c) for c in codes]
+
+
+def _level(min_likelihood):
+    if min_likelihood not in _LEVELS:
+        raise ValueError(f"min_likelihood is one of {', '.join(_LEVELS)}, not {min_likelihood!r}")
+    return _LEVELS.index(min_likelihood)
+
+
+def _findings(text, rows):
+    return [Finding(code, Code(code).name, start, end, _LEVELS[level], text[start:end])
+            for code, start, end, level in rows]
+
+
+def find(text, codes=None, min_likelihood="medium"):
+    """The identifiers in a text that their validators accept, each judged
+    low, medium or high as `dlpvalidate scan` judges them (one finding per
+    span, the most likely code), from `min_likelihood` up, in order.
+
+    `codes` is None (every code), or codes as numbers, Code members or
+    names. Offsets count characters in a str and bytes in bytes. Needs the
+    scanner (built where vectorscan is installed).
+
+        >>> find("IBAN: GB82 WEST 1234 5698 7654 32")
+        [Finding(code=102, name='IBAN', start=6, end=33, likelihood='high', text='GB82 WEST 1234 5698 7654 32')]
+        >>> [f.likelihood for f in find(b"ref 12345678-Z", codes=["SPAIN_DNI"])]
+        ['medium']
+        >>> find("released 2022-01-05", codes=[105], min_likelihood="low")[0].likelihood
+        'low'
+    """
+    return _findings(text, _core.find(text, _code_numbers(codes), _level(min_likelihood)))
+
+
+def _absent(text):
+    if text is None:
+        return True
+    if isinstance(text, (str, bytes, bytearray)):
+        return False
+    return (isinstance(text, float) and text != text) or _is_missing(text)
+
+
+def find_many(texts, codes=None, min_likelihood="medium"):
+    """find() over every text of an iterable (a column, say), in one call
+    and with the GIL released while the texts are scanned: a list of lists
+    of Findings, in order. A missing value (None, NaN, pandas.NA, NaT)
+    holds no identifier: an empty list.
+
+        >>> [len(f) for f in find_many(["DNI 12345678-Z", "nothing here", None])]
+        [1, 0, 0]
+    """
+    texts = list(texts)
+    present = [text for text in texts if not _absent(text)]
+    rows = iter(_core.find_many(present, _code_numbers(codes), _level(min_likelihood)))
+    return [[] if _absent(text) else _findings(text, next(rows)) for text in texts]
+
+
+if not hasattr(_core, "find"):
+    # Built without the scanner: find and find_many say so when called.
+    def _no_scanner(*args, **kwargs):
+        raise RuntimeError("this dlpvalidate was built without the scanner (vectorscan is needed)")
+
+    find = find_many = _no_scanner
+    find.__doc__ = "find() and find_many() need the scanner, which this build lacks."
+
+
 def set_names_dir(path):
     """Sets the directory that holds "spanish-name.txt" for code 123.
 
@@ -219,23 +309,14 @@ except ValueError:  # a path longer than the library holds: code 123 rejects unt
     pass
 
 
-def _redact_codes(codes):
-    # None is every code; a single code or an iterable of codes by number or
-    # by name, as Code takes them.
-    if codes is None:
-        return None
-    if isinstance(codes, (int, str)):
-        codes = [codes]
-    return [int(Code[code]) if isinstance(code, str) else int(code) for code in codes]
-
-
-def redact(document, codes=None, style="mask", keep_last=0, key=None):
+def redact(document, codes=None, style="mask", keep_last=0, key=None, min_likelihood="medium"):
     """The document written again with every finding of the codes replaced,
     as `dlpvalidate redact` writes it: "mask" (each letter and digit as
     "*", separators kept, the last `keep_last` in clear), "label" ("[IBAN]"),
     "hash" (a pseudonym keyed with `key`, bytes or str: the same value gives
     the same pseudonym, and nobody without the key can test a guess) or
-    "remove". Overlapping findings are replaced as one span.
+    "remove". The findings are find()'s with the same `min_likelihood`;
+    overlapping ones are replaced as one span.
 
     A str comes back a str, redacted in characters (an accented letter is
     one); bytes come back bytes. `codes` is None (every code), a code, or
@@ -244,6 +325,8 @@ def redact(document, codes=None, style="mask", keep_last=0, key=None):
 
         >>> redact("Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z.", codes=[102, 108])
         'Pay **** **** **** **** **** **, ref ********-*.'
+        >>> redact("released 2022-01-05", codes=[105], min_likelihood="low")
+        'released ****-**-**'
         >>> redact("Réglé à Zürich: GB82WEST12345698765432", codes="IBAN", keep_last=4)
         'Réglé à Zürich: ******************5432'
         >>> redact(b"ref 12345678-Z", codes=[108], style="label")
@@ -251,10 +334,11 @@ def redact(document, codes=None, style="mask", keep_last=0, key=None):
         >>> redact("GB82 WEST 1234 5698 7654 32", codes=[102], style="hash", key=b"an example key")
         'IBAN_d617ac581d20'
     """
-    return _core.redact(document, _redact_codes(codes), style, keep_last, key)
+    return _core.redact(document, _code_numbers(codes), _level(min_likelihood), style, keep_last, key)
 
 
-def redact_many(documents, codes=None, style="mask", keep_last=0, key=None):
+def redact_many(documents, codes=None, style="mask", keep_last=0, key=None,
+                min_likelihood="medium"):
     """redact() over a column: a list in order, or a pandas Series with the
     same index and name for a Series. A missing value (None, NaN) stays as
     it is.
@@ -264,9 +348,13 @@ def redact_many(documents, codes=None, style="mask", keep_last=0, key=None):
     """
     pandas = sys.modules.get("pandas")
     if pandas is not None and isinstance(documents, pandas.Series):
-        out = _core.redact_rows(documents.tolist(), _redact_codes(codes), style, keep_last, key)
+        out = _core.redact_rows(
+            documents.tolist(), _code_numbers(codes), _level(min_likelihood), style, keep_last, key
+        )
         return pandas.Series(out, index=documents.index, name=documents.name, dtype=object)
-    return _core.redact_rows(documents, _redact_codes(codes), style, keep_last, key)
+    return _core.redact_rows(
+        documents, _code_numbers(codes), _level(min_likelihood), style, keep_last, key
+    )
 
 
 if not hasattr(_core, "redact"):

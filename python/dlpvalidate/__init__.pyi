@@ -1,7 +1,7 @@
 import os
 from enum import IntEnum
 from pathlib import Path
-from typing import Iterable, NamedTuple, Union, overload
+from typing import Iterable, NamedTuple, Optional, Union, overload
 
 import numpy
 import numpy.typing
@@ -157,17 +157,33 @@ def codes() -> list[CodeInfo]: ...
 def set_names_dir(path: Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]) -> None: ...
 def free_names() -> None: ...
 
-_Codes = Union[None, int, str, Iterable[Union[int, str]]]
+class Finding(NamedTuple):
+    code: int
+    name: str
+    start: int
+    end: int
+    likelihood: str
+    text: Union[str, bytes]
+
+CodeList = Optional[Union[int, str, Iterable[Union[int, str]]]]
+
+def find(
+    text: Union[str, bytes], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[Finding]: ...
+def find_many(
+    texts: Iterable[Union[str, bytes]], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[list[Finding]]: ...
+
 @overload
-def redact(document: str, codes: _Codes = ..., style: str = ..., keep_last: int = ...,
-           key: Union[None, bytes, str] = ...) -> str: ...
+def redact(document: str, codes: CodeList = ..., style: str = ..., keep_last: int = ...,
+           key: Union[None, bytes, str] = ..., min_likelihood: str = ...) -> str: ...
 @overload
-def redact(document: bytes, codes: _Codes = ..., style: str = ..., keep_last: int = ...,
-           key: Union[None, bytes, str] = ...) -> bytes: ...
+def redact(document: bytes, codes: CodeList = ..., style: str = ..., keep_last: int = ...,
+           key: Union[None, bytes, str] = ..., min_likelihood: str = ...) -> bytes: ...
 @overload
-def redact_many(documents: pandas.Series, codes: _Codes = ..., style: str = ...,
-                keep_last: int = ..., key: Union[None, bytes, str] = ...) -> pandas.Series: ...
+def redact_many(documents: pandas.Series, codes: CodeList = ..., style: str = ...,
+                keep_last: int = ..., key: Union[None, bytes, str] = ..., min_likelihood: str = ...) -> pandas.Series: ...
 @overload
-def redact_many(documents: Iterable[Union[str, bytes, None, float]], codes: _Codes = ...,
+def redact_many(documents: Iterable[Union[str, bytes, None, float]], codes: CodeList = ...,
                 style: str = ..., keep_last: int = ...,
-                key: Union[None, bytes, str] = ...) -> list[Union[str, bytes, None, float]]: ...
+                key: Union[None, bytes, str] = ..., min_likelihood: str = ...) -> list[Union[str, bytes, None, float]]: ...

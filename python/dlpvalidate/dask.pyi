@@ -1,4 +1,4 @@
-from typing import Hashable, Union, overload
+from typing import Hashable, Iterable, Optional, Union, overload
 
 import dask.bag
 import dask.dataframe
@@ -17,8 +17,20 @@ def validate_frame(
 ) -> dask.dataframe.Series: ...
 def validate_pairs(bag: dask.bag.Bag) -> dask.bag.Bag: ...
 @overload
+def find_series(
+    collection: dask.dataframe.Series,
+    codes: Optional[Iterable[Union[int, str]]] = None,
+    min_likelihood: str = "medium",
+) -> dask.dataframe.Series: ...
+@overload
+def find_series(
+    collection: dask.bag.Bag,
+    codes: Optional[Iterable[Union[int, str]]] = None,
+    min_likelihood: str = "medium",
+) -> dask.bag.Bag: ...
+@overload
 def redact_series(collection: dask.dataframe.Series, codes: object = ..., style: str = ...,
-                  keep_last: int = ..., key: object = ...) -> dask.dataframe.Series: ...
+                  keep_last: int = ..., key: object = ..., min_likelihood: str = ...) -> dask.dataframe.Series: ...
 @overload
 def redact_series(collection: dask.bag.Bag, codes: object = ..., style: str = ...,
-                  keep_last: int = ..., key: object = ...) -> dask.bag.Bag: ...
+                  keep_last: int = ..., key: object = ..., min_likelihood: str = ...) -> dask.bag.Bag: ...

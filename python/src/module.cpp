@@ -669,6 +669,9 @@ PyMethodDef kFastMethods[] = {
 
 }  // namespace
 
+#ifdef DLPV_HAS_SCAN
+#include "python/src/find.h"
+#endif
 #ifdef DLPV_HAS_SINKS
 #include "python/src/redact.h"
 #endif
@@ -682,6 +685,9 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   // dropped, as the server drops it.
   dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
+#ifdef DLPV_HAS_SCAN
+  dlpv::python::add_find(m);
+#endif
 #ifdef DLPV_HAS_SINKS
   dlpv::python::add_redact(m);
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/core.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/redact.h"
 
@@ -18,13 +19,16 @@ namespace {
 
 struct Settings {
   scan::CodeSet codes;
+  scan::JudgeOptions judging;
   scan::sinks::RedactOptions options;
   std::optional<scan::sinks::Pseudonyms> pseudonyms;
 };
 
-Settings settings_of(const py::object& codes, const std::string& style, std::size_t keep_last,
-                     const py::object& key) {
+Settings settings_of(const py::object& codes, int minimum, const std::string& style,
+                     std::size_t keep_last, const py::object& key) {
   Settings settings;
+  if (minimum < 0 || minimum > 2) throw py::value_error("min_likelihood is low, medium or high");
+  settings.judging.minimum = static_cast<scan::Likelihood>(minimum);
   if (codes.is_none()) {
     settings.codes = scan::CodeSet::all();
   } else {
@@ -53,7 +57,13 @@ std::string redacted(const std::string& document, const Settings& settings) {
   if (settings.codes.empty()) return document;
   scan::sinks::RedactOptions options = settings.options;
   if (settings.pseudonyms) options.pseudonyms = &*settings.pseudonyms;
-  return scan::sinks::redact(document, scan::find(document, settings.codes), options);
+  // The findings find() gives with the same minimum, as the tool's redact
+  // takes scan's; those on a line with the ignore marker are left as they are.
+  std::vector<scan::Finding> findings;
+  for (const scan::JudgedFinding& j :
+       scan::judge_for(settings.codes).find(document, settings.judging))
+    if (!j.marked) findings.push_back(j.finding);
+  return scan::sinks::redact(document, std::move(findings), options);
 }
 
 // One item: str in, str out (a lone surrogate passes through as the three
@@ -96,23 +106,23 @@ py::object redact_item(py::handle item, const Settings& settings) {
 void add_redact(py::module_& m) {
   m.def(
       "redact",
-      [](py::handle document, const py::object& codes, const std::string& style,
+      [](py::handle document, const py::object& codes, int minimum, const std::string& style,
          std::size_t keep_last, const py::object& key) {
-        return redact_item(document, settings_of(codes, style, keep_last, key));
+        return redact_item(document, settings_of(codes, minimum, style, keep_last, key));
       },
-      py::arg("document"), py::arg("codes"), py::arg("style"), py::arg("keep_last"),
-      py::arg("key"));
+      py::arg("document"), py::arg("codes"), py::arg("minimum"), py::arg("style"),
+      py::arg("keep_last"), py::arg("key"));
   m.def(
       "redact_rows",
-      [](const py::iterable& documents, const py::object& codes, const std::string& style,
-         std::size_t keep_last, const py::object& key) {
-        const Settings settings = settings_of(codes, style, keep_last, key);
+      [](const py::iterable& documents, const py::object& codes, int minimum,
+         const std::string& style, std::size_t keep_last, const py::object& key) {
+        const Settings settings = settings_of(codes, minimum, style, keep_last, key);
         py::list out;
         for (py::handle item : documents) out.append(redact_item(item, settings));
         return out;
       },
-      py::arg("documents"), py::arg("codes"), py::arg("style"), py::arg("keep_last"),
-      py::arg("key"));
+      py::arg("documents"), py::arg("codes"), py::arg("minimum"), py::arg("style"),
+      py::arg("keep_last"), py::arg("key"));
 }
 
 }  // namespace dlpv::python

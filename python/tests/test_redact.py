@@ -9,7 +9,7 @@ pytestmark = pytest.mark.skipif(
     not hasattr(dlpvalidate._core, "redact"), reason="built without the scanner"
 )
 
-DOCUMENT = "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29."
+DOCUMENT = "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z, born 2020-02-29."
 CODES = [102, 105, 108]
 KEY = b"an example key"
 
@@ -17,12 +17,12 @@ KEY = b"an example key"
 @pytest.mark.parametrize(
     "style, keep_last, expected",
     [
-        ("mask", 0, "Pay **** **** **** **** **** **, ref ********-* on ****-**-**."),
-        ("mask", 4, "Pay **** **** **** **** **54 32, ref *****678-Z on ****-02-29."),
-        ("label", 0, "Pay [IBAN], ref [SPAIN_DNI] on [DATE]."),
-        ("remove", 0, "Pay , ref  on ."),
+        ("mask", 0, "Pay **** **** **** **** **** **, ref ********-*, born ****-**-**."),
+        ("mask", 4, "Pay **** **** **** **** **54 32, ref *****678-Z, born ****-02-29."),
+        ("label", 0, "Pay [IBAN], ref [SPAIN_DNI], born [DATE]."),
+        ("remove", 0, "Pay , ref , born ."),
         # The pseudonyms the tool writes with the same key (docs/redact.md).
-        ("hash", 0, "Pay IBAN_d617ac581d20, ref SPAIN_DNI_bf7f7dfe81a8 on DATE_b8d2e009cbfa."),
+        ("hash", 0, "Pay IBAN_d617ac581d20, ref SPAIN_DNI_bf7f7dfe81a8, born DATE_b8d2e009cbfa."),
     ],
 )
 def test_styles(style, keep_last, expected):
@@ -42,6 +42,24 @@ def test_characters_not_bytes():
     assert dlpvalidate.redact("\ud800 GB82WEST12345698765432", codes=102, style="label") == (
         "\ud800 [IBAN]"
     )
+
+
+def test_the_minimum_likelihood_as_find():
+    # A date alone is low: left at the default minimum, redacted from low.
+    assert dlpvalidate.redact("released 2022-01-05", codes=[105]) == "released 2022-01-05"
+    assert dlpvalidate.redact("released 2022-01-05", codes=[105], min_likelihood="low") == (
+        "released ****-**-**"
+    )
+    for minimum in ("low", "medium", "high"):
+        spans = [(f.start, f.end) for f in dlpvalidate.find(DOCUMENT, min_likelihood=minimum)]
+        out = dlpvalidate.redact(DOCUMENT, style="remove", min_likelihood=minimum)
+        kept, last = "", 0
+        for start, end in spans:
+            kept += DOCUMENT[last:start]
+            last = max(last, end)
+        assert out == kept + DOCUMENT[last:], minimum
+    with pytest.raises(ValueError, match="min_likelihood"):
+        dlpvalidate.redact(DOCUMENT, min_likelihood="certain")
 
 
 def test_codes_by_name_and_every_code():

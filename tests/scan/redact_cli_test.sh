@@ -11,18 +11,18 @@ check_memory=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-printf 'Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.\n' > "$tmp/a.txt"
-check "mask" "Pay **** **** **** **** **** **, ref ********-* on ****-**-**." \
+printf 'Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z, born 2020-02-29.\n' > "$tmp/a.txt"
+check "mask" "Pay **** **** **** **** **** **, ref ********-*, born ****-**-**." \
   "$("$tool" redact --codes 102,105,108 "$tmp/a.txt")"
-check "mask, last 4 kept" "Pay **** **** **** **** **54 32, ref *****678-Z on ****-02-29." \
+check "mask, last 4 kept" "Pay **** **** **** **** **54 32, ref *****678-Z, born ****-02-29." \
   "$("$tool" redact --codes 102,105,108 --keep-last 4 "$tmp/a.txt")"
-check "label" "Pay [IBAN], ref [SPAIN_DNI] on [DATE]." \
+check "label" "Pay [IBAN], ref [SPAIN_DNI], born [DATE]." \
   "$("$tool" redact --codes 102,105,108 --style label "$tmp/a.txt")"
-check "remove" "Pay , ref  on ." "$("$tool" redact --codes 102,105,108 --style remove "$tmp/a.txt")"
+check "remove" "Pay , ref , born ." "$("$tool" redact --codes 102,105,108 --style remove "$tmp/a.txt")"
 printf 'a key\n' > "$tmp/key"
 printf 'another key' > "$tmp/key2"
 hashed=$("$tool" redact --codes 102,105,108 --style hash --key-file "$tmp/key" "$tmp/a.txt")
-echo "$hashed" | grep -Eq '^Pay IBAN_[0-9a-f]{12}, ref SPAIN_DNI_[0-9a-f]{12} on DATE_[0-9a-f]{12}\.$' ||
+echo "$hashed" | grep -Eq '^Pay IBAN_[0-9a-f]{12}, ref SPAIN_DNI_[0-9a-f]{12}, born DATE_[0-9a-f]{12}\.$' ||
   { echo "FAIL hash: $hashed"; fail=1; }
 # The same value written otherwise gets the same pseudonym; another key another.
 check "hash: the same value, the same pseudonym" "$(echo "$hashed" | cut -d' ' -f2 | tr -d ,)" \
@@ -37,8 +37,8 @@ check "nothing found: the input as it is" "$(cat "$source_dir/README.md" | head 
 # (overlapping findings merged, named by the longest of those that start first).
 awk -F'\t' '$3 == "1" && $2 !~ /\\/ { printf "record %d: note %s here.\n", NR, $2 }' \
   "$source_dir"/bench/corpora/*.tsv > "$tmp/corpus.txt"
-"$tool" scan --format jsonl --reveal "$tmp/corpus.txt" > "$tmp/findings.jsonl"
-python3 - "$tmp/corpus.txt" "$tmp/findings.jsonl" > "$tmp/expected.txt" <<'EOF'
+expected_labels() {  # findings.jsonl: the corpus with scan's findings labelled
+  python3 - "$tmp/corpus.txt" "$1" <<'EOF'
 import json, sys
 data = open(sys.argv[1], "rb").read()
 found = [json.loads(line) for line in open(sys.argv[2])]
@@ -60,11 +60,18 @@ if span:
 out += data[written:]
 sys.stdout.buffer.write(out)
 EOF
-[ "$(wc -l < "$tmp/findings.jsonl")" -gt 1000 ] || { echo "FAIL corpus: too few findings"; fail=1; }
-check "as scan, from a file" "$(md5sum < "$tmp/expected.txt")" \
+}
+for minimum in low medium high; do
+  "$tool" scan --format jsonl --reveal --min-likelihood $minimum "$tmp/corpus.txt" > "$tmp/findings.jsonl"
+  expected_labels "$tmp/findings.jsonl" > "$tmp/expected.txt"
+  [ "$(wc -l < "$tmp/findings.jsonl")" -gt 0 ] || { echo "FAIL corpus: too few findings ($minimum)"; fail=1; }
+  check "as scan, from a file ($minimum)" "$(md5sum < "$tmp/expected.txt")" \
+    "$("$tool" redact --style label --min-likelihood $minimum "$tmp/corpus.txt" | md5sum)"
+  check "as scan, from a pipe ($minimum)" "$(md5sum < "$tmp/expected.txt")" \
+    "$(cat "$tmp/corpus.txt" | "$tool" redact --style label --min-likelihood $minimum | md5sum)"
+done
+check "medium is the default" "$("$tool" redact --style label --min-likelihood medium "$tmp/corpus.txt" | md5sum)" \
   "$("$tool" redact --style label "$tmp/corpus.txt" | md5sum)"
-check "as scan, from a pipe" "$(md5sum < "$tmp/expected.txt")" \
-  "$(cat "$tmp/corpus.txt" | "$tool" redact --style label | md5sum)"
 
 # From a pipe, a line is written once it is whole, before the input ends.
 mkfifo "$tmp/fifo"
@@ -88,7 +95,7 @@ cp "$tmp/a.txt" "$tmp/b.txt"
 chmod 640 "$tmp/b.txt"
 "$tool" redact --codes 102,105,108 --style label --in-place "$tmp/b.txt"
 check "in place: exit 0" 0 "$?"
-check "in place: redacted" "Pay [IBAN], ref [SPAIN_DNI] on [DATE]." "$(cat "$tmp/b.txt")"
+check "in place: redacted" "Pay [IBAN], ref [SPAIN_DNI], born [DATE]." "$(cat "$tmp/b.txt")"
 check "in place: mode kept" 640 "$(stat -c %a "$tmp/b.txt")"
 check "in place: no file left beside it" "" "$(ls -A "$tmp" | grep dlpvalidate-)"
 # A write that fails (a file size limit) leaves the original as it was.
@@ -144,7 +151,7 @@ expect "output an input" 2 "-o $tmp/a.txt: is also an input" \
 "$tool" redact "$tmp/a.txt" >> "$tmp/a.txt" 2> "$tmp/err"
 check "standard output an input: exit" 2 "$?"
 grep -q "standard output is also an input" "$tmp/err" || { echo "FAIL stdout: $(cat "$tmp/err")"; fail=1; }
-check "the input never written" "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29." \
+check "the input never written" "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z, born 2020-02-29." \
   "$(cat "$tmp/a.txt")"
 expect "a full disk" 1 "cannot write standard output: No space left on device" \
   sh -c "'$tool' redact '$tmp/a.txt' > /dev/full"

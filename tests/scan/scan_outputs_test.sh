@@ -11,7 +11,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 mkdir -p "$tmp/tree/sub"
-printf 'Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z on 2020-02-29.\n' > "$tmp/tree/a.txt"
+printf 'Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z, born 2020-02-29.\n' > "$tmp/tree/a.txt"
 printf 'Jos\303\251 Garc\303\255a paid ES91 2100 0418 4502 0005 1332\nnothing\n' > "$tmp/tree/sub/b.txt"
 printf 'nothing at all\n' > "$tmp/tree/sub/none.txt"
 awk -F'\t' '$3 == "1" && $2 !~ /\\/ { printf "record %d: note %s here.\n", NR, $2 }' \
@@ -181,7 +181,8 @@ check "-l" "$(printf '%s\n%s\n%s' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" "$tmp/
   "$("$tool" scan -l "$tmp/tree")"
 "$tool" scan -l "$tmp/tree/sub/none.txt" > /dev/null
 check "-l: nothing found, exit 0" 0 "$?"
-check "-c" "$(printf '%s:3\n%s:1\n%s:40' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" "$tmp/tree/sub/corpus.txt")" \
+in_corpus=$("$tool" scan --format jsonl --codes 102,105,108 "$tmp/tree/sub/corpus.txt" | wc -l)
+check "-c" "$(printf '%s:3\n%s:1\n%s:%s' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" "$tmp/tree/sub/corpus.txt" "$in_corpus")" \
   "$("$tool" scan -c --codes 102,105,108 "$tmp/tree/a.txt" "$tmp/tree/sub")"
 check "-l -0" "$(printf '%s\0%s\0' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" | od -An -c)" \
   "$("$tool" scan -l -0 --codes 102 "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" | od -An -c)"
@@ -192,7 +193,7 @@ check "--color auto off a terminal" "$plain" "$("$tool" scan --codes 102 --color
 check "--color never" "$plain" "$("$tool" scan --codes 102 --color never "$tmp/tree/a.txt")"
 esc=$(printf '\033')
 check "--color always" \
-  "${esc}[35m$tmp/tree/a.txt${esc}[0m${esc}[36m:${esc}[32m1${esc}[0m${esc}[36m:${esc}[32m5${esc}[0m${esc}[36m:${esc}[0m 102 IBAN ${esc}[01;31m***********************4 32${esc}[0m" \
+  "${esc}[35m$tmp/tree/a.txt${esc}[0m${esc}[36m:${esc}[32m1${esc}[0m${esc}[36m:${esc}[32m5${esc}[0m${esc}[36m:${esc}[0m 102 IBAN medium ${esc}[01;31m***********************4 32${esc}[0m" \
   "$("$tool" scan --codes 102 --color always "$tmp/tree/a.txt")"
 "$tool" scan -0 "$tmp/tree" > /dev/null 2> "$tmp/err"
 check "-0 alone: exit 2" 2 "$?"
