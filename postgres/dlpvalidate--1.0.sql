@@ -59,15 +59,20 @@ CREATE FUNCTION dlp_codes(OUT code integer, OUT name text, OUT description text)
 -- it), ordered by offset, then code: every code's finding of a span, as scan
 -- --overlaps gives them. Without codes, every code that selects a validator;
 -- an empty array finds nothing. With a minimum likelihood, only the findings
--- of that level and above.
+-- of that level and above. For text, also char_offset and char_length: the
+-- same in characters of the database's encoding, as substring() and
+-- overlay() count (from 0: "FROM char_offset + 1").
 CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer,
-                         OUT likelihood text) RETURNS SETOF record
+                         OUT likelihood text, OUT char_offset bigint, OUT char_length integer)
+  RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document text, codes integer[], OUT code integer, OUT "offset" bigint,
-                         OUT length integer, OUT likelihood text) RETURNS SETOF record
+                         OUT length integer, OUT likelihood text, OUT char_offset bigint,
+                         OUT char_length integer) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document text, codes integer[], min_likelihood text, OUT code integer,
-                         OUT "offset" bigint, OUT length integer, OUT likelihood text)
+                         OUT "offset" bigint, OUT length integer, OUT likelihood text,
+                         OUT char_offset bigint, OUT char_length integer)
   RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer,

@@ -300,8 +300,14 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
   DlpvPgMatcher* matcher;
   char error[256];
   int minimum = 0;
+  /* The text forms also give each finding in characters of the database's
+   * encoding, counted on from the finding before. */
+  bool characters;
+  size_t counted_bytes = 0;
+  int64 counted_characters = 0;
 
   InitMaterializedSRF(fcinfo, 0);
+  characters = rsinfo->setDesc->natts == 6;
   if (PG_NARGS() > 2) minimum = likelihood_of(text_to_cstring(PG_GETARG_TEXT_PP(2)));
   codes = PG_NARGS() > 1 ? codes_of(PG_GETARG_ARRAYTYPE_P(1), &count) : all_codes(&count);
   /* An empty list of codes finds nothing. */
@@ -327,13 +333,23 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
       ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                       errdetail("dlp_find could not search the document.")));
     for (size_t i = 0; i < found; ++i) {
-      Datum values[4];
-      bool nulls[4] = {false, false, false, false};
+      Datum values[6];
+      bool nulls[6] = {false, false, false, false, false, false};
+      size_t offset = (size_t)findings[i].offset;
 
       values[0] = Int32GetDatum((int32)findings[i].code);
       values[1] = Int64GetDatum((int64)findings[i].offset);
       values[2] = Int32GetDatum((int32)findings[i].length);
       values[3] = CStringGetTextDatum(kLikelihoods[findings[i].likelihood]);
+      if (characters) {
+        if (offset < counted_bytes) counted_bytes = 0, counted_characters = 0;
+        counted_characters += pg_mbstrlen_with_len((const char*)document + counted_bytes,
+                                                   (int)(offset - counted_bytes));
+        counted_bytes = offset;
+        values[4] = Int64GetDatum(counted_characters);
+        values[5] = Int32GetDatum(
+            pg_mbstrlen_with_len((const char*)document + offset, (int)findings[i].length));
+      }
       tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
     }
   }

@@ -50,3 +50,13 @@ SELECT dlp_redact(d, '{102,105}') AS masked, dlp_redact(d, '{102,105}', 'label')
 FROM doc;
 \c :regression_database
 DROP DATABASE dlpv_redact_latin1;
+
+-- dlp_find in characters for text: overlay() and substring() as a DBA writes
+-- them mask the right characters after accented letters (the byte offsets
+-- would be off by one per accent).
+WITH doc(d) AS (VALUES ('Réglé à Zürich: GB82 WEST 1234 5698 7654 32, ref 12345678-Z.'::text))
+SELECT f.code, f."offset", f.char_offset, f.char_length,
+       substring(d FROM f.char_offset::int + 1 FOR f.char_length) AS found,
+       overlay(d PLACING repeat('*', f.char_length) FROM f.char_offset::int + 1 FOR f.char_length)
+         AS masked
+FROM doc, dlp_find(d, '{102,108}') f ORDER BY f."offset";
