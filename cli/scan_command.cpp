@@ -1,28 +1,23 @@
 // dlpvalidate scan [--codes LIST] [--format text|jsonl] [--reveal] [--jobs N]
-// [--summary] [--list-patterns] [PATH...]
+// [--summary] [--list-patterns] [selection and limits] [PATH...]
 //
-// Regular files are memory-mapped and cut into pieces that the jobs share;
-// pipes and standard input are read in blocks. A piece is scanned with the
-// bytes around it as context, so that a candidate across a cut is found once,
-// by the piece it starts in. Findings are written in the order of the input.
+// The input layer (scan/sources) chooses the files, opens them and gives
+// their text as windows with their location; this command finds the
+// candidates in each window and writes the findings. A large plain file is
+// cut into pieces that the pool's threads share; every other file is one unit
+// of work. Findings are written in the order of the input.
 #include "cli/scan_command.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,38 +27,21 @@
 #include "interface/dispatch.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
+#include "scan/sources/formats.h"
+#include "scan/sources/open.h"
+#include "scan/sources/pool.h"
+#include "scan/sources/read.h"
+#include "scan/sources/select.h"
 
 namespace dlpv::cli {
 namespace {
 
-namespace fs = std::filesystem;
+namespace src = scan::sources;
 
-constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a mapped file, per job
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;          // read from a pipe at a time
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large plain file, per unit
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
-
-// The mapping being scanned. A file that shrinks under its mapping raises
-// SIGBUS on the pages past its new end; the handler maps a page of zeros
-// there instead, so that the scan finishes, and notes the fault so that the
-// file is reported.
-std::atomic<const unsigned char*> mapping_begin{nullptr};
-std::atomic<std::size_t> mapping_size{0};
-volatile sig_atomic_t mapping_faulted = 0;
-
-void on_bus_error(int, siginfo_t* info, void*) {
-  const auto* address = static_cast<const unsigned char*>(info->si_addr);
-  const unsigned char* begin = mapping_begin.load();
-  const std::size_t size = mapping_size.load();
-  if (begin != nullptr && address >= begin && address < begin + size) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    void* at = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
-    if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-      mapping_faulted = 1;
-      return;
-    }
-  }
-  signal(SIGBUS, SIG_DFL);  // not ours: the fault repeats and ends the process
-}
+// A file that reports no size (as in /proc) may not end: it is read this far.
+constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
 
 // Bytes as JSON string content: valid UTF-8 as it is, any other byte as the
 // character of the same number.
@@ -143,13 +121,40 @@ struct Options {
   bool summary = false;
   bool list_patterns = false;
   unsigned jobs = 0;
+  src::Selection selection;
+  std::string max_filesize;
+  src::ReadOptions read;
+  std::string max_member_bytes;
+  std::string max_file_bytes;
+  std::string max_document_bytes;
 };
 
+// A size such as 4096, 10K, 256M or 2G (powers of 1024).
+bool parse_size(const std::string& text, std::uint64_t& out) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr == text.data()) return false;
+  unsigned shift = 0;
+  if (ptr != end) {
+    if (ptr + 1 != end) return false;
+    switch (*ptr | 0x20) {
+      case 'k': shift = 10; break;
+      case 'm': shift = 20; break;
+      case 'g': shift = 30; break;
+      default: return false;
+    }
+  }
+  if (shift != 0 && value > (UINT64_MAX >> shift)) return false;
+  out = value << shift;
+  return true;
+}
+
 // Line numbers: the line feeds before each finding, counted once as the
-// findings go by in the order of the input.
+// findings go by in the order of the text.
 class LineCounter {
  public:
-  // Counts the line feeds of data (which holds the input from offset base)
+  // Counts the line feeds of data (which holds the text from offset base)
   // up to the offset upto.
   void advance(const unsigned char* data, std::uint64_t base, std::uint64_t upto) {
     if (upto <= counted_) return;
@@ -173,95 +178,283 @@ class LineCounter {
   std::uint64_t counted_ = 0;
 };
 
-class Scan {
- public:
-  Scan(const Options& options, const scan::Matcher& matcher)
-      : options_(options), matcher_(matcher), jsonl_(options.format == "jsonl") {}
+// What one unit of work has to write: findings for standard output and
+// messages for standard error, in the order they came.
+struct Output {
+  struct Message {
+    std::size_t at;  // the bytes of text written before it
+    std::string text;
+  };
+  std::string text;
+  std::vector<Message> messages;
+  std::array<std::uint64_t, kRowCount> counts{};
+  bool found = false;
+  bool failed = false;
+  bool binary = false;
+};
 
-  void path(const std::string& name, bool named);
-  void standard_input();
-  void write_summary();
-  bool found() const { return found_; }
-  bool failed() const { return failed_; }
-  void error(const std::string& name, const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "dlpvalidate: %s: %s\n", name.c_str(), message.c_str());
-    failed_ = true;
+// Writes findings as text or JSON lines into an Output.
+class Formatter {
+ public:
+  explicit Formatter(const Options& options)
+      : reveal_(options.reveal), jsonl_(options.format == "jsonl") {}
+
+  void findings(Output& out, const std::string& path, const src::Location& where,
+                const unsigned char* data, std::uint64_t base,
+                const std::vector<scan::Finding>& findings, LineCounter& lines) {
+    for (const scan::Finding& f : findings) {
+      lines.advance(data, base, f.offset);
+      line(out.text, path, where, data + (f.offset - base), f, lines);
+      ++out.counts[f.code - kFirstCode];
+      out.found = true;
+    }
   }
 
  private:
-  void directory(const std::string& name);
-  void mapped(const std::string& name, int fd, std::size_t size);
-  void stream(const std::string& name, int fd);
-  void report(const std::string& name, const unsigned char* data, std::uint64_t base,
-              const std::vector<scan::Finding>& findings, LineCounter& lines);
+  void line(std::string& line, const std::string& path, const src::Location& where,
+            const unsigned char* text, const scan::Finding& f, const LineCounter& lines) {
+    auto number = [&line](std::uint64_t value) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+      line.append(digits, end);
+    };
+    if (!reveal_) masked(text, f.length, hidden_);
+    const auto* shown = reveal_ ? text : reinterpret_cast<const unsigned char*>(hidden_.data());
+    const std::size_t shown_length = reveal_ ? f.length : hidden_.size();
+    const char* code_name = row_of(f.code)->name;
+    const auto* inner = reinterpret_cast<const unsigned char*>(where.inner.data());
+    if (jsonl_) {
+      line += "{\"path\":\"";
+      append_json(line, reinterpret_cast<const unsigned char*>(path.data()), path.size());
+      if (!where.inner.empty()) {
+        line += "\",\"inner\":\"";
+        append_json(line, inner, where.inner.size());
+      }
+      line += '"';
+      if (where.page != 0) {
+        line += ",\"page\":";
+        number(where.page);
+      }
+      line += ",\"offset\":";
+      number(f.offset);
+      line += ",\"length\":";
+      number(f.length);
+      line += ",\"line\":";
+      number(lines.line());
+      line += ",\"code\":";
+      number(f.code);
+      line += ",\"name\":\"";
+      line += code_name;
+      line += "\",\"match\":\"";
+      append_json(line, shown, shown_length);
+      line += "\"}\n";
+    } else {
+      append_text(line, reinterpret_cast<const unsigned char*>(path.data()), path.size());
+      if (!where.inner.empty()) {
+        line += "//";
+        append_text(line, inner, where.inner.size());
+      }
+      if (where.page != 0) {
+        line += "#page=";
+        number(where.page);
+      }
+      line += ':';
+      number(lines.line());
+      line += ':';
+      number(lines.column(f.offset));
+      line += ": ";
+      number(f.code);
+      line += ' ';
+      line += code_name;
+      line += ' ';
+      append_text(line, shown, shown_length);
+      line += '\n';
+    }
+  }
+
+  bool reveal_;
+  bool jsonl_;
+  std::string hidden_;
+};
+
+// The windows of one file, found and written into its Output.
+class FileReceiver final : public src::Receiver {
+ public:
+  FileReceiver(const std::string& path, const scan::Matcher& matcher, Formatter& formatter,
+               Output& out)
+      : path_(path), matcher_(matcher), formatter_(formatter), out_(out) {}
+
+  void window(const src::Location& where, const src::TextWindow& w) override {
+    if (w.at_start) lines_ = LineCounter();
+    found_.clear();
+    matcher_.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base}, found_);
+    formatter_.findings(out_, path_, where, w.data, w.base, found_, lines_);
+    lines_.advance(w.data, w.base, w.base + w.own_to);
+  }
+  void problem(std::string_view where, const std::string& message) override {
+    std::string text = path_;
+    if (!where.empty()) {
+      text += "//";
+      text += where;
+    }
+    out_.messages.push_back({out_.text.size(), text + ": " + message});
+    out_.failed = true;
+  }
+
+ private:
+  const std::string& path_;
+  const scan::Matcher& matcher_;
+  Formatter& formatter_;
+  Output& out_;
+  LineCounter lines_;
+  std::vector<scan::Finding> found_;
+};
+
+class Scan {
+ public:
+  Scan(const Options& options, const scan::Matcher& matcher)
+      : options_(options),
+        matcher_(matcher),
+        pool_(options.jobs, std::size_t{options.jobs} * 4),
+        walker_(
+            options.selection, [this](const src::FileEntry& entry) { file(entry); },
+            [this](const std::string& path, const std::string& message) {
+              auto out = std::make_shared<Output>();
+              out->messages.push_back({0, path + ": " + message});
+              out->failed = true;
+              pool_.submit([this, out] { return [this, out] { write(*out); }; });
+            }) {}
+
+  void path(const std::string& name) {
+    if (name == "-") {
+      standard_input();
+    } else {
+      walker_.walk(name);
+    }
+  }
+  void finish() { pool_.finish(); }
+  void write_summary();
+  bool found() const { return found_; }
+  bool failed() const { return failed_; }
+
+ private:
+  void file(const src::FileEntry& entry);
+  void pieces(const std::string& path, std::shared_ptr<src::OpenFile> file);
+  void standard_input();
+  void write(const Output& out);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
   const scan::Matcher& matcher_;
-  bool jsonl_;
+  src::OrderedPool pool_;
+  src::Walker walker_;
   bool found_ = false;
   bool failed_ = false;
   bool progress_shown_ = false;
   std::array<std::uint64_t, kRowCount> counts_{};
-  std::string line_;
-  std::string hidden_;
 };
 
-void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
-                  const std::vector<scan::Finding>& findings, LineCounter& lines) {
-  auto number = [this](std::uint64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line_.append(digits, end);
-  };
-  for (const scan::Finding& f : findings) {
-    lines.advance(data, base, f.offset);
-    const unsigned char* text = data + (f.offset - base);
-    if (!options_.reveal) masked(text, f.length, hidden_);
-    const auto* shown =
-        options_.reveal ? text : reinterpret_cast<const unsigned char*>(hidden_.data());
-    const std::size_t shown_length = options_.reveal ? f.length : hidden_.size();
-    const char* code_name = row_of(f.code)->name;
-    line_.clear();
-    if (jsonl_) {
-      line_ += "{\"path\":\"";
-      append_json(line_, reinterpret_cast<const unsigned char*>(name.data()), name.size());
-      line_ += "\",\"offset\":";
-      number(f.offset);
-      line_ += ",\"length\":";
-      number(f.length);
-      line_ += ",\"line\":";
-      number(lines.line());
-      line_ += ",\"code\":";
-      number(f.code);
-      line_ += ",\"name\":\"";
-      line_ += code_name;
-      line_ += "\",\"match\":\"";
-      append_json(line_, shown, shown_length);
-      line_ += "\"}\n";
-    } else {
-      line_ += name;
-      line_ += ':';
-      number(lines.line());
-      line_ += ':';
-      number(lines.column(f.offset));
-      line_ += ": ";
-      number(f.code);
-      line_ += ' ';
-      line_ += code_name;
-      line_ += ' ';
-      append_text(line_, shown, shown_length);
-      line_ += '\n';
-    }
-    std::fwrite(line_.data(), 1, line_.size(), stdout);
-    ++counts_[f.code - kFirstCode];
-    found_ = true;
+void Scan::write(const Output& out) {
+  std::size_t written = 0;
+  for (const Output::Message& message : out.messages) {
+    std::fwrite(out.text.data() + written, 1, message.at - written, stdout);
+    written = message.at;
+    std::fflush(stdout);
+    std::fprintf(stderr, "dlpvalidate: %s\n", message.text.c_str());
   }
+  std::fwrite(out.text.data() + written, 1, out.text.size() - written, stdout);
+  for (std::size_t i = 0; i < kRowCount; ++i) counts_[i] += out.counts[i];
+  found_ = found_ || out.found;
+  failed_ = failed_ || out.failed;
+  if (out.binary) walker_.skipped(src::Skip::kBinary);
+}
+
+void Scan::file(const src::FileEntry& entry) {
+  std::string error;
+  std::shared_ptr<src::OpenFile> file =
+      src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
+  if (file == nullptr) {
+    auto out = std::make_shared<Output>();
+    out->messages.push_back({0, entry.path + ": " + error});
+    out->failed = true;
+    pool_.submit([this, out] { return [this, out] { write(*out); }; });
+    return;
+  }
+  const std::string_view whole = file->whole();
+  if (whole.size() > 2 * kPieceSize) {
+    const src::Format format = src::detect_format(whole.substr(0, src::kHeadBytes), entry.path);
+    if (format == src::Format::kText || (format == src::Format::kBinary && options_.read.binary)) {
+      pieces(entry.path, std::move(file));
+      return;
+    }
+  }
+  const std::string path = entry.path;
+  const bool named = entry.named;
+  pool_.submit([this, path, named, file] {
+    auto out = std::make_shared<Output>();
+    Formatter formatter(options_);
+    FileReceiver receiver(path, matcher_, formatter, *out);
+    const src::ReadResult result =
+        src::read_content(*file, path, file->size(), options_.read, receiver);
+    if (result == src::ReadResult::kBinary) out->binary = true;
+    if (file->shrank())
+      receiver.problem("", "the file shrank while it was read; its end was not scanned");
+    if (file->bounded())
+      receiver.problem("", "reports no size and was read to its first " +
+                               std::to_string(kSizelessBound >> 20) + " MiB");
+    (void)named;
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
+}
+
+// A large plain file: one unit of work per piece, each scanned with the bytes
+// around it as context, so that a candidate across a cut is found once, by
+// the piece it starts in; lines are counted as the pieces are written.
+void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) {
+  const std::string_view whole = file->whole();
+  const auto* data = reinterpret_cast<const unsigned char*>(whole.data());
+  const std::size_t size = whole.size();
+  const std::size_t count = (size + kPieceSize - 1) / kPieceSize;
+  auto lines = std::make_shared<LineCounter>();
+  auto formatter = std::make_shared<Formatter>(options_);
+  for (std::size_t piece = 0; piece < count; ++piece) {
+    pool_.submit([=, this] {
+      auto found = std::make_shared<std::vector<scan::Finding>>();
+      const std::size_t from = piece * kPieceSize;
+      const std::size_t to = std::min(size, from + kPieceSize);
+      matcher_.find({data, size, from, to, true, true, 0}, *found);
+      return src::OrderedPool::Emit([=, this] {
+        Output out;
+        formatter->findings(out, path, {{}, 0}, data, 0, *found, *lines);
+        const bool last = piece + 1 == count;
+        if (last && file->shrank()) {
+          out.messages.push_back(
+              {out.text.size(), path + ": the file shrank while it was read; its end was not scanned"});
+          out.failed = true;
+        }
+        write(out);
+        progress(path, std::min<std::uint64_t>(size, (piece + 1) * kPieceSize), size);
+      });
+    });
+  }
+}
+
+void Scan::standard_input() {
+  auto out = std::make_shared<Output>();
+  pool_.submit([this, out] {
+    const std::string path = "(standard input)";
+    Formatter formatter(options_);
+    FileReceiver receiver(path, matcher_, formatter, *out);
+    std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
+    if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
+      out->binary = true;
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
 }
 
 void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
   if (total < kProgressFrom || !isatty(STDERR_FILENO)) return;
+  std::fflush(stdout);
   std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", name.c_str(),
                static_cast<unsigned>(done * 100 / total),
                static_cast<unsigned long long>(total >> 20));
@@ -270,183 +463,27 @@ void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t t
   progress_shown_ = done != total;
 }
 
-void Scan::path(const std::string& name, bool named) {
-  if (name == "-") {
-    standard_input();
-    return;
-  }
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    directory(name);
-    return;
-  }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    // A device could give bytes without end (/dev/zero).
-    if (named) error(name, "not a regular file, directory or pipe");
-    return;
-  }
-  if (S_ISFIFO(st.st_mode) && !named) return;  // waiting on a pipe found inside a directory
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  struct stat opened {};
-  if (fstat(fd, &opened) != 0) {
-    error(name, std::strerror(errno));
-  } else if (S_ISREG(opened.st_mode) && opened.st_size > 0) {
-    mapped(name, fd, static_cast<std::size_t>(opened.st_size));
-  } else if (S_ISREG(opened.st_mode) || S_ISFIFO(opened.st_mode)) {
-    stream(name, fd);  // a pipe, or a file that tells no size, as in /proc
-  } else {
-    error(name, "not a regular file, directory or pipe");
-  }
-  close(fd);
-}
-
-void Scan::directory(const std::string& name) {
-  DIR* dir = opendir(name.c_str());
-  if (dir == nullptr) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  std::vector<std::string> entries;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") entries.emplace_back(entry_name);
-  }
-  closedir(dir);
-  std::sort(entries.begin(), entries.end());
-  const std::string prefix = name.empty() || name.back() == '/' ? name : name + '/';
-  for (const std::string& entry : entries) {
-    const std::string full = prefix + entry;
-    struct stat st {};
-    if (lstat(full.c_str(), &st) != 0) {
-      error(full, std::strerror(errno));
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      directory(full);
-    } else if (S_ISLNK(st.st_mode)) {
-      // A link is followed to a file, never to a directory: no loops.
-      struct stat target {};
-      if (stat(full.c_str(), &target) != 0) {
-        error(full, std::strerror(errno));
-      } else if (S_ISREG(target.st_mode)) {
-        path(full, false);
-      }
-    } else if (S_ISREG(st.st_mode)) {
-      path(full, false);
-    }
-  }
-}
-
-void Scan::mapped(const std::string& name, int fd, std::size_t size) {
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map == MAP_FAILED) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  madvise(map, size, MADV_SEQUENTIAL);
-  const auto* data = static_cast<const unsigned char*>(map);
-  mapping_faulted = 0;
-  mapping_begin = data;
-  mapping_size = size;
-
-  const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
-  const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options_.jobs, pieces));
-  const std::size_t round = std::max<std::size_t>(1, std::size_t{jobs} * 4);
-  std::vector<std::vector<scan::Finding>> found(round);
-  LineCounter lines;
-  std::atomic<bool> broke{false};
-  auto scan_piece = [&](std::size_t piece, std::vector<scan::Finding>& out) {
-    const std::size_t from = piece * kPieceSize;
-    const std::size_t to = std::min(size, from + kPieceSize);
-    matcher_.find({data, size, from, to, true, true, 0}, out);
-  };
-  for (std::size_t first = 0; first < pieces && !mapping_faulted; first += round) {
-    const std::size_t count = std::min(round, pieces - first);
-    for (auto& f : found) f.clear();
-    if (jobs <= 1) {
-      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, found[i]);
-    } else {
-      std::atomic<std::size_t> next{0};
-      std::vector<std::thread> workers;
-      for (unsigned j = 0; j < jobs; ++j) {
-        workers.emplace_back([&] {
-          try {
-            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, found[i]);
-          } catch (...) {
-            broke = true;
-          }
-        });
-      }
-      for (std::thread& worker : workers) worker.join();
-    }
-    if (broke) break;
-    for (std::size_t i = 0; i < count; ++i) report(name, data, 0, found[i], lines);
-    progress(name, std::min<std::uint64_t>(size, (first + count) * kPieceSize), size);
-  }
-  if (progress_shown_) progress(name, size, size);
-  mapping_begin = nullptr;
-  mapping_size = 0;
-  if (broke) error(name, "out of memory while scanning");
-  if (mapping_faulted) error(name, "the file shrank while it was read; its end was not scanned");
-  munmap(map, size);
-}
-
-void Scan::stream(const std::string& name, int fd) {
-  const std::size_t overlap = matcher_.overlap();
-  std::vector<unsigned char> buffer(kBlockSize + 3 * overlap);
-  std::size_t filled = 0;
-  std::size_t own_from = 0;
-  std::uint64_t base = 0;
-  bool at_end = false;
-  LineCounter lines;
-  std::vector<scan::Finding> found;
-  while (!at_end) {
-    while (!at_end && filled < own_from + kBlockSize + overlap) {
-      const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error(name, std::strerror(errno));
-        at_end = true;
-        break;
-      }
-      if (got == 0) at_end = true;
-      filled += static_cast<std::size_t>(got);
-    }
-    const std::size_t own_to = at_end ? filled : filled - overlap;
-    found.clear();
-    matcher_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, found);
-    report(name, buffer.data(), base, found, lines);
-    lines.advance(buffer.data(), base, base + own_to);
-    // Keep the context the next block needs before its first byte.
-    const std::size_t keep_from = own_to > overlap ? own_to - overlap : 0;
-    std::memmove(buffer.data(), buffer.data() + keep_from, filled - keep_from);
-    filled -= keep_from;
-    base += keep_from;
-    own_from = own_to - keep_from;
-  }
-}
-
-void Scan::standard_input() { stream("(standard input)", STDIN_FILENO); }
-
 void Scan::write_summary() {
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
     const std::uint64_t count = counts_[code - kFirstCode];
     if (count == 0) continue;
-    if (jsonl_) {
+    if (options_.format == "jsonl") {
       std::printf("{\"summary\":true,\"code\":%u,\"name\":\"%s\",\"count\":%llu}\n", code,
                   row_of(code)->name, static_cast<unsigned long long>(count));
     } else {
       std::printf("summary: %u %s %llu\n", code, row_of(code)->name,
                   static_cast<unsigned long long>(count));
+    }
+  }
+  const auto& skips = walker_.skips();
+  for (std::size_t why = 0; why < src::kSkipKinds; ++why) {
+    if (skips[why] == 0) continue;
+    if (options_.format == "jsonl") {
+      std::printf("{\"summary\":true,\"skipped\":\"%s\",\"count\":%llu}\n",
+                  src::kSkipNames[why], static_cast<unsigned long long>(skips[why]));
+    } else {
+      std::printf("summary: skipped %llu %s\n", static_cast<unsigned long long>(skips[why]),
+                  src::kSkipNames[why]);
     }
   }
 }
@@ -468,19 +505,60 @@ int run_scan(int argc, char** argv) {
       ->check(CLI::IsMember({"text", "jsonl"}));
   app.add_flag("--reveal", options.reveal, "show matches in full instead of masked");
   app.add_option("--jobs", options.jobs,
-                 "threads that share a large file (default: all processors)")
+                 "threads that share the files and a large file's pieces (default: all processors)")
       ->check(CLI::Range(1u, 1024u));
-  app.add_flag("--summary", options.summary, "finish with the count of findings per code");
+  app.add_flag("--summary", options.summary,
+               "finish with the count of findings per code and of files skipped, by reason");
   app.add_flag("--list-patterns", options.list_patterns,
                "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
   app.add_option("--names-dir", options.names_dir,
                  "directory holding spanish-name.txt (default: the shipped data directory)")
       ->type_name("DIR");
+  app.add_flag("--hidden", options.selection.hidden, "read hidden files and directories too");
+  app.add_flag("--no-ignore", options.selection.no_ignore,
+               "read what .gitignore, .ignore and .git/ would leave out");
+  app.add_flag("--binary", options.read.binary,
+               "read binary files of no known format as bytes instead of skipping them");
+  app.add_option("-g,--glob", options.selection.globs,
+                 "read only files matching GLOB; !GLOB leaves matching files out (repeatable)")
+      ->type_name("GLOB");
+  app.add_option("--max-filesize", options.max_filesize,
+                 "skip files larger than SIZE on disk (e.g. 10M)")
+      ->type_name("SIZE");
+  app.add_option("--max-nesting", options.read.limits.max_nesting,
+                 "containers inside containers that are opened (default: 8)");
+  app.add_option("--max-member-bytes", options.max_member_bytes,
+                 "bytes one member may expand to (default: 1G)")
+      ->type_name("SIZE");
+  app.add_option("--max-file-bytes", options.max_file_bytes,
+                 "bytes everything in one file may expand to (default: 4G)")
+      ->type_name("SIZE");
+  app.add_option("--max-ratio", options.read.limits.max_ratio,
+                 "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
+  app.add_option("--max-entries", options.read.limits.max_entries,
+                 "members read of one archive (default: 100000)");
+  app.add_option("--max-document-bytes", options.max_document_bytes,
+                 "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
+      ->type_name("SIZE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int rc = app.exit(e);
     return rc == 0 ? 0 : 2;
+  }
+  const std::pair<const char*, std::pair<const std::string*, std::uint64_t*>> sizes[] = {
+      {"--max-filesize", {&options.max_filesize, &options.selection.max_filesize}},
+      {"--max-member-bytes", {&options.max_member_bytes, &options.read.limits.max_member_bytes}},
+      {"--max-file-bytes", {&options.max_file_bytes, &options.read.limits.max_file_bytes}},
+      {"--max-document-bytes",
+       {&options.max_document_bytes, &options.read.limits.max_document_bytes}},
+  };
+  for (const auto& [flag, size] : sizes) {
+    if (!size.first->empty() && !parse_size(*size.first, *size.second)) {
+      std::fprintf(stderr, "dlpvalidate: %s: '%s' is not a size such as 4096, 64K, 10M or 2G\n",
+                   flag, size.first->c_str());
+      return 2;
+    }
   }
 
   scan::CodeSet codes = scan::CodeSet::all();
@@ -513,25 +591,32 @@ int run_scan(int argc, char** argv) {
       std::printf("%u\t%s\n", pattern.code, scan::ripgrep_expression(pattern).c_str());
     return std::fflush(stdout) == 0 ? 0 : 2;
   }
+  options.read.overlap = matcher->overlap();
 
-  struct sigaction action {};
-  action.sa_sigaction = on_bus_error;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, nullptr);
+  src::install_mapping_guard();
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
+  bool broke = false;
   Scan scan(options, *matcher);
-  if (options.paths.empty()) options.paths.emplace_back("-");
-  for (const std::string& path : options.paths) scan.path(path, true);
+  try {
+    if (options.paths.empty()) options.paths.emplace_back("-");
+    for (const std::string& path : options.paths) scan.path(path);
+    scan.finish();
+  } catch (const std::bad_alloc&) {
+    broke = true;
+  }
+  if (broke) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "dlpvalidate: out of memory while scanning\n");
+  }
   if (options.summary) scan.write_summary();
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "dlpvalidate: cannot write the findings: %s\n", std::strerror(errno));
     return 2;
   }
   validate_external_entity_free_res();
-  if (scan.failed()) return 2;
+  if (scan.failed() || broke) return 2;
   return scan.found() ? 1 : 0;
 }
 
