@@ -139,10 +139,17 @@ bool parse_size(const std::string& text, std::uint64_t& out) {
   if (ptr != end) {
     if (ptr + 1 != end) return false;
     switch (*ptr | 0x20) {
-      case 'k': shift = 10; break;
-      case 'm': shift = 20; break;
-      case 'g': shift = 30; break;
-      default: return false;
+      case 'k':
+        shift = 10;
+        break;
+      case 'm':
+        shift = 20;
+        break;
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        return false;
     }
   }
   if (shift != 0 && value > (UINT64_MAX >> shift)) return false;
@@ -429,7 +436,8 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
         const bool last = piece + 1 == count;
         if (last && file->shrank()) {
           out.messages.push_back(
-              {out.text.size(), path + ": the file shrank while it was read; its end was not scanned"});
+              {out.text.size(),
+               path + ": the file shrank while it was read; its end was not scanned"});
           out.failed = true;
         }
         write(out);
@@ -479,8 +487,8 @@ void Scan::write_summary() {
   for (std::size_t why = 0; why < src::kSkipKinds; ++why) {
     if (skips[why] == 0) continue;
     if (options_.format == "jsonl") {
-      std::printf("{\"summary\":true,\"skipped\":\"%s\",\"count\":%llu}\n",
-                  src::kSkipNames[why], static_cast<unsigned long long>(skips[why]));
+      std::printf("{\"summary\":true,\"skipped\":\"%s\",\"count\":%llu}\n", src::kSkipNames[why],
+                  static_cast<unsigned long long>(skips[why]));
     } else {
       std::printf("summary: skipped %llu %s\n", static_cast<unsigned long long>(skips[why]),
                   src::kSkipNames[why]);
@@ -521,7 +529,8 @@ int run_scan(int argc, char** argv) {
                "read binary files of no known format as bytes instead of skipping them");
   app.add_option("-g,--glob", options.selection.globs,
                  "read only files matching GLOB; !GLOB leaves matching files out (repeatable)")
-      ->type_name("GLOB");
+      ->type_name("GLOB")
+      ->allow_extra_args(false);  // one GLOB per --glob, so that the paths after stay paths
   app.add_option("--max-filesize", options.max_filesize,
                  "skip files larger than SIZE on disk (e.g. 10M)")
       ->type_name("SIZE");

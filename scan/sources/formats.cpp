@@ -14,26 +14,29 @@ struct Magic {
 
 using namespace std::string_view_literals;
 constexpr std::array kMagics = {
-    Magic{0, "\x1f\x8b"sv, Format::kCompressed},                  // gzip
-    Magic{0, "\xfd" "7zXZ\x00"sv, Format::kCompressed},           // xz
-    Magic{0, "\x28\xb5\x2f\xfd"sv, Format::kCompressed},          // zstd
-    Magic{0, "\x04\x22\x4d\x18"sv, Format::kCompressed},          // lz4
-    Magic{0, "LZIP"sv, Format::kCompressed},                      // lzip
-    Magic{0, "\x1f\x9d"sv, Format::kCompressed},                  // compress (.Z)
-    Magic{0, "PK\x03\x04"sv, Format::kZip},                       //
-    Magic{0, "PK\x05\x06"sv, Format::kZip},                       // an empty zip
-    Magic{0, "PK\x07\x08"sv, Format::kZip},                       // a spanned zip's first part
-    Magic{257, "ustar"sv, Format::kArchive},                      // tar
-    Magic{0, "7z\xbc\xaf\x27\x1c"sv, Format::kArchive},           // 7z
-    Magic{0, "Rar!\x1a\x07"sv, Format::kArchive},                 // rar
-    Magic{0, "070701"sv, Format::kArchive},                       // cpio, new ASCII
-    Magic{0, "070702"sv, Format::kArchive},                       // cpio, with checksums
-    Magic{0, "070707"sv, Format::kArchive},                       // cpio, old ASCII
-    Magic{0, "!<arch>\n"sv, Format::kArchive},                    // ar
-    Magic{0, "MSCF"sv, Format::kArchive},                         // cab
-    Magic{0, "xar!"sv, Format::kArchive},                         // xar
-    Magic{0, "\xff\xfe"sv, Format::kUtf16Le},                     //
-    Magic{0, "\xfe\xff"sv, Format::kUtf16Be},                     //
+    Magic{0, "\x1f\x8b"sv, Format::kCompressed},  // gzip
+    Magic{0,
+          "\xfd"
+          "7zXZ\x00"sv,
+          Format::kCompressed},                           // xz
+    Magic{0, "\x28\xb5\x2f\xfd"sv, Format::kCompressed},  // zstd
+    Magic{0, "\x04\x22\x4d\x18"sv, Format::kCompressed},  // lz4
+    Magic{0, "LZIP"sv, Format::kCompressed},              // lzip
+    Magic{0, "\x1f\x9d"sv, Format::kCompressed},          // compress (.Z)
+    Magic{0, "PK\x03\x04"sv, Format::kZip},               //
+    Magic{0, "PK\x05\x06"sv, Format::kZip},               // an empty zip
+    Magic{0, "PK\x07\x08"sv, Format::kZip},               // a spanned zip's first part
+    Magic{257, "ustar"sv, Format::kArchive},              // tar
+    Magic{0, "7z\xbc\xaf\x27\x1c"sv, Format::kArchive},   // 7z
+    Magic{0, "Rar!\x1a\x07"sv, Format::kArchive},         // rar
+    Magic{0, "070701"sv, Format::kArchive},               // cpio, new ASCII
+    Magic{0, "070702"sv, Format::kArchive},               // cpio, with checksums
+    Magic{0, "070707"sv, Format::kArchive},               // cpio, old ASCII
+    Magic{0, "!<arch>\n"sv, Format::kArchive},            // ar
+    Magic{0, "MSCF"sv, Format::kArchive},                 // cab
+    Magic{0, "xar!"sv, Format::kArchive},                 // xar
+    Magic{0, "\xff\xfe"sv, Format::kUtf16Le},             //
+    Magic{0, "\xfe\xff"sv, Format::kUtf16Be},             //
 };
 
 bool has_magic(std::string_view head, const Magic& magic) {
@@ -51,7 +54,8 @@ bool starts_with_folded(std::string_view text, std::string_view prefix) {
 }
 
 bool ends_with_folded(std::string_view name, std::string_view suffix) {
-  return name.size() >= suffix.size() && starts_with_folded(name.substr(name.size() - suffix.size()), suffix);
+  return name.size() >= suffix.size() &&
+         starts_with_folded(name.substr(name.size() - suffix.size()), suffix);
 }
 
 std::string_view skip_blanks(std::string_view text) {

@@ -247,7 +247,7 @@ long MemberStream::read(unsigned char* buffer, std::size_t size) {
   const la_ssize_t got = archive_read_data(archive_, buffer, size);
   if (got < 0) {
     const char* message = archive_error_string(archive_);
-    error_ = message != nullptr ? message : "damaged";
+    error_ = std::string("damaged: ") + (message != nullptr ? message : "unreadable");
     return -1;
   }
   const std::size_t allowed = reader_.expand(static_cast<std::size_t>(got), bytes_, member_limit_);
@@ -336,7 +336,8 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
                          : archive_read_open(a, &source, nullptr, archive_source_read, nullptr);
   auto damaged = [&](const std::string& where) {
     const char* message = archive_error_string(a);
-    receiver_.problem(where, std::string("damaged: ") + (message != nullptr ? message : "unreadable"));
+    receiver_.problem(where,
+                      std::string("damaged: ") + (message != nullptr ? message : "unreadable"));
   };
   if (opened != ARCHIVE_OK) {
     damaged(chain);
@@ -361,8 +362,9 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
     const bool raw = archive_format(a) == ARCHIVE_FORMAT_RAW;
     if (!raw && archive_entry_filetype(entry) != AE_IFREG) continue;
     const char* entry_name = archive_entry_pathname(entry);
-    const std::string member_name = raw ? std::string(decompressed_name(name))
-                                        : entry_name != nullptr ? entry_name : "";
+    const std::string member_name = raw                     ? std::string(decompressed_name(name))
+                                    : entry_name != nullptr ? entry_name
+                                                            : "";
     // A compressed stream is the file's content, not a member of it.
     const std::string member_chain = raw ? chain : joined(chain, member_name);
     if (archive_entry_is_encrypted(entry)) {
@@ -372,10 +374,8 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
     MemberStream member(a, *this);
     const ReadResult result = content(member, member_chain, member_name, depth + 1);
     (void)result;  // a binary member, an image say, is passed over without a word
-    if (!member.error().empty()) {
-      receiver_.problem(member_chain, "damaged: " + member.error());
-      break;  // the archive's stream is lost past a damaged member
-    }
+    // The member's reader reported its damage; the archive's stream is lost past it.
+    if (!member.error().empty()) break;
     if (member.member_limit()) {
       receiver_.problem(member_chain, "expands to more than " +
                                           size_text(limits_.max_member_bytes) +
@@ -395,13 +395,12 @@ void Reader::document(Format format, ByteStream& in, const std::string& chain,
     for (;;) {
       const long got = in.read(block.data(), block.size());
       if (got < 0) {
-        receiver_.problem(chain, "damaged: " + in.error());
+        receiver_.problem(chain, in.error());
         return;
       }
       if (got == 0) break;
       if (held.size() + static_cast<std::size_t>(got) > limits_.max_document_bytes) {
-        receiver_.problem(chain, "a document larger than " +
-                                     size_text(limits_.max_document_bytes) +
+        receiver_.problem(chain, "a document larger than " + size_text(limits_.max_document_bytes) +
                                      " (--max-document-bytes); not read");
         return;
       }

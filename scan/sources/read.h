@@ -18,11 +18,11 @@
 namespace dlpv::scan::sources {
 
 struct Limits {
-  std::uint32_t max_nesting = 8;                             // containers inside containers
-  std::uint64_t max_member_bytes = std::uint64_t{1} << 30;   // one member, expanded
-  std::uint64_t max_file_bytes = std::uint64_t{4} << 30;     // everything out of one file
-  std::uint64_t max_ratio = 200;                             // expanded per byte on disk; 0: none
-  std::uint32_t max_entries = 100000;                        // members of one archive
+  std::uint32_t max_nesting = 8;                            // containers inside containers
+  std::uint64_t max_member_bytes = std::uint64_t{1} << 30;  // one member, expanded
+  std::uint64_t max_file_bytes = std::uint64_t{4} << 30;    // everything out of one file
+  std::uint64_t max_ratio = 200;                            // expanded per byte on disk; 0: none
+  std::uint32_t max_entries = 100000;                       // members of one archive
   std::uint64_t max_document_bytes = std::uint64_t{256} << 20;  // a document read whole
 };
 

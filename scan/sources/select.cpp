@@ -165,7 +165,8 @@ IgnoreRules::Verdict IgnoreRules::match(std::string_view path, bool directory) c
   for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
     if (rule->directory_only && !directory) continue;
     const std::string_view subject = rule->anchored ? path : base_name(path);
-    if (glob_match(rule->pattern, subject)) return rule->negated ? Verdict::kKeep : Verdict::kIgnore;
+    if (glob_match(rule->pattern, subject))
+      return rule->negated ? Verdict::kKeep : Verdict::kIgnore;
   }
   return Verdict::kNone;
 }
