@@ -20,7 +20,7 @@ namespace {
 TEST(Sources, GlobMatchesAsGitDoes) {
   struct Case {
     const char* pattern;
-    const char* text;
+    std::string text;
     bool expected;
   };
   const Case cases[] = {
@@ -55,7 +55,7 @@ TEST(Sources, GlobMatchesAsGitDoes) {
       {"a**b", "axxb", true},
       {"a**b", "ax/xb", false},
       // Many stars against a long name: remembered failures keep it short.
-      {"*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a').c_str(), false},
+      {"*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a'), false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(glob_match(c.pattern, c.text), c.expected) << c.pattern << " ~ " << c.text;
