@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "interface/state.h"
+#include "scan/database_cache.h"
 
 namespace dlpv::scan {
 namespace {
@@ -121,6 +122,91 @@ std::vector<std::uint32_t> CodeSet::codes() const {
   return out;
 }
 
+namespace {
+
+// Compiles the groups of expressions into one database each (the first in
+// vectored mode, for the literals found over the whole input), each group
+// on a thread of its own, and gives each expression's shape. On failure,
+// frees what was compiled and says why.
+// A name's expression finds its own start; of the others, only those of more
+// than one width ask the engine for the leftmost start.
+struct Expression {
+  std::string text;
+  std::uint32_t code;  // of its first pattern, for messages
+  bool starts_itself;  // a name: its start is where its run of letters begins
+};
+
+bool compile_databases(const std::vector<Expression>& expressions,
+                       const std::vector<std::vector<std::size_t>>& groups,
+                       std::vector<ExpressionShape>& shapes, std::vector<hs_database_t*>& databases,
+                       std::string& error) {
+  shapes.assign(expressions.size(), {});
+  std::vector<unsigned> flags(expressions.size(), 0);
+  for (std::size_t e = 0; e < expressions.size(); ++e) {
+    hs_expr_info_t* info = nullptr;
+    hs_compile_error_t* compile_error = nullptr;
+    if (hs_expression_info(expressions[e].text.c_str(), 0, &info, &compile_error) != HS_SUCCESS) {
+      error =
+          "pattern of code " + std::to_string(expressions[e].code) + ": " + compile_error->message;
+      hs_free_compile_error(compile_error);
+      return false;
+    }
+    shapes[e] = {info->min_width == info->max_width, info->max_width};
+    std::free(info);
+    if (shapes[e].max_width > kLongestCandidate / 2) {
+      error = "pattern of code " + std::to_string(expressions[e].code) + " is unbounded";
+      return false;
+    }
+    flags[e] =
+        shapes[e].fixed || expressions[e].starts_itself ? 0u : unsigned{HS_FLAG_SOM_LEFTMOST};
+  }
+  databases.assign(groups.size(), nullptr);
+  std::vector<std::string> errors(groups.size());
+  std::atomic<std::size_t> next_group{0};
+  auto compile_group = [&](std::size_t g) {
+    if (groups[g].empty()) return;
+    std::vector<const char*> pointers;
+    std::vector<unsigned> group_flags;
+    std::vector<unsigned> group_ids;
+    for (std::size_t e : groups[g]) {
+      pointers.push_back(expressions[e].text.c_str());
+      group_flags.push_back(flags[e]);
+      group_ids.push_back(static_cast<unsigned>(e));
+    }
+    hs_compile_error_t* compile_error = nullptr;
+    if (hs_compile_multi(pointers.data(), group_flags.data(), group_ids.data(),
+                         static_cast<unsigned>(pointers.size()),
+                         g == 0 ? HS_MODE_VECTORED : HS_MODE_BLOCK, nullptr, &databases[g],
+                         &compile_error) != HS_SUCCESS) {
+      errors[g] = std::string("cannot compile the patterns: ") + compile_error->message;
+      if (compile_error->expression >= 0) {
+        const std::size_t e = groups[g][static_cast<std::size_t>(compile_error->expression)];
+        errors[g] += " (code " + std::to_string(expressions[e].code) + ")";
+      }
+      hs_free_compile_error(compile_error);
+      databases[g] = nullptr;
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> compilers;
+  for (std::size_t t = 0; t < threads; ++t)
+    compilers.emplace_back([&] {
+      for (std::size_t g; (g = next_group++) < groups.size();) compile_group(g);
+    });
+  for (std::thread& compiler : compilers) compiler.join();
+  for (const std::string& message : errors) {
+    if (message.empty()) continue;
+    error = message;
+    for (hs_database_t* database : databases) hs_free_database(database);
+    databases.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 struct Matcher::Raw {
   std::uint32_t code;
   std::size_t start;  // in the window's data
@@ -140,11 +226,8 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   }
   // Codes that share a layout share its expression: each distinct
   // expression is compiled once and reports for all its patterns.
-  std::vector<std::string> expressions;
-  std::vector<unsigned> flags;
-  std::vector<unsigned> ids;
+  std::vector<Expression> expressions;
   std::map<std::string, unsigned> seen;
-  unsigned widest = 0;
   for (std::size_t i = 0; i < matcher->patterns_.size(); ++i) {
     const Pattern& pattern = matcher->patterns_[i];
     for (const std::string& expression : engine_expressions(pattern)) {
@@ -156,39 +239,19 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
           continue;
         }
       }
-      hs_expr_info_t* info = nullptr;
-      hs_compile_error_t* compile_error = nullptr;
-      if (hs_expression_info(expression.c_str(), 0, &info, &compile_error) != HS_SUCCESS) {
-        error = "pattern of code " + std::to_string(pattern.code) + ": " + compile_error->message;
-        hs_free_compile_error(compile_error);
-        return nullptr;
-      }
-      const bool fixed = info->min_width == info->max_width;
-      const unsigned max_width = info->max_width;
-      std::free(info);
-      if (max_width > kLongestCandidate / 2) {
-        error = "pattern of code " + std::to_string(pattern.code) + " is unbounded";
-        return nullptr;
-      }
-      widest = std::max(widest, max_width);
-      // A pattern of one width gives its start from its end, and a name's
-      // start is where its run of letters begins; only the others ask the
-      // engine for the leftmost start.
-      const bool start_found_here = pattern.tail == Tail::kNameWords;
-      matcher->widths_.push_back(fixed ? max_width : 0);
       matcher->members_.push_back({static_cast<std::uint32_t>(i)});
-      flags.push_back(fixed || start_found_here ? 0u : unsigned{HS_FLAG_SOM_LEFTMOST});
-      ids.push_back(static_cast<unsigned>(expressions.size()));
-      expressions.push_back(expression);
+      expressions.push_back({expression, pattern.code, pattern.tail == Tail::kNameWords});
     }
   }
+  auto first_pattern = [&](std::size_t e) -> const Pattern& {
+    return matcher->patterns_[matcher->members_[e].front()];
+  };
   // The literals make one database scanned over the whole input; the rest,
   // scanned over the neighbourhoods of the triggers, go into several small
   // ones, which the engine compiles and runs faster than one large one.
-  // They are compiled at once, each on a thread of its own.
   std::vector<std::vector<std::size_t>> groups(1);  // the literals first
   for (std::size_t e = 0; e < expressions.size(); ++e) {
-    if (matcher->patterns_[matcher->members_[e].front()].anywhere) {
+    if (first_pattern(e).anywhere) {
       groups.front().push_back(e);
       continue;
     }
@@ -196,51 +259,27 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
       groups.emplace_back();
     groups.back().push_back(e);
   }
-  std::vector<hs_database_t*> databases(groups.size(), nullptr);
-  std::vector<std::string> errors(groups.size());
-  std::vector<std::thread> compilers;
-  std::atomic<std::size_t> next_group{0};
-  const std::size_t threads =
-      std::min<std::size_t>(groups.size(), std::max(1u, std::thread::hardware_concurrency()));
-  auto compile_group = [&](std::size_t g) {
-    if (groups[g].empty()) return;
-    {
-      std::vector<const char*> pointers;
-      std::vector<unsigned> group_flags;
-      std::vector<unsigned> group_ids;
-      for (std::size_t e : groups[g]) {
-        pointers.push_back(expressions[e].c_str());
-        group_flags.push_back(flags[e]);
-        group_ids.push_back(ids[e]);
-      }
-      hs_compile_error_t* compile_error = nullptr;
-      if (hs_compile_multi(pointers.data(), group_flags.data(), group_ids.data(),
-                           static_cast<unsigned>(pointers.size()),
-                           g == 0 ? HS_MODE_VECTORED : HS_MODE_BLOCK, nullptr, &databases[g],
-                           &compile_error) != HS_SUCCESS) {
-        errors[g] = std::string("cannot compile the patterns: ") + compile_error->message;
-        if (compile_error->expression >= 0) {
-          const std::size_t e = groups[g][static_cast<std::size_t>(compile_error->expression)];
-          errors[g] += " (code " +
-                       std::to_string(matcher->patterns_[matcher->members_[e].front()].code) + ")";
-        }
-        hs_free_compile_error(compile_error);
-        databases[g] = nullptr;
-      }
-    }
-  };
-  for (std::size_t t = 0; t < threads; ++t)
-    compilers.emplace_back([&] {
-      for (std::size_t g; (g = next_group++) < groups.size();) compile_group(g);
-    });
-  for (std::thread& compiler : compilers) compiler.join();
+  // Everything the databases are compiled from, for the cache.
+  std::string key = std::to_string(expressions_per_database) + '\n';
+  for (std::size_t e = 0; e < expressions.size(); ++e) {
+    key += first_pattern(e).tail == Tail::kNameWords ? 'n' : '-';
+    key += first_pattern(e).anywhere ? 'a' : '-';
+    key += expressions[e].text;
+    key += '\0';
+  }
+  const DatabaseCache cache(database_cache_directory(), std::move(key));
+  std::vector<ExpressionShape> shapes;
+  std::vector<hs_database_t*> databases;
+  if (!cache.load(expressions.size(), groups.size(), shapes, databases)) {
+    if (!compile_databases(expressions, groups, shapes, databases, error)) return nullptr;
+    cache.store(shapes, databases);
+  }
   matcher->literal_database_ = databases.front();
   for (std::size_t g = 1; g < databases.size(); ++g) matcher->databases_.push_back(databases[g]);
-  for (const std::string& message : errors) {
-    if (!message.empty()) {
-      error = message;
-      return nullptr;  // the destructor frees what was compiled
-    }
+  unsigned widest = 0;
+  for (const ExpressionShape& shape : shapes) {
+    matcher->widths_.push_back(shape.fixed ? shape.max_width : 0);
+    widest = std::max(widest, shape.max_width);
   }
   // Wider than any candidate, a name with the words the matcher reads after
   // it included.

@@ -1,0 +1,142 @@
+// The cache of compiled databases: a second matcher of the same codes is read
+// from the cache and finds what a compiled one finds; a damaged, truncated or
+// foreign entry is compiled afresh and written again; a directory that others
+// may write into is never used.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "scan/database_cache.h"
+#include "scan/scanner.h"
+
+namespace dlpv::scan {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kDocument =
+    "IBAN GB82WEST12345698765432, DNI 12345678-Z, Tel. +34 967 48 28 21, 2020-02-29.";
+
+class DatabaseCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dlpv-cache-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    setenv("DLPVALIDATE_CACHE_DIR", directory_.c_str(), 1);
+    ASSERT_TRUE(CodeSet::parse("102,105,108,343-367", codes_, error_)) << error_;
+  }
+  void TearDown() override {
+    unsetenv("DLPVALIDATE_CACHE_DIR");
+    fs::remove_all(directory_);
+  }
+
+  std::vector<Finding> findings() {
+    const auto matcher = Matcher::compile(codes_, {}, error_);
+    EXPECT_NE(matcher, nullptr) << error_;
+    return matcher == nullptr ? std::vector<Finding>{} : matcher->find(kDocument);
+  }
+  std::vector<fs::path> entries() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(directory_)) out.push_back(entry.path());
+    return out;
+  }
+  static ino_t inode(const fs::path& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
+  std::string directory_;
+  CodeSet codes_;
+  std::string error_;
+};
+
+TEST_F(DatabaseCacheTest, SecondMatcherIsReadFromTheCacheAndFindsTheSame) {
+  setenv("DLPVALIDATE_CACHE_DIR", "off", 1);
+  const std::vector<Finding> compiled = findings();
+  ASSERT_FALSE(compiled.empty());
+  setenv("DLPVALIDATE_CACHE_DIR", directory_.c_str(), 1);
+  EXPECT_EQ(findings(), compiled);
+  const std::vector<fs::path> written = entries();
+  ASSERT_EQ(written.size(), 1u);
+  const ino_t first = inode(written[0]);
+  EXPECT_EQ(findings(), compiled);
+  EXPECT_EQ(inode(written[0]), first) << "read, not written again";
+}
+
+TEST_F(DatabaseCacheTest, DamagedEntriesAreCompiledAfreshAndWrittenAgain) {
+  const std::vector<Finding> expected = findings();
+  const fs::path entry = entries().at(0);
+  std::string whole;
+  {
+    std::ifstream in(entry, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 1000u);
+  std::string flipped = whole;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+  std::string foreign_key = whole;
+  foreign_key[40] = static_cast<char>(foreign_key[40] ^ 1);
+  const std::pair<const char*, std::string> damages[] = {
+      {"empty", ""},
+      {"truncated", whole.substr(0, whole.size() / 2)},
+      {"one byte short", whole.substr(0, whole.size() - 1)},
+      {"a byte flipped", flipped},
+      {"another key", foreign_key},
+      {"a byte more", whole + "x"},
+  };
+  for (const auto& [what, bytes] : damages) {
+    SCOPED_TRACE(what);
+    {
+      std::ofstream out(entry, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    const ino_t damaged = inode(entry);
+    EXPECT_EQ(findings(), expected);
+    EXPECT_NE(inode(entry), damaged) << "written again";
+    EXPECT_EQ(fs::file_size(entry), whole.size());
+  }
+}
+
+TEST_F(DatabaseCacheTest, OldestEntriesPastAFewDozenAreRemoved) {
+  for (int i = 0; i < 40; ++i) {
+    const fs::path old = fs::path(directory_) / ("old" + std::to_string(i) + ".hsdb");
+    std::ofstream(old) << "stale";
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
+  }
+  std::ofstream(fs::path(directory_) / "notes.txt") << "not an entry";
+  findings();
+  const std::vector<fs::path> left = entries();
+  EXPECT_EQ(left.size(), 32u + 1);
+  EXPECT_FALSE(fs::exists(fs::path(directory_) / "old0.hsdb")) << "the oldest goes first";
+  EXPECT_TRUE(fs::exists(fs::path(directory_) / "old39.hsdb"));
+  EXPECT_TRUE(fs::exists(fs::path(directory_) / "notes.txt"));
+}
+
+TEST_F(DatabaseCacheTest, DirectoryOthersMayWriteIntoIsNotUsed) {
+  ASSERT_EQ(chmod(directory_.c_str(), 0777), 0);
+  EXPECT_EQ(database_cache_directory(), "");
+  findings();
+  EXPECT_TRUE(entries().empty());
+  ASSERT_EQ(chmod(directory_.c_str(), 0700), 0);
+  EXPECT_EQ(database_cache_directory(), directory_);
+}
+
+TEST_F(DatabaseCacheTest, MissingDirectoryIsMadeAndOffTurnsTheCacheOff) {
+  const std::string nested = directory_ + "/a/b";
+  setenv("DLPVALIDATE_CACHE_DIR", nested.c_str(), 1);
+  EXPECT_EQ(database_cache_directory(), nested);
+  EXPECT_TRUE(fs::is_directory(nested));
+  for (const char* off : {"off", ""}) {
+    setenv("DLPVALIDATE_CACHE_DIR", off, 1);
+    EXPECT_EQ(database_cache_directory(), "");
+  }
+}
+
+}  // namespace
+}  // namespace dlpv::scan
