@@ -2,6 +2,7 @@
 // compression readers, UTF-16 and the windowing, from memory and streamed in
 // small reads, with tight limits. Every window must lie inside its buffer and
 // own a part of the text that follows the last one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

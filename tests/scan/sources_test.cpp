@@ -3,6 +3,7 @@
 // and the pool's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
