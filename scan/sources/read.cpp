@@ -514,3 +514,12 @@ ReadResult read_content(ByteStream& content, std::string_view name, std::uint64_
 }
 
 }  // namespace dlpv::scan::sources
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// libarchive's zip reader converts DOS times through mktime, whose tzset
+// frees and copies the zone's name under a lock of glibc's own that
+// ThreadSanitizer cannot see (glibc is not instrumented).
+extern "C" const char* __tsan_default_suppressions() { return "race:tzset_internal\n"; }
+#endif
+#endif
