@@ -284,12 +284,28 @@ class Formatter {
   std::string hidden_;
 };
 
+// Writes an Output's findings and messages in the order they came.
+void write_lines(const Output& out) {
+  std::size_t written = 0;
+  for (const Output::Message& message : out.messages) {
+    std::fwrite(out.text.data() + written, 1, message.at - written, stdout);
+    written = message.at;
+    std::fflush(stdout);
+    std::fprintf(stderr, "dlpvalidate: %s\n", message.text.c_str());
+  }
+  std::fwrite(out.text.data() + written, 1, out.text.size() - written, stdout);
+}
+
+// The findings a unit of work holds before it writes them itself, in its
+// turn: a file's output takes no more memory than this, whatever it holds.
+constexpr std::size_t kHeldOutput = std::size_t{1} << 20;
+
 // The windows of one file, found and written into its Output.
 class FileReceiver final : public src::Receiver {
  public:
   FileReceiver(const std::string& path, const scan::Matcher& matcher, Formatter& formatter,
-               Output& out)
-      : path_(path), matcher_(matcher), formatter_(formatter), out_(out) {}
+               Output& out, src::OrderedPool& pool)
+      : path_(path), matcher_(matcher), formatter_(formatter), out_(out), pool_(pool) {}
 
   void window(const src::Location& where, const src::TextWindow& w) override {
     if (w.at_start) lines_ = LineCounter();
@@ -297,6 +313,11 @@ class FileReceiver final : public src::Receiver {
     matcher_.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base}, found_);
     formatter_.findings(out_, path_, where, w.data, w.base, found_, lines_);
     lines_.advance(w.data, w.base, w.base + w.own_to);
+    if (out_.text.size() >= kHeldOutput && pool_.wait_for_turn()) {
+      write_lines(out_);
+      out_.text.clear();
+      out_.messages.clear();
+    }
   }
   void problem(std::string_view where, const std::string& message) override {
     std::string text = path_;
@@ -313,6 +334,7 @@ class FileReceiver final : public src::Receiver {
   const scan::Matcher& matcher_;
   Formatter& formatter_;
   Output& out_;
+  src::OrderedPool& pool_;
   LineCounter lines_;
   std::vector<scan::Finding> found_;
 };
@@ -362,14 +384,7 @@ class Scan {
 };
 
 void Scan::write(const Output& out) {
-  std::size_t written = 0;
-  for (const Output::Message& message : out.messages) {
-    std::fwrite(out.text.data() + written, 1, message.at - written, stdout);
-    written = message.at;
-    std::fflush(stdout);
-    std::fprintf(stderr, "dlpvalidate: %s\n", message.text.c_str());
-  }
-  std::fwrite(out.text.data() + written, 1, out.text.size() - written, stdout);
+  write_lines(out);
   for (std::size_t i = 0; i < kRowCount; ++i) counts_[i] += out.counts[i];
   found_ = found_ || out.found;
   failed_ = failed_ || out.failed;
@@ -400,7 +415,7 @@ void Scan::file(const src::FileEntry& entry) {
   pool_.submit([this, path, named, file] {
     auto out = std::make_shared<Output>();
     Formatter formatter(options_);
-    FileReceiver receiver(path, matcher_, formatter, *out);
+    FileReceiver receiver(path, matcher_, formatter, *out, pool_);
     const src::ReadResult result =
         src::read_content(*file, path, file->size(), options_.read, receiver);
     if (result == src::ReadResult::kBinary) out->binary = true;
@@ -452,7 +467,7 @@ void Scan::standard_input() {
   pool_.submit([this, out] {
     const std::string path = "(standard input)";
     Formatter formatter(options_);
-    FileReceiver receiver(path, matcher_, formatter, *out);
+    FileReceiver receiver(path, matcher_, formatter, *out, pool_);
     std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
     if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
       out->binary = true;

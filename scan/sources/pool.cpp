@@ -1,6 +1,12 @@
 #include "scan/sources/pool.h"
 
 namespace dlpv::scan::sources {
+namespace {
+
+// The number of the unit of work the thread runs, for wait_for_turn.
+thread_local std::uint64_t current_unit = 0;
+
+}  // namespace
 
 OrderedPool::OrderedPool(unsigned threads, std::size_t ahead) : ahead_(ahead < 1 ? 1 : ahead) {
   // One thread: the work runs on the submitting thread, in its turn.
@@ -14,6 +20,7 @@ OrderedPool::~OrderedPool() {
     stopping_ = true;
   }
   work_ready_.notify_all();
+  turn_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -23,7 +30,7 @@ void OrderedPool::run() {
     work_ready_.wait(lock, [this] { return stopping_ || next_start_ < front_ + units_.size(); });
     if (stopping_) return;
     Unit& unit = *units_[static_cast<std::size_t>(next_start_ - front_)];
-    ++next_start_;
+    current_unit = next_start_++;
     lock.unlock();
     try {
       unit.emit = unit.work();
@@ -46,12 +53,16 @@ void OrderedPool::emit_front(std::unique_lock<std::mutex>& lock) {
   if (unit->error) std::rethrow_exception(unit->error);
   if (unit->emit) unit->emit();
   lock.lock();
+  ++written_;
+  turn_.notify_all();
 }
 
 void OrderedPool::submit(Work work) {
   if (threads_.empty()) {
+    current_unit = next_start_++;
     Emit emit = work();
     if (emit) emit();
+    ++written_;
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -65,6 +76,13 @@ void OrderedPool::submit(Work work) {
 void OrderedPool::finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!units_.empty()) emit_front(lock);
+}
+
+bool OrderedPool::wait_for_turn() {
+  if (threads_.empty()) return true;  // the work runs in its turn
+  std::unique_lock<std::mutex> lock(mutex_);
+  turn_.wait(lock, [this] { return stopping_ || written_ == current_unit; });
+  return !stopping_;
 }
 
 }  // namespace dlpv::scan::sources

@@ -34,6 +34,11 @@ class OrderedPool {
   void submit(Work work);
   // Waits for all the work and writes what is left.
   void finish();
+  // From inside work: waits until the results of all the work submitted
+  // before it are written. Nothing else writes until this work's own result
+  // is, so it may write what it has so far itself, and bound its memory.
+  // False when the pool is stopping.
+  bool wait_for_turn();
 
  private:
   struct Unit {
@@ -52,6 +57,8 @@ class OrderedPool {
   std::deque<std::unique_ptr<Unit>> units_;
   std::uint64_t front_ = 0;       // the number of the unit at units_.front()
   std::uint64_t next_start_ = 0;  // the number of the next unit to start
+  std::uint64_t written_ = 0;     // units whose results are written
+  std::condition_variable turn_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

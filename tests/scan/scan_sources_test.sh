@@ -57,6 +57,22 @@ check "streamed member: every candidate once" 60000 "$(scan "$tmp/many.txt.gz" |
 check "streamed member: as the plain file" "$(scan "$tmp/many.txt" | md5sum)" \
   "$(scan "$tmp/many.txt.gz" | sed 's|\.gz:|:|' | md5sum)"
 
+# A file of many findings writes them in its turn rather than holding them,
+# still in the order of the input.
+awk -v iban="$iban" 'BEGIN { for (i = 0; i < 2000000; i++) printf "line %d %s.\n", i, iban }' |
+  gzip -1 > "$tmp/findings.gz"
+"$max_rss" "$tmp/rss" "$tool" scan --codes 102 --jobs 8 "$tmp/many.txt.gz" "$tmp/findings.gz" \
+  "$tmp/f/d/plain.txt" > "$tmp/findings.out"
+check "many findings: found" 1 "$?"
+check "many findings: in order" "$(printf '%s\n' "$tmp/many.txt.gz:60000:12: 102 IBAN ******************5432" \
+  "$tmp/findings.gz:1:8: 102 IBAN ******************5432" \
+  "$tmp/findings.gz:2000000:14: 102 IBAN ******************5432" \
+  "$tmp/f/d/plain.txt:1:5: 102 IBAN ******************5432")" \
+  "$(sed -n '60000p;60001p;2060000p;2060001p' "$tmp/findings.out")"
+[ "$check_memory" = 0 ] || [ "$(cat "$tmp/rss")" -lt 65536 ] ||
+  { echo "FAIL 2,000,000 findings held in $(cat "$tmp/rss") KB"; fail=1; }
+rm "$tmp/findings.out"
+
 # E-mail made by Python's email package: the attachment is read as a file.
 python3 - "$tmp/mail.eml" "$iban" <<'EOF'
 import sys

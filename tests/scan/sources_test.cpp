@@ -285,6 +285,29 @@ TEST(Sources, PoolWritesInSubmissionOrder) {
   }
 }
 
+TEST(Sources, PoolWorkWritesItselfInItsTurn) {
+  for (const unsigned threads : {1u, 4u}) {
+    std::vector<int> written;
+    {
+      OrderedPool pool(threads, 3);
+      for (int i = 0; i < 100; ++i) {
+        pool.submit([i, &written, &pool] {
+          std::this_thread::sleep_for(std::chrono::microseconds((100 - i) % 7 * 40));
+          if (i % 3 == 0) {
+            EXPECT_TRUE(pool.wait_for_turn());
+            written.push_back(i);
+            return OrderedPool::Emit();
+          }
+          return OrderedPool::Emit([i, &written] { written.push_back(i); });
+        });
+      }
+      pool.finish();
+    }
+    ASSERT_EQ(written.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)], i) << threads;
+  }
+}
+
 TEST(Sources, PoolRethrowsInTurn) {
   OrderedPool pool(4, 2);
   std::vector<int> written;
