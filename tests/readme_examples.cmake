@@ -9,7 +9,7 @@ foreach(doc IN LISTS docs)
 endforeach()
 file(GLOB_RECURSE examples RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/examples/c/* ${SOURCE_DIR}/examples/cpp/* ${SOURCE_DIR}/examples/cli/*
-  ${SOURCE_DIR}/examples/python/*)
+  ${SOURCE_DIR}/examples/python/* ${SOURCE_DIR}/examples/scan/*)
 if(NOT examples)
   message(FATAL_ERROR "no examples found under ${SOURCE_DIR}/examples")
 endif()

@@ -1,9 +1,9 @@
 #!/bin/sh
 # Adds this source tree to a small parent project with add_subdirectory, as a
 # consumer would: only the library is configured and built (no tests, tools,
-# benchmarks or fuzzers, and none of their packages looked for), the parent's
-# ctest holds only its own test, and the parent's program links
-# dlpvalidate::dlpvalidate and runs.
+# scanner, Python module, benchmarks or fuzzers, and none of their packages
+# looked for), the parent's ctest holds only its own test, and the parent's
+# program links dlpvalidate::dlpvalidate and runs.
 # Usage: subproject_test.sh SOURCE_DIR CMAKE CTEST
 set -u
 src=$1
@@ -37,13 +37,14 @@ check "parent configures" 0 "$?"
 [ $fail -eq 0 ] || { cat "$tmp/configure.log"; exit 1; }
 
 cache=$tmp/build/CMakeCache.txt
-for option in DLPV_BUILD_TESTS DLPV_BUILD_BENCH DLPV_BUILD_CLI DLPV_BUILD_FUZZ; do
+for option in DLPV_BUILD_TESTS DLPV_BUILD_BENCH DLPV_BUILD_CLI DLPV_BUILD_FUZZ DLPV_BUILD_SCAN \
+  DLPV_BUILD_PYTHON; do
   check "$option by default" "$option:BOOL=OFF" "$(grep "^$option:" "$cache")"
 done
-check "packages looked for" "" "$(grep -E '^(GTest|benchmark|CLI11)_DIR:' "$cache")"
+check "packages looked for" "" "$(grep -E '^((GTest|benchmark|CLI11)_DIR|DLPV_HS_FOUND):' "$cache")"
 check "parent's build type" "CMAKE_BUILD_TYPE:STRING=" "$(grep '^CMAKE_BUILD_TYPE:' "$cache")"
 check "parent's tests" "Total Tests: 1" "$("$ctest" --test-dir "$tmp/build" -N | grep '^Total Tests')"
-for target in dlpvalidate_tests dlpvalidate_cli dlpvalidate_bench uninstall; do
+for target in dlpvalidate_tests dlpvalidate_cli dlpvalidate_scan dlpvalidate_bench uninstall; do
   "$cmake" --build "$tmp/build" --target help 2>/dev/null | grep -qw "$target"
   check "no target $target" 1 "$?"
 done
