@@ -13,6 +13,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -284,16 +285,25 @@ class Formatter {
   std::string hidden_;
 };
 
+// The error of the first write to standard output that failed, or 0: once
+// set, nothing more is read, as nothing more could be reported.
+std::atomic<int> write_error{0};
+
+void write_out(const char* data, std::size_t size) {
+  if (size == 0 || write_error != 0) return;
+  if (std::fwrite(data, 1, size, stdout) != size) write_error = errno != 0 ? errno : EIO;
+}
+
 // Writes an Output's findings and messages in the order they came.
 void write_lines(const Output& out) {
   std::size_t written = 0;
   for (const Output::Message& message : out.messages) {
-    std::fwrite(out.text.data() + written, 1, message.at - written, stdout);
+    write_out(out.text.data() + written, message.at - written);
     written = message.at;
     std::fflush(stdout);
     std::fprintf(stderr, "dlpvalidate: %s\n", message.text.c_str());
   }
-  std::fwrite(out.text.data() + written, 1, out.text.size() - written, stdout);
+  write_out(out.text.data() + written, out.text.size() - written);
 }
 
 // The findings a unit of work holds before it writes them itself, in its
@@ -355,6 +365,7 @@ class Scan {
             }) {}
 
   void path(const std::string& name) {
+    if (write_error != 0) return;
     if (name == "-") {
       standard_input();
     } else {
@@ -392,6 +403,7 @@ void Scan::write(const Output& out) {
 }
 
 void Scan::file(const src::FileEntry& entry) {
+  if (write_error != 0) return;
   std::string error;
   std::shared_ptr<src::OpenFile> file =
       src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
@@ -422,8 +434,9 @@ void Scan::file(const src::FileEntry& entry) {
     if (file->shrank())
       receiver.problem("", "the file shrank while it was read; its end was not scanned");
     if (file->bounded())
-      receiver.problem("", "reports no size and was read to its first " +
-                               std::to_string(kSizelessBound >> 20) + " MiB");
+      receiver.problem("", "a file that tells no size gave more than " +
+                               std::to_string(kSizelessBound >> 20) +
+                               " MB; the rest is not scanned");
     (void)named;
     return src::OrderedPool::Emit([this, out] { write(*out); });
   });
@@ -635,8 +648,11 @@ int run_scan(int argc, char** argv) {
     std::fprintf(stderr, "dlpvalidate: out of memory while scanning\n");
   }
   if (options.summary) scan.write_summary();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "dlpvalidate: cannot write the findings: %s\n", std::strerror(errno));
+  if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno;
+  if (std::ferror(stdout) && write_error == 0) write_error = EIO;
+  if (write_error != 0) {
+    std::fprintf(stderr, "dlpvalidate: cannot write the findings: %s\n",
+                 std::strerror(write_error));
     return 2;
   }
   validate_external_entity_free_res();

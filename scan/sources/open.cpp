@@ -128,7 +128,9 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
         munmap(map, file->size_);
       }
     }
-    // Where mapping fails (a sysfs file says "No such device") the file is read.
+    // Where mapping fails (a sysfs file says "No such device") the file is
+    // read, to its size or the bound, whichever is larger.
+    if (file->map_ == nullptr) file->bound_ = std::max<std::uint64_t>(file->size_, sizeless_bound);
   } else if (S_ISREG(st.st_mode)) {
     file->bound_ = sizeless_bound;  // as in /proc: reading may not end
   }
@@ -144,7 +146,13 @@ long OpenFile::read(unsigned char* buffer, std::size_t size) {
   }
   if (bound_ != 0) {
     if (read_ >= bound_) {
-      bounded_ = true;
+      // A read more says whether the file goes on past its bound (a block:
+      // some files of /proc give whole records only).
+      unsigned char probe[512];
+      ssize_t more;
+      while ((more = ::read(fd_, probe, sizeof probe)) < 0 && errno == EINTR) {
+      }
+      bounded_ = more > 0;
       return 0;
     }
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, bound_ - read_));

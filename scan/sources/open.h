@@ -47,7 +47,9 @@ class OpenFile final : public ByteStream {
 
   // Opens path; a named pipe (fifo) waits for its writer. Returns null with a
   // message when the file cannot be opened or is not a regular file or pipe.
-  // A file that reports no size is read up to sizeless_bound bytes.
+  // A regular file that is read rather than mapped (it reports no size, or
+  // refuses to be mapped) is read up to sizeless_bound bytes (or its size);
+  // bounded() then says whether it went on past that.
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
                                         std::uint64_t sizeless_bound, std::string& error);
   static std::unique_ptr<OpenFile> standard_input();
@@ -57,7 +59,7 @@ class OpenFile final : public ByteStream {
   bool mapped() const { return map_ != nullptr; }
   std::uint64_t size() const { return size_; }  // on disk, as it reported when opened
   // After the read: whether the file shrank under its mapping (its end was
-  // then read as zeros), or the bound of a file without size was reached.
+  // then read as zeros), or a file read to its bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
 
