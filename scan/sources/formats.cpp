@@ -26,17 +26,18 @@ constexpr std::array kMagics = {
     Magic{0, "PK\x03\x04"sv, Format::kZip},               //
     Magic{0, "PK\x05\x06"sv, Format::kZip},               // an empty zip
     Magic{0, "PK\x07\x08"sv, Format::kZip},               // a spanned zip's first part
-    Magic{257, "ustar"sv, Format::kArchive},              // tar
-    Magic{0, "7z\xbc\xaf\x27\x1c"sv, Format::kArchive},   // 7z
-    Magic{0, "Rar!\x1a\x07"sv, Format::kArchive},         // rar
-    Magic{0, "070701"sv, Format::kArchive},               // cpio, new ASCII
-    Magic{0, "070702"sv, Format::kArchive},               // cpio, with checksums
-    Magic{0, "070707"sv, Format::kArchive},               // cpio, old ASCII
-    Magic{0, "!<arch>\n"sv, Format::kArchive},            // ar
-    Magic{0, "MSCF"sv, Format::kArchive},                 // cab
-    Magic{0, "xar!"sv, Format::kArchive},                 // xar
-    Magic{0, "\xff\xfe"sv, Format::kUtf16Le},             //
-    Magic{0, "\xfe\xff"sv, Format::kUtf16Be},             //
+    Magic{0, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"sv, Format::kCompound},
+    Magic{257, "ustar"sv, Format::kArchive},             // tar
+    Magic{0, "7z\xbc\xaf\x27\x1c"sv, Format::kArchive},  // 7z
+    Magic{0, "Rar!\x1a\x07"sv, Format::kArchive},        // rar
+    Magic{0, "070701"sv, Format::kArchive},              // cpio, new ASCII
+    Magic{0, "070702"sv, Format::kArchive},              // cpio, with checksums
+    Magic{0, "070707"sv, Format::kArchive},              // cpio, old ASCII
+    Magic{0, "!<arch>\n"sv, Format::kArchive},           // ar
+    Magic{0, "MSCF"sv, Format::kArchive},                // cab
+    Magic{0, "xar!"sv, Format::kArchive},                // xar
+    Magic{0, "\xff\xfe"sv, Format::kUtf16Le},            //
+    Magic{0, "\xfe\xff"sv, Format::kUtf16Be},            //
 };
 
 bool has_magic(std::string_view head, const Magic& magic) {

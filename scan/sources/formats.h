@@ -15,6 +15,7 @@ enum class Format : std::uint8_t {
   kBinary,      // NUL bytes and no format that is read
   kCompressed,  // gzip, bzip2, xz, zstd, lz4, lzip, compress: one stream
   kZip,         // a zip archive, or an office package
+  kCompound,    // an OLE compound file: an encrypted office package, or a binary of its own
   kArchive,     // tar, 7z, rar, cpio, ar, cab, xar
   kPdf,
   kHtml,

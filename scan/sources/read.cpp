@@ -224,7 +224,7 @@ class Reader {
   }
   void archive_members(ByteStream& in, const std::string& chain, std::string_view name,
                        std::uint32_t depth);
-  void document(Format format, ByteStream& in, const std::string& chain, std::uint32_t depth);
+  ReadResult document(Format format, ByteStream& in, const std::string& chain, std::uint32_t depth);
   bool nesting_allows(const std::string& chain, std::uint32_t depth) {
     if (depth < limits_.max_nesting) return true;
     receiver_.problem(chain, "nested more than " + std::to_string(limits_.max_nesting) +
@@ -299,11 +299,12 @@ ReadResult Reader::content(ByteStream& in, const std::string& chain, std::string
       if (nesting_allows(chain, depth)) archive_members(stream, chain, name, depth);
       break;
     case Format::kZip:
+    case Format::kCompound:
     case Format::kPdf:
     case Format::kHtml:
     case Format::kXml:
     case Format::kEmail:
-      if (nesting_allows(chain, depth)) document(format, stream, chain, depth);
+      if (nesting_allows(chain, depth)) return document(format, stream, chain, depth);
       break;
   }
   return ReadResult::kRead;
@@ -386,8 +387,8 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
   archive_read_free(a);
 }
 
-void Reader::document(Format format, ByteStream& in, const std::string& chain,
-                      std::uint32_t depth) {
+ReadResult Reader::document(Format format, ByteStream& in, const std::string& chain,
+                            std::uint32_t depth) {
   std::string held;
   std::string_view bytes = in.whole();
   if (bytes.data() == nullptr) {
@@ -396,23 +397,30 @@ void Reader::document(Format format, ByteStream& in, const std::string& chain,
       const long got = in.read(block.data(), block.size());
       if (got < 0) {
         receiver_.problem(chain, in.error());
-        return;
+        return ReadResult::kRead;
       }
       if (got == 0) break;
       if (held.size() + static_cast<std::size_t>(got) > limits_.max_document_bytes) {
         receiver_.problem(chain, "a document larger than " + size_text(limits_.max_document_bytes) +
                                      " (--max-document-bytes); not read");
-        return;
+        return ReadResult::kRead;
       }
       held.append(reinterpret_cast<const char*>(block.data()), static_cast<std::size_t>(got));
     }
     bytes = held;
   }
-  if (file_limit_) return;
+  if (file_limit_) return ReadResult::kRead;
   if (format == Format::kZip && !is_office_package(bytes)) {
     MemoryStream memory(bytes);
     archive_members(memory, chain, "", depth);
-    return;
+    return ReadResult::kRead;
+  }
+  if (format == Format::kCompound && !is_office_package(bytes)) {
+    // An old office file or another compound binary: no format that is read.
+    if (!options_.binary) return ReadResult::kBinary;
+    MemoryStream memory(bytes);
+    text(memory, chain, 0);
+    return ReadResult::kRead;
   }
   DocumentLimits document_limits;
   document_limits.max_text_bytes = std::min(limits_.max_member_bytes, file_bound_);
@@ -422,6 +430,7 @@ void Reader::document(Format format, ByteStream& in, const std::string& chain,
   Extracted extracted;
   switch (format) {
     case Format::kZip:
+    case Format::kCompound:
       extracted = extract_office(bytes, document_limits);
       break;
     case Format::kPdf:
@@ -454,6 +463,7 @@ void Reader::document(Format format, ByteStream& in, const std::string& chain,
     MemoryStream stream(file.bytes);
     content(stream, joined(chain, file.name), file.name, depth + 1);
   }
+  return ReadResult::kRead;
 }
 
 }  // namespace

@@ -122,6 +122,7 @@ TEST(Sources, FormatByContentThenName) {
        "x", Format::kCompressed},
       {"\x28\xb5\x2f\xfd"s, "x", Format::kCompressed},
       {"PK\x03\x04"s, "x.docx", Format::kZip},
+      {"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0"s, "x.doc", Format::kCompound},
       {tar, "x", Format::kArchive},
       {"\0\0\0"s, "old.tar", Format::kArchive},
       {"\0\0\0"s, "a.out", Format::kBinary},
@@ -254,6 +255,16 @@ TEST(Sources, BinaryOfNoFormatLeftUnlessAsked) {
   EXPECT_EQ(read_content(read, "a.out", bytes.size(), options, out), ReadResult::kRead);
   ASSERT_EQ(out.texts.size(), 1u);
   EXPECT_EQ(out.texts[0].second, bytes);
+}
+
+TEST(Sources, CompoundFileOfNoOfficePackageIsBinary) {
+  std::string bytes("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
+  bytes += std::string(504, '\0') + "GB82WEST12345698765432";
+  Collector out;
+  MemoryStream in(bytes);
+  EXPECT_EQ(read_content(in, "old.doc", bytes.size(), {}, out), ReadResult::kBinary);
+  EXPECT_TRUE(out.texts.empty());
+  EXPECT_TRUE(out.problems.empty());
 }
 
 TEST(Sources, MemberStepsNeverHoldTheSeparator) {
