@@ -346,12 +346,13 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
     return;
   }
   std::uint32_t entries = 0;
+  bool member_damaged = false;
   for (;;) {
     archive_entry* entry = nullptr;
     const int next = archive_read_next_header(a, &entry);
     if (next == ARCHIVE_EOF) break;
     if (next < ARCHIVE_WARN) {
-      damaged(chain);
+      if (!member_damaged) damaged(chain);  // else said for the member
       break;
     }
     if (file_limit_) break;
@@ -375,8 +376,9 @@ void Reader::archive_members(ByteStream& in, const std::string& chain, std::stri
     MemberStream member(a, *this);
     const ReadResult result = content(member, member_chain, member_name, depth + 1);
     (void)result;  // a binary member, an image say, is passed over without a word
-    // The member's reader reported its damage; the archive's stream is lost past it.
-    if (!member.error().empty()) break;
+    // The member's reader reported its damage. A zip in memory goes on with
+    // its next member; a stream that is lost past it ends at the next header.
+    member_damaged = !member.error().empty();
     if (member.member_limit()) {
       receiver_.problem(member_chain, "expands to more than " +
                                           size_text(limits_.max_member_bytes) +

@@ -160,6 +160,14 @@ cd = data.find(b"PK\x01\x02")
 struct.pack_into("<I", data, cd + 20, 4)
 struct.pack_into("<I", data, cd + 24, 4)
 open("liar.zip", "wb").write(bytes(data))
+# A member whose deflated bytes are damaged, then a sound one.
+with zipfile.ZipFile("two.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("bad.txt", "x" * 1000 + "\n")
+    z.writestr("good.txt", iban + "\n")
+data = bytearray(open("two.zip", "rb").read())
+data[40] ^= 0xFF
+data[45] ^= 0xFF
+open("two.zip", "wb").write(bytes(data))
 with zipfile.ZipFile("many.zip", "w") as z:
     for i in range(50):
         z.writestr("m%02d.txt" % i, iban + "\n")
@@ -179,6 +187,9 @@ check "encrypted zip: the open member read" "../enc.zip//plain.txt:1:1: 102 IBAN
 bad "truncated tar.gz" "cut.tgz.*damaged" ../cut.tgz ../plain.txt
 check "truncated: the rest read" "../plain.txt:1:1: 102 IBAN $iban" "$(printf '%s\n' "$out" | tail -1)"
 bad "corrupt zip" "corrupt.zip" ../corrupt.zip
+bad "a damaged member" "two.zip//bad.txt: damaged" ../two.zip
+check "a damaged member: the next one read" "../two.zip//good.txt:1:1: 102 IBAN $iban" "$out"
+check "a damaged member: one message" 1 "$(wc -l < ../err)"
 out=$("$tool" scan --codes 102 ../climb.zip)
 check "climbing names: read, named as they are" \
   "$(printf '%s\n' "../climb.zip//../../escape.txt:1:1: 102 IBAN ******************5432" \
