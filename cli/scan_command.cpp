@@ -198,7 +198,7 @@ struct Output {
   std::array<std::uint64_t, kRowCount> counts{};
   bool found = false;
   bool failed = false;
-  bool binary = false;
+  std::uint64_t binary = 0;  // files skipped as binary
 };
 
 // Writes findings as text or JSON lines into an Output.
@@ -358,10 +358,7 @@ class Scan {
         walker_(
             options.selection, [this](const src::FileEntry& entry) { file(entry); },
             [this](const std::string& path, const std::string& message) {
-              auto out = std::make_shared<Output>();
-              out->messages.push_back({0, path + ": " + message});
-              out->failed = true;
-              pool_.submit([this, out] { return [this, out] { write(*out); }; });
+              submit_message(path + ": " + message);
             }) {}
 
   void path(const std::string& name) {
@@ -372,13 +369,19 @@ class Scan {
       walker_.walk(name);
     }
   }
-  void finish() { pool_.finish(); }
+  void finish() {
+    submit_group();
+    pool_.finish();
+  }
   void write_summary();
   bool found() const { return found_; }
   bool failed() const { return failed_; }
 
  private:
   void file(const src::FileEntry& entry);
+  void submit_group();
+  void submit_message(const std::string& message);
+  void read_file(const std::string& path, src::OpenFile& file, Output& out);
   void pieces(const std::string& path, std::shared_ptr<src::OpenFile> file);
   void standard_input();
   void write(const Output& out);
@@ -388,6 +391,8 @@ class Scan {
   const scan::Matcher& matcher_;
   src::OrderedPool pool_;
   src::Walker walker_;
+  std::vector<src::FileEntry> group_;
+  std::uint64_t group_bytes_ = 0;
   bool found_ = false;
   bool failed_ = false;
   bool progress_shown_ = false;
@@ -399,19 +404,28 @@ void Scan::write(const Output& out) {
   for (std::size_t i = 0; i < kRowCount; ++i) counts_[i] += out.counts[i];
   found_ = found_ || out.found;
   failed_ = failed_ || out.failed;
-  if (out.binary) walker_.skipped(src::Skip::kBinary);
+  for (std::uint64_t i = 0; i < out.binary; ++i) walker_.skipped(src::Skip::kBinary);
 }
+
+// Small files go to the pool in groups, so that a tree of many small files
+// does not cost a hand-over between threads for each of them.
+constexpr std::size_t kGroupFiles = 64;
+constexpr std::uint64_t kGroupBytes = kPieceSize;
 
 void Scan::file(const src::FileEntry& entry) {
   if (write_error != 0) return;
+  if (entry.size <= 2 * kPieceSize && !entry.fifo) {
+    group_bytes_ += entry.size;
+    group_.push_back(entry);
+    if (group_.size() >= kGroupFiles || group_bytes_ >= kGroupBytes) submit_group();
+    return;
+  }
+  submit_group();
   std::string error;
   std::shared_ptr<src::OpenFile> file =
       src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
   if (file == nullptr) {
-    auto out = std::make_shared<Output>();
-    out->messages.push_back({0, entry.path + ": " + error});
-    out->failed = true;
-    pool_.submit([this, out] { return [this, out] { write(*out); }; });
+    submit_message(entry.path + ": " + error);
     return;
   }
   const std::string_view whole = file->whole();
@@ -423,23 +437,53 @@ void Scan::file(const src::FileEntry& entry) {
     }
   }
   const std::string path = entry.path;
-  const bool named = entry.named;
-  pool_.submit([this, path, named, file] {
+  pool_.submit([this, path, file] {
     auto out = std::make_shared<Output>();
-    Formatter formatter(options_);
-    FileReceiver receiver(path, matcher_, formatter, *out, pool_);
-    const src::ReadResult result =
-        src::read_content(*file, path, file->size(), options_.read, receiver);
-    if (result == src::ReadResult::kBinary) out->binary = true;
-    if (file->shrank())
-      receiver.problem("", "the file shrank while it was read; its end was not scanned");
-    if (file->bounded())
-      receiver.problem("", "a file that tells no size gave more than " +
-                               std::to_string(kSizelessBound >> 20) +
-                               " MB; the rest is not scanned");
-    (void)named;
+    read_file(path, *file, *out);
     return src::OrderedPool::Emit([this, out] { write(*out); });
   });
+}
+
+void Scan::submit_group() {
+  if (group_.empty()) return;
+  pool_.submit([this, group = std::move(group_)] {
+    auto out = std::make_shared<Output>();
+    for (const src::FileEntry& entry : group) {
+      std::string error;
+      const std::unique_ptr<src::OpenFile> file =
+          src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
+      if (file == nullptr) {
+        out->messages.push_back({out->text.size(), entry.path + ": " + error});
+        out->failed = true;
+      } else {
+        read_file(entry.path, *file, *out);
+      }
+    }
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
+  group_.clear();
+  group_bytes_ = 0;
+}
+
+void Scan::submit_message(const std::string& message) {
+  submit_group();
+  auto out = std::make_shared<Output>();
+  out->messages.push_back({0, message});
+  out->failed = true;
+  pool_.submit([this, out] { return [this, out] { write(*out); }; });
+}
+
+void Scan::read_file(const std::string& path, src::OpenFile& file, Output& out) {
+  Formatter formatter(options_);
+  FileReceiver receiver(path, matcher_, formatter, out, pool_);
+  if (src::read_content(file, path, file.size(), options_.read, receiver) ==
+      src::ReadResult::kBinary)
+    ++out.binary;
+  if (file.shrank())
+    receiver.problem("", "the file shrank while it was read; its end was not scanned");
+  if (file.bounded())
+    receiver.problem("", "a file that tells no size gave more than " +
+                             std::to_string(kSizelessBound >> 20) + " MB; the rest is not scanned");
 }
 
 // A large plain file: one unit of work per piece, each scanned with the bytes
@@ -476,6 +520,7 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
 }
 
 void Scan::standard_input() {
+  submit_group();
   auto out = std::make_shared<Output>();
   pool_.submit([this, out] {
     const std::string path = "(standard input)";
@@ -483,7 +528,7 @@ void Scan::standard_input() {
     FileReceiver receiver(path, matcher_, formatter, *out, pool_);
     std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
     if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
-      out->binary = true;
+      ++out->binary;
     return src::OrderedPool::Emit([this, out] { write(*out); });
   });
 }

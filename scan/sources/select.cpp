@@ -198,7 +198,7 @@ void Walker::walk(const std::string& path) {
     directory(path, "");
     return;
   }
-  on_file_({path, true, S_ISFIFO(st.st_mode)});
+  on_file_({path, true, S_ISFIFO(st.st_mode), static_cast<std::uint64_t>(st.st_size)});
 }
 
 namespace {
@@ -324,7 +324,7 @@ void Walker::directory(const std::string& path, const std::string& relative) {
     if (is_directory) {
       directory(full, inner + '/');
     } else {
-      on_file_({full, false, false});
+      on_file_({full, false, false, static_cast<std::uint64_t>(st.st_size)});
     }
   }
   if (pushed) levels_.pop_back();

@@ -65,8 +65,9 @@ struct Selection {
 
 struct FileEntry {
   std::string path;
-  bool named;  // given by the user, not found in a directory
-  bool fifo;   // a named pipe given by the user
+  bool named;          // given by the user, not found in a directory
+  bool fifo;           // a named pipe given by the user
+  std::uint64_t size;  // as it was when listed
 };
 
 // Walks paths: directories in byte order of their entries, links followed to
