@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "scan/sinks/escape.h"
+
 namespace dlpv::cli {
 
 namespace {
@@ -14,65 +16,23 @@ const char* code_name(std::uint32_t code) {
 
 void append_number(OutBuffer& out, std::uint64_t value) { out.append(std::to_string(value)); }
 
-// The length of the UTF-8 sequence at the start of `s`, or 0 when it is not
-// one (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t utf8_length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const auto continuation = [&](std::size_t i) { return i < s.size() && (b(i) & 0xc0) == 0x80; };
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xc2 && c <= 0xdf) return continuation(1) ? 2 : 0;
-  if (c >= 0xe0 && c <= 0xef) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if ((c == 0xe0 && b(1) < 0xa0) || (c == 0xed && b(1) >= 0xa0)) return 0;
-    return 3;
-  }
-  if (c >= 0xf0 && c <= 0xf4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if ((c == 0xf0 && b(1) < 0x90) || (c == 0xf4 && b(1) >= 0x90)) return 0;
-    return 4;
-  }
-  return 0;
-}
-
 // A JSON string of the bytes; a byte outside any UTF-8 sequence becomes
 // U+FFFD. Returns false when one did.
 bool append_json_string(OutBuffer& out, std::string_view s) {
-  constexpr char kHex[] = "0123456789abcdef";
-  bool exact = true;
-  out.push('"');
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c == '"' || c == '\\') {
-      out.append({"\\", 1});
-      out.push(static_cast<char>(c));
-    } else if (c < 0x20 || c == 0x7f) {
-      out.append({"\\u00", 4});
-      out.push(kHex[c >> 4]);
-      out.push(kHex[c & 0xf]);
-    } else if (const std::size_t n = utf8_length(s.substr(i)); n > 0) {
-      out.append(s.substr(i, n));
-      i += n;
-      continue;
-    } else {
-      out.append("\\ufffd");
-      exact = false;
-    }
-    ++i;
-  }
-  out.push('"');
+  thread_local std::string escaped;
+  escaped.assign(1, '"');
+  const bool exact = scan::sinks::append_json(escaped, s);
+  escaped += '"';
+  out.append(escaped);
   return exact;
 }
 
 void append_hex(OutBuffer& out, std::string_view s) {
-  constexpr char kHex[] = "0123456789abcdef";
-  out.push('"');
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    out.push(kHex[c >> 4]);
-    out.push(kHex[c & 0xf]);
-  }
-  out.push('"');
+  thread_local std::string hex;
+  hex.assign(1, '"');
+  scan::sinks::append_hex(hex, s);
+  hex += '"';
+  out.append(hex);
 }
 
 void append_json_name(OutBuffer& out, const char* name) {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/cutter.h"
@@ -30,7 +32,23 @@ bool readable_within(int fd, int milliseconds) {
 constexpr int kFillWait = 1;
 constexpr int kWriteInterval = 10;
 
+// A regular file read as a stream (one that tells no size, as those of /proc
+// do, or is too small to map or cannot be mapped, as those of /sys) is read
+// up to this, or to its size if it tells a larger one; past that the batch
+// stops with a read error, so that a file without end (/proc/self/pagemap)
+// ends too.
+constexpr std::uint64_t kUnsizedLimit = std::uint64_t{64} << 20;
+
+// How far `fd` is read: no bound for a pipe or a terminal.
+std::uint64_t read_limit(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return std::max(static_cast<std::uint64_t>(st.st_size), kUnsizedLimit);
+}
+
 bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
+  const std::uint64_t limit = read_limit(fd);
+  std::uint64_t total = 0;  // bytes read
   Cutter cutter(pipeline);
   std::unique_ptr<char[]> buffer = pipeline.new_buffer();
   std::size_t held = 0;  // bytes of an unfinished line at the start of buffer
@@ -43,7 +61,25 @@ bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
     bool at_end = false;
     bool failed = false;
     while (got < want && !at_end) {
-      const ssize_t n = ::read(fd, buffer.get() + held + got, want - got);
+      if (limit != 0 && total >= limit) {
+        // A read more says whether the file goes on past its bound (a block,
+        // as some files of /proc take reads of whole records only).
+        char probe[512];
+        ssize_t more;
+        while ((more = ::read(fd, probe, sizeof probe)) < 0 && errno == EINTR) {
+        }
+        if (more > 0)
+          say("cannot read " + name + ": a file that tells no size gave more than " +
+              std::to_string(limit >> 20) + " MB; the rest is not read");
+        else if (more < 0)
+          say(io_error("cannot read", name, errno));
+        failed = more != 0;
+        at_end = true;
+        break;
+      }
+      std::size_t ask = want - got;
+      if (limit != 0) ask = static_cast<std::size_t>(std::min<std::uint64_t>(ask, limit - total));
+      const ssize_t n = ::read(fd, buffer.get() + held + got, ask);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         say(io_error("cannot read", name, errno));
@@ -52,6 +88,7 @@ bool answer_stream(int fd, const std::string& name, Pipeline& pipeline) {
         at_end = true;
       } else {
         got += static_cast<std::size_t>(n);
+        total += static_cast<std::uint64_t>(n);
         if (got < want && !readable_within(fd, kFillWait)) break;
       }
     }

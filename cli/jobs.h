@@ -24,6 +24,10 @@ inline constexpr std::size_t kMaxLine = 1 << 20;
 inline constexpr std::size_t kChunkSize = 1 << 18;
 static_assert(kReadSize % kChunkSize == 0);
 inline constexpr std::size_t kBufferSize = kMaxLine + kReadSize;
+// A job stops once it holds this many messages for bad lines; it is written
+// and then answers the rest of its lines. Memory stays bounded whatever the
+// input, and the messages stay in line order.
+inline constexpr std::size_t kHeldMessages = 1024;
 
 struct Job {
   const char* lines_begin = nullptr;  // in `data`, or in a mapped file
@@ -32,6 +36,9 @@ struct Job {
   bool mapped = false;              // in a mapped file
   bool first_line_skipped = false;  // the rest of a line too long to answer
   bool overlong_follows = false;    // the unfinished line after these is too long
+  // Where the job goes on after it stopped at kHeldMessages; null once all
+  // its lines are answered.
+  const char* resume = nullptr;
   // Results: the output lines; the messages for bad lines with the line's
   // place in the job (from 1); the first line whose code selects no
   // validator (0 for none); the answers per code.
@@ -44,7 +51,10 @@ struct Job {
   bool done = false;
 };
 
-// Answers the lines of the job (on a worker thread).
+// Answers the lines of the job (on a worker thread), from `resume` when it is
+// set; stops with `resume` set once kHeldMessages messages are held. The
+// results of a part written, they are cleared for the next.
 void answer_job(Job& job, const Style& style);
+void clear_results(Job& job);
 
 }  // namespace dlpv::cli

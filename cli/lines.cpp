@@ -123,15 +123,32 @@ void release_pages(const char* begin, std::size_t size) {
 }  // namespace
 
 void answer_job(Job& job, const Style& style) {
-  const char* line = job.lines_begin;
-  const char* const end = line + job.size;
+  const char* line = job.resume != nullptr ? job.resume : job.lines_begin;
+  const char* const end = job.lines_begin + job.size;
+  job.resume = nullptr;
   LineAnswerer answerer(job, style, end);
   if (job.first_line_skipped && line < end) {
+    job.first_line_skipped = false;
     ++job.lines;
     line = next_line(line_end(line, end), end);
   }
-  while (line < end) line = answerer.answer_next(line, ++job.lines);
+  while (line < end) {
+    line = answerer.answer_next(line, ++job.lines);
+    if (job.errors.size() >= kHeldMessages && line < end) {
+      job.resume = line;
+      return;
+    }
+  }
   if (job.mapped) release_pages(job.lines_begin, job.size);
+}
+
+void clear_results(Job& job) {
+  job.out.clear();
+  job.errors.clear();
+  job.lines = 0;
+  job.unvalidated_line = 0;
+  job.unvalidated_code = 0;
+  job.tally = Tally();
 }
 
 }  // namespace dlpv::cli

@@ -12,6 +12,7 @@
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "interface/dispatch.h"
+#include "scan/sinks/escape.h"
 #ifdef DLPV_HAVE_SCAN
 #include "cli/scan_command.h"
 #endif
@@ -39,6 +40,7 @@ Exit status:
      answered), or reading or writing failed
   2  the command line is wrong
   3  with --fail-on-reject: a candidate was rejected, and nothing else failed
+  scan has its own: 1 findings (as secret scanners do), 0 none, 2 an error
 
 Examples:
   dlpvalidate 105 2020-02-29 2019-02-29
@@ -78,9 +80,6 @@ int flushed_standard_output() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef DLPV_HAVE_SCAN
-  if (argc > 1 && std::strcmp(argv[1], "scan") == 0) return dlpv::cli::run_scan(argc - 1, argv + 1);
-#endif
   CLI::App app{
       "Confirms candidate matches of sensitive data: answers 1 (accept) or 0 (reject) for each "
       "candidate of an entity type code.",
@@ -103,6 +102,9 @@ int main(int argc, char** argv) {
   commands.emplace_back(explain, [&] {
     return reasons.conflicting() ? kStatusUsage : dlpv::cli::run_request(reasons, true);
   });
+#ifdef DLPV_HAVE_SCAN
+  commands.push_back(dlpv::cli::add_scan_command(app));
+#endif
 
   // A command is the first argument or none: "explain" further on is a
   // candidate.
@@ -111,11 +113,20 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // Each command's help names its own options, and a write that fails
+    // ends with that command's error status.
+    const bool scan = argc > 1 && std::strcmp(argv[1], "scan") == 0;
     if (e.get_exit_code() == 0) {
       app.exit(e);
-      return flushed_standard_output();
+      const int status = flushed_standard_output();
+#ifdef DLPV_HAVE_SCAN
+      if (scan && status != kStatusOk) return dlpv::cli::kScanStatusError;
+#endif
+      return status;
     }
-    dlpv::cli::say(std::string(e.what()) + "\nRun 'dlpvalidate --help' for more information.");
+    // The message may quote an argument, whose bytes are shown escaped.
+    dlpv::cli::say(dlpv::scan::sinks::text(e.what()) + "\nRun 'dlpvalidate " +
+                   (scan ? "scan " : "") + "--help' for more information.");
     return kStatusUsage;
   }
   for (auto& [command, run] : commands)

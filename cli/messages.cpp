@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "scan/sinks/escape.h"
+
 namespace dlpv::cli {
 
 namespace {
@@ -17,38 +19,33 @@ std::array<std::atomic<bool>, static_cast<std::size_t>(Warning::kCount)> warned{
 }  // namespace
 
 std::string input_name(const std::string& path) {
-  return path.empty() || path == "-" ? "standard input" : path;
+  return path.empty() || path == "-" ? "standard input" : scan::sinks::text(path);
 }
 
 std::string shown(std::string_view bytes, std::size_t limit) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size() && i < limit; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\\') {
-      text += "\\\\";
-    } else if (c >= ' ' && c < 0x7f) {
-      text += static_cast<char>(c);
-    } else {
-      text += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    }
-  }
-  if (bytes.size() > limit) text += "...";
-  return text;
+  return scan::sinks::ascii(bytes, limit);
 }
 
 void say(std::string_view text) {
   std::string line = "dlpvalidate: ";
   line.append(text);
   line += '\n';
+  say_lines(line);
+}
+
+void say_lines(std::string_view lines) {
+  if (lines.empty()) return;
   const std::lock_guard<std::mutex> lock(say_lock);
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
 }
 
+bool claim_warning(Warning kind) {
+  return !quiet_run.load() && !warned[static_cast<std::size_t>(kind)].exchange(true);
+}
+
 void warn_once(Warning kind, std::string_view text) {
-  if (quiet_run.load() || warned[static_cast<std::size_t>(kind)].exchange(true)) return;
-  say(text);
+  if (claim_warning(kind)) say(text);
 }
 
 void set_quiet(bool quiet) { quiet_run.store(quiet); }

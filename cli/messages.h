@@ -7,7 +7,9 @@
 
 namespace dlpv::cli {
 
-// How an input is named in messages: its path, or "standard input".
+// How an input is named in messages: its path (escaped as text output
+// escapes it: a line feed or a control byte in a name cannot forge or hide a
+// line), or "standard input".
 std::string input_name(const std::string& path);
 
 // Bytes of the input as a message shows them: printable ASCII as itself, a
@@ -22,6 +24,13 @@ void say(std::string_view text);
 // for each `kind`, and not at all under --quiet.
 enum class Warning { kNoValidator, kNames, kCount };
 void warn_once(Warning kind, std::string_view text);
+// Whether the warning of `kind` is to be said now (once per run, not under
+// --quiet), for a caller that writes it among other lines.
+bool claim_warning(Warning kind);
+
+// Lines that each open with the program's name and end with a line feed,
+// written at once as say() writes one.
+void say_lines(std::string_view lines);
 void set_quiet(bool quiet);
 bool quiet();
 

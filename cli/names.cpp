@@ -10,6 +10,7 @@
 #include "cli/messages.h"
 #include "dlpvalidate.h"
 #include "interface/state.h"
+#include "scan/sinks/escape.h"
 
 namespace dlpv::cli {
 
@@ -51,13 +52,13 @@ void set_names_dir(std::string dir) {
 void detail::after_name_call() {
   const LibraryState& state = library_state();
   if (!state.name_lists_loaded) {
-    warn_once(Warning::kNames, "warning: cannot read " + name_file + ": " +
+    warn_once(Warning::kNames, "warning: cannot read " + scan::sinks::text(name_file) + ": " +
                                    why_unreadable(names_dir) +
                                    ": every code-123 candidate is rejected");
     return;
   }
   if (state.first_name_count == 0 || state.last_name_count == 0)
-    warn_once(Warning::kNames, "warning: " + name_file + " gives no " +
+    warn_once(Warning::kNames, "warning: " + scan::sinks::text(name_file) + " gives no " +
                                    (state.first_name_count == 0 ? "first" : "last") +
                                    " names: every code-123 candidate is rejected");
   names_loaded.store(true, std::memory_order_release);

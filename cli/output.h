@@ -13,8 +13,8 @@ class Output {
  public:
   explicit Output(std::string input) : input_(std::move(input)) {}
 
-  // Writes a finished job. A failed write is reported once, and ok() turns
-  // false.
+  // Writes a finished job, or the part of one answered so far. A failed
+  // write is reported once, and ok() turns false.
   void write(const Job& job);
   // Writes bytes of no job (a header).
   void write(const OutBuffer& bytes);
@@ -32,6 +32,7 @@ class Output {
   long bad_lines_ = 0;
   bool ok_ = true;
   Tally tally_;
+  std::string messages_;
 };
 
 }  // namespace dlpv::cli

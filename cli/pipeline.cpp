@@ -59,6 +59,12 @@ void Pipeline::write_oldest() {
   Job& job = *pending_.front();
   workers_->wait(&job);
   output_.write(job);
+  while (job.resume != nullptr && output_.ok()) {
+    clear_results(job);
+    workers_->resume(&job);
+    workers_->wait(&job);
+    output_.write(job);
+  }
   const char* const end = job.lines_begin + job.size;
   if (job.data) spare_buffers_.push_back(std::move(job.data));
   job.out.clear();

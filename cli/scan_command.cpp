@@ -23,11 +23,13 @@
 #include <thread>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/names.h"
 #include "dlpvalidate.h"
 #include "interface/dispatch.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
+#include "scan/sinks/escape.h"
 #include "scan/sources/formats.h"
 #include "scan/sources/open.h"
 #include "scan/sources/pool.h"
@@ -43,57 +45,6 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large 
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
 // A file that reports no size (as in /proc) may not end: it is read this far.
 constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
-
-// Bytes as JSON string content: valid UTF-8 as it is, any other byte as the
-// character of the same number.
-void append_json(std::string& out, const unsigned char* text, std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  auto escape = [&](unsigned char c) {
-    out += "\\u00";
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  };
-  for (std::size_t i = 0; i < length;) {
-    const unsigned char c = text[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      escape(c);
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      const std::size_t need = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-      bool valid = need != 0 && c < 0xF5 && i + need <= length;
-      for (std::size_t k = 1; valid && k < need; ++k) valid = (text[i + k] & 0xC0) == 0x80;
-      if (valid) {
-        out.append(reinterpret_cast<const char*>(text + i), need);
-        i += need;
-      } else {
-        escape(c);
-        ++i;
-      }
-    }
-  }
-}
-
-// Bytes on one line of text output: control bytes written as \xNN.
-void append_text(std::string& out, const unsigned char* text, std::size_t length) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char c = text[i];
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-}
 
 // Every character but the last four as '*', so that the report does not
 // become a copy of what it found; a UTF-8 sequence counts as one character.
@@ -111,6 +62,18 @@ void masked(const unsigned char* text, std::size_t length, std::string& out) {
       out += '*';
     }
   }
+}
+
+// A path, and the chain through containers after it, as messages and text
+// lines show them.
+std::string shown_location(std::string_view path, std::string_view inner) {
+  std::string out;
+  scan::sinks::append_text(out, path);
+  if (!inner.empty()) {
+    out += "//";
+    scan::sinks::append_text(out, inner);
+  }
+  return out;
 }
 
 struct Options {
@@ -227,16 +190,23 @@ class Formatter {
       line.append(digits, end);
     };
     if (!reveal_) masked(text, f.length, hidden_);
-    const auto* shown = reveal_ ? text : reinterpret_cast<const unsigned char*>(hidden_.data());
-    const std::size_t shown_length = reveal_ ? f.length : hidden_.size();
+    const std::string_view shown =
+        reveal_ ? std::string_view(reinterpret_cast<const char*>(text), f.length) : hidden_;
     const char* code_name = row_of(f.code)->name;
-    const auto* inner = reinterpret_cast<const unsigned char*>(where.inner.data());
     if (jsonl_) {
+      // A path or chain that is no UTF-8 has its exact bytes beside the
+      // readable form.
       line += "{\"path\":\"";
-      append_json(line, reinterpret_cast<const unsigned char*>(path.data()), path.size());
+      if (!scan::sinks::append_json(line, path)) {
+        line += "\",\"path_bytes\":\"";
+        scan::sinks::append_base64(line, path);
+      }
       if (!where.inner.empty()) {
         line += "\",\"inner\":\"";
-        append_json(line, inner, where.inner.size());
+        if (!scan::sinks::append_json(line, where.inner)) {
+          line += "\",\"inner_bytes\":\"";
+          scan::sinks::append_base64(line, where.inner);
+        }
       }
       line += '"';
       if (where.page != 0) {
@@ -254,13 +224,16 @@ class Formatter {
       line += ",\"name\":\"";
       line += code_name;
       line += "\",\"match\":\"";
-      append_json(line, shown, shown_length);
+      if (!scan::sinks::append_json(line, shown)) {
+        line += "\",\"match_bytes\":\"";
+        scan::sinks::append_base64(line, shown);
+      }
       line += "\"}\n";
     } else {
-      append_text(line, reinterpret_cast<const unsigned char*>(path.data()), path.size());
+      scan::sinks::append_text(line, path);
       if (!where.inner.empty()) {
         line += "//";
-        append_text(line, inner, where.inner.size());
+        scan::sinks::append_text(line, where.inner);
       }
       if (where.page != 0) {
         line += "#page=";
@@ -275,7 +248,7 @@ class Formatter {
       line += ' ';
       line += code_name;
       line += ' ';
-      append_text(line, shown, shown_length);
+      scan::sinks::append_text(line, shown);
       line += '\n';
     }
   }
@@ -301,7 +274,7 @@ void write_lines(const Output& out) {
     write_out(out.text.data() + written, message.at - written);
     written = message.at;
     std::fflush(stdout);
-    std::fprintf(stderr, "dlpvalidate: %s\n", message.text.c_str());
+    say(message.text);
   }
   write_out(out.text.data() + written, out.text.size() - written);
 }
@@ -330,12 +303,7 @@ class FileReceiver final : public src::Receiver {
     }
   }
   void problem(std::string_view where, const std::string& message) override {
-    std::string text = path_;
-    if (!where.empty()) {
-      text += "//";
-      text += where;
-    }
-    out_.messages.push_back({out_.text.size(), text + ": " + message});
+    out_.messages.push_back({out_.text.size(), shown_location(path_, where) + ": " + message});
     out_.failed = true;
   }
 
@@ -358,7 +326,7 @@ class Scan {
         walker_(
             options.selection, [this](const src::FileEntry& entry) { file(entry); },
             [this](const std::string& path, const std::string& message) {
-              submit_message(path + ": " + message);
+              submit_message(shown_location(path, "") + ": " + message);
             }) {}
 
   void path(const std::string& name) {
@@ -425,7 +393,7 @@ void Scan::file(const src::FileEntry& entry) {
   std::shared_ptr<src::OpenFile> file =
       src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
   if (file == nullptr) {
-    submit_message(entry.path + ": " + error);
+    submit_message(shown_location(entry.path, "") + ": " + error);
     return;
   }
   const std::string_view whole = file->whole();
@@ -453,7 +421,7 @@ void Scan::submit_group() {
       const std::unique_ptr<src::OpenFile> file =
           src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
       if (file == nullptr) {
-        out->messages.push_back({out->text.size(), entry.path + ": " + error});
+        out->messages.push_back({out->text.size(), shown_location(entry.path, "") + ": " + error});
         out->failed = true;
       } else {
         read_file(entry.path, *file, *out);
@@ -509,7 +477,8 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
         if (last && file->shrank()) {
           out.messages.push_back(
               {out.text.size(),
-               path + ": the file shrank while it was read; its end was not scanned"});
+               shown_location(path, "") +
+                   ": the file shrank while it was read; its end was not scanned"});
           out.failed = true;
         }
         write(out);
@@ -536,7 +505,7 @@ void Scan::standard_input() {
 void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
   if (total < kProgressFrom || !isatty(STDERR_FILENO)) return;
   std::fflush(stdout);
-  std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", name.c_str(),
+  std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", scan::sinks::text(name).c_str(),
                static_cast<unsigned>(done * 100 / total),
                static_cast<unsigned long long>(total >> 20));
   if (done == total) std::fputs("\r\033[K", stderr);
@@ -569,65 +538,16 @@ void Scan::write_summary() {
   }
 }
 
-}  // namespace
+// Standard output flushed: 0, or the error of the first write that failed
+// (said once).
+int flushed(int earlier_error) {
+  if (std::fflush(stdout) != 0 && earlier_error == 0) earlier_error = errno;
+  if (std::ferror(stdout) && earlier_error == 0) earlier_error = EIO;
+  if (earlier_error != 0) say(io_error("cannot write", "standard output", earlier_error));
+  return earlier_error;
+}
 
-int run_scan(int argc, char** argv) {
-  CLI::App app{
-      "Finds the candidates of every code in files (or standard input) and reports "
-      "those that the codes' validators accept. Exit status: 0 nothing found, 1 "
-      "findings, 2 an error.",
-      "dlpvalidate scan"};
-  Options options;
-  options.jobs = std::max(1u, std::thread::hardware_concurrency());
-  app.add_option("PATH", options.paths, "files or directories; standard input when none or -");
-  app.add_option("--codes", options.codes, "codes to look for, e.g. 102,108,343-367 (default: all)")
-      ->type_name("LIST");
-  app.add_option("--format", options.format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
-      ->check(CLI::IsMember({"text", "jsonl"}));
-  app.add_flag("--reveal", options.reveal, "show matches in full instead of masked");
-  app.add_option("--jobs", options.jobs,
-                 "threads that share the files and a large file's pieces (default: all processors)")
-      ->check(CLI::Range(1u, 1024u));
-  app.add_flag("--summary", options.summary,
-               "finish with the count of findings per code and of files skipped, by reason");
-  app.add_flag("--list-patterns", options.list_patterns,
-               "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
-  app.add_option("--names-dir", options.names_dir,
-                 "directory holding spanish-name.txt (default: the shipped data directory)")
-      ->type_name("DIR");
-  app.add_flag("--hidden", options.selection.hidden, "read hidden files and directories too");
-  app.add_flag("--no-ignore", options.selection.no_ignore,
-               "read what .gitignore, .ignore and .git/ would leave out");
-  app.add_flag("--binary", options.read.binary,
-               "read binary files of no known format as bytes instead of skipping them");
-  app.add_option("-g,--glob", options.selection.globs,
-                 "read only files matching GLOB; !GLOB leaves matching files out (repeatable)")
-      ->type_name("GLOB")
-      ->allow_extra_args(false);  // one GLOB per --glob, so that the paths after stay paths
-  app.add_option("--max-filesize", options.max_filesize,
-                 "skip files larger than SIZE on disk (e.g. 10M)")
-      ->type_name("SIZE");
-  app.add_option("--max-nesting", options.read.limits.max_nesting,
-                 "containers inside containers that are opened (default: 8)");
-  app.add_option("--max-member-bytes", options.max_member_bytes,
-                 "bytes one member may expand to (default: 1G)")
-      ->type_name("SIZE");
-  app.add_option("--max-file-bytes", options.max_file_bytes,
-                 "bytes everything in one file may expand to (default: 4G)")
-      ->type_name("SIZE");
-  app.add_option("--max-ratio", options.read.limits.max_ratio,
-                 "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
-  app.add_option("--max-entries", options.read.limits.max_entries,
-                 "members read of one archive (default: 100000)");
-  app.add_option("--max-document-bytes", options.max_document_bytes,
-                 "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
-      ->type_name("SIZE");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int rc = app.exit(e);
-    return rc == 0 ? 0 : 2;
-  }
+int run_scan(Options& options) {
   const std::pair<const char*, std::pair<const std::string*, std::uint64_t*>> sizes[] = {
       {"--max-filesize", {&options.max_filesize, &options.selection.max_filesize}},
       {"--max-member-bytes", {&options.max_member_bytes, &options.read.limits.max_member_bytes}},
@@ -637,17 +557,17 @@ int run_scan(int argc, char** argv) {
   };
   for (const auto& [flag, size] : sizes) {
     if (!size.first->empty() && !parse_size(*size.first, *size.second)) {
-      std::fprintf(stderr, "dlpvalidate: %s: '%s' is not a size such as 4096, 64K, 10M or 2G\n",
-                   flag, size.first->c_str());
-      return 2;
+      say(std::string(flag) + ": '" + scan::sinks::text(*size.first) +
+          "' is not a size such as 4096, 64K, 10M or 2G");
+      return kScanStatusError;
     }
   }
 
   scan::CodeSet codes = scan::CodeSet::all();
   std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
-    std::fprintf(stderr, "dlpvalidate: --codes: %s\n", error.c_str());
-    return 2;
+    say("--codes: " + scan::sinks::text(error));
+    return kScanStatusError;
   }
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
@@ -658,20 +578,19 @@ int run_scan(int argc, char** argv) {
     validate_external_entity_set_cfg_path(options.names_dir.c_str());
     first_names = scan::loaded_first_names();
     if (first_names.empty()) {
-      std::fprintf(stderr,
-                   "dlpvalidate: no first names in %sspanish-name.txt: code 123 is left out\n",
-                   options.names_dir.c_str());
+      say("no first names in " + scan::sinks::text(options.names_dir) +
+          "spanish-name.txt: code 123 is left out");
     }
   }
   const auto matcher = scan::Matcher::compile(codes, first_names, error);
   if (matcher == nullptr) {
-    std::fprintf(stderr, "dlpvalidate: %s\n", error.c_str());
-    return 2;
+    say(error);
+    return kScanStatusError;
   }
   if (options.list_patterns) {
     for (const scan::Pattern& pattern : matcher->patterns())
       std::printf("%u\t%s\n", pattern.code, scan::ripgrep_expression(pattern).c_str());
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return flushed(0) == 0 ? 0 : kScanStatusError;
   }
   options.read.overlap = matcher->overlap();
 
@@ -690,19 +609,86 @@ int run_scan(int argc, char** argv) {
   }
   if (broke) {
     std::fflush(stdout);
-    std::fprintf(stderr, "dlpvalidate: out of memory while scanning\n");
+    say("out of memory while scanning");
   }
-  if (options.summary) scan.write_summary();
-  if (std::fflush(stdout) != 0 && write_error == 0) write_error = errno;
-  if (std::ferror(stdout) && write_error == 0) write_error = EIO;
-  if (write_error != 0) {
-    std::fprintf(stderr, "dlpvalidate: cannot write the findings: %s\n",
-                 std::strerror(write_error));
-    return 2;
-  }
+  if (options.summary && write_error == 0) scan.write_summary();
+  const int failed_write = flushed(write_error);
   validate_external_entity_free_res();
-  if (scan.failed() || broke) return 2;
+  if (failed_write != 0 || scan.failed() || broke) return kScanStatusError;
   return scan.found() ? 1 : 0;
+}
+
+}  // namespace
+
+std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "scan",
+      "finds the candidates of every code in files (or standard input) and reports those that "
+      "the codes' validators accept");
+  command->footer(
+      "Exit status:\n"
+      "  0  nothing was found\n"
+      "  1  something was found (as secret scanners do)\n"
+      "  2  an error: a path, member or document that could not be read or reached a limit,\n"
+      "     the command line, standard output\n");
+  auto options = std::make_shared<Options>();
+  options->jobs = std::max(1u, std::thread::hardware_concurrency());
+  command->add_option("PATH", options->paths,
+                      "files or directories; standard input when none or -");
+  command
+      ->add_option("--codes", options->codes,
+                   "codes to look for, e.g. 102,108,343-367 (default: all)")
+      ->type_name("LIST");
+  command
+      ->add_option("--format", options->format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
+      ->check(CLI::IsMember({"text", "jsonl"}));
+  command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
+  command
+      ->add_option(
+          "--jobs", options->jobs,
+          "threads that share the files and a large file's pieces (default: all processors)")
+      ->check(CLI::Range(1u, 1024u));
+  command->add_flag("--summary", options->summary,
+                    "finish with the count of findings per code and of files skipped, by reason");
+  command->add_flag("--list-patterns", options->list_patterns,
+                    "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
+  command
+      ->add_option("--names-dir", options->names_dir,
+                   "directory holding spanish-name.txt (default: the shipped data directory)")
+      ->type_name("DIR");
+  command->add_flag("--hidden", options->selection.hidden, "read hidden files and directories too");
+  command->add_flag("--no-ignore", options->selection.no_ignore,
+                    "read what .gitignore, .ignore and .git/ would leave out");
+  command->add_flag("--binary", options->read.binary,
+                    "read binary files of no known format as bytes instead of skipping them");
+  command
+      ->add_option("-g,--glob", options->selection.globs,
+                   "read only files matching GLOB; !GLOB leaves matching files out (repeatable)")
+      ->type_name("GLOB")
+      ->allow_extra_args(false);  // one GLOB per --glob, so that the paths after stay paths
+  command
+      ->add_option("--max-filesize", options->max_filesize,
+                   "skip files larger than SIZE on disk (e.g. 10M)")
+      ->type_name("SIZE");
+  command->add_option("--max-nesting", options->read.limits.max_nesting,
+                      "containers inside containers that are opened (default: 8)");
+  command
+      ->add_option("--max-member-bytes", options->max_member_bytes,
+                   "bytes one member may expand to (default: 1G)")
+      ->type_name("SIZE");
+  command
+      ->add_option("--max-file-bytes", options->max_file_bytes,
+                   "bytes everything in one file may expand to (default: 4G)")
+      ->type_name("SIZE");
+  command->add_option("--max-ratio", options->read.limits.max_ratio,
+                      "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
+  command->add_option("--max-entries", options->read.limits.max_entries,
+                      "members read of one archive (default: 100000)");
+  command
+      ->add_option("--max-document-bytes", options->max_document_bytes,
+                   "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
+      ->type_name("SIZE");
+  return {command, [options] { return run_scan(*options); }};
 }
 
 }  // namespace dlpv::cli

@@ -24,6 +24,15 @@ void Workers::submit(Job* job) {
   wake_workers_.notify_one();
 }
 
+void Workers::resume(Job* job) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    job->done = false;
+    queue_.push_front(job);
+  }
+  wake_workers_.notify_one();
+}
+
 void Workers::wait(const Job* job) {
   std::unique_lock<std::mutex> lock(mutex_);
   job_done_.wait(lock, [job] { return job->done; });

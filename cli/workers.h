@@ -18,6 +18,9 @@ class Workers {
   ~Workers();
 
   void submit(Job* job);
+  // Answers the rest of a job that stopped at its messages' bound, before
+  // any job waiting: the output waits for it.
+  void resume(Job* job);
   // Waits until the job is answered.
   void wait(const Job* job);
   // Whether the job is answered, without waiting.

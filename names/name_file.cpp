@@ -221,6 +221,8 @@ std::int64_t read_header(TextReader& in, std::string_view literal) {
 // it holds and folds it. Returns false at the end of the file.
 bool read_record(TextReader& in, NameRecord& record) {
   auto* text = reinterpret_cast<unsigned char*>(record.text);
+  // A short line leaves bytes of the record's sort key unwritten.
+  std::memset(text, 0, kSortKeyBytes);
   std::size_t last_break = 0;
   const std::size_t length = in.get_line(text, kNameRecordSize - 1, last_break);
   if (length == 0) return false;

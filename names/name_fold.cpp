@@ -60,7 +60,7 @@ struct SortEntry {
   std::uint32_t index;
 };
 
-constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kKeyBytes = kSortKeyBytes;
 
 // Every lane of 'A' to 'Z' made small; the sums stay inside their lanes.
 constexpr std::uint64_t small_lanes(std::uint64_t word) {

@@ -30,6 +30,11 @@ inline constexpr std::size_t kLongestMatchableName = 2 * (kNameRecordSize - 1) +
 // 'z'; a prefix comes before the longer name.
 int compare_names(const unsigned char* a, const unsigned char* b);
 
+// The bytes at the start of every record that the sort reads a word at a
+// time, those after the name's NUL among them (they count as 0 whatever they
+// hold, but they must have been written).
+inline constexpr std::size_t kSortKeyBytes = 16;
+
 // Sorts a list in the order of compare_names.
 void sort_names(NameRecord* list, std::int32_t count);
 

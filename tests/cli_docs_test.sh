@@ -1,7 +1,8 @@
 #!/bin/sh
-# The reference (docs/cli.md) and the manual page (docs/dlpvalidate.1) name
-# every option, command and exit status that --help gives, and no option it
-# does not; the manual page's version is the tool's.
+# The reference (docs/cli.md, with docs/scan.md for scan) and the manual page
+# (docs/dlpvalidate.1) name every option, command and exit status that --help
+# of the tool and of each command gives, and no option they do not; the
+# manual page's version is the tool's.
 # Usage: cli_docs_test.sh TOOL SOURCE_DIR
 set -u
 tool=$1
@@ -10,14 +11,19 @@ fail=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 reference=$src/docs/cli.md
+# The options are named in the reference or in the scanner's page.
+cat "$reference" "$src/docs/scan.md" > "$tmp/reference.md"
 # The manual page as text: roff's escaped hyphens as hyphens.
 manual=$tmp/dlpvalidate.1
 sed 's/\\-/-/g' "$src/docs/dlpvalidate.1" > "$manual"
 
-{ "$tool" --help; "$tool" explain --help; } > "$tmp/help"
+"$tool" --help > "$tmp/help"
+for command in $(sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z]*\) .*/\1/p' "$tmp/help"); do
+  "$tool" "$command" --help >> "$tmp/help"
+done
 options() { grep -o -e '--[a-z][a-z-]*' "$1" | sort -u; }
 options "$tmp/help" > "$tmp/help.options"
-for doc in "$reference" "$manual"; do
+for doc in "$tmp/reference.md" "$manual"; do
   options "$doc" > "$tmp/doc.options"
   for option in $(comm -23 "$tmp/help.options" "$tmp/doc.options"); do
     echo "FAIL $doc does not name $option"

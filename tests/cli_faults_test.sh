@@ -1,6 +1,6 @@
 #!/bin/sh
 # The batch under a name file that appears while it runs, and its resident
-# memory on mapped files whose lines are too long to answer.
+# memory on mapped files whose lines are too long to answer or have no tab.
 # Usage: cli_faults_test.sh TOOL SOURCE_DIR MAX_RSS_PROGRAM CHECK_MEMORY(0|1)
 set -u
 tool=$1
@@ -67,6 +67,39 @@ while [ $i -lt $((megabytes / 4)) ]; do
 done
 printf '\n105\t20200229\n' >> "$tmp/long-lines.tsv"
 memory "a file of 4 MB lines" "$tmp/long-lines.tsv" $((megabytes / 4))
+
+# Millions of lines without a tab: each gets its message, in line order, and
+# memory stays that of a few reads (a job's messages are not all held until
+# it is written).
+lines=200000
+[ "$check_memory" = 1 ] && lines=2000000
+awk -v n=$lines 'BEGIN { for (i = 1; i <= n; i++) print (i % 1000 ? "x" : "105\t20200229") }' \
+  > "$tmp/no-tab.tsv"
+"$max_rss" "$tmp/rss" "$tool" --batch "$tmp/no-tab.tsv" > "$tmp/out" 2> "$tmp/err"
+check "lines without a tab: exit status" 1 "$?"
+check "lines without a tab: the others answered" $((lines / 1000)) "$(grep -c '^1' "$tmp/out")"
+check "lines without a tab: a message each, in line order" \
+  "$(awk -v n=$lines 'BEGIN { for (i = 1; i <= n; i++) if (i % 1000) print i }' | md5sum)" \
+  "$(grep 'no tab between' "$tmp/err" | cut -d: -f3 | md5sum)"
+if [ "$check_memory" = 1 ] && [ "$(cat "$tmp/rss")" -gt 65536 ]; then
+  check "lines without a tab: resident memory under 64 MB" "at most 65536 kB" "$(cat "$tmp/rss") kB"
+fi
+
+# A file of /proc that tells no size ends at a bound, with a read error; a
+# path in a message is escaped: its line feed cannot start a forged line.
+if [ -r /proc/self/pagemap ]; then
+  timeout 120 "$tool" --batch /proc/self/pagemap > /dev/null 2> "$tmp/err"
+  check "a file without end: exit status" 1 "$?"
+  check "a file without end: said" \
+    "dlpvalidate: cannot read /proc/self/pagemap: a file that tells no size gave more than 64 MB; the rest is not read" \
+    "$(grep 'cannot read' "$tmp/err")"
+fi
+forged=$(printf 'x\ny')
+printf 'no tab\n' > "$tmp/$forged"
+"$tool" --batch "$tmp/$forged" 2> "$tmp/err"
+check "a name with a line feed: escaped in messages" \
+  "dlpvalidate: $tmp/x\\x0ay:1: no tab between the entity type code and the candidate" \
+  "$(cat "$tmp/err")"
 
 [ $fail -eq 0 ] && echo "cli faults: all passed"
 exit $fail

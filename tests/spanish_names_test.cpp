@@ -633,6 +633,45 @@ TEST_F(SpanishNames, RecordsOfLongAndBlankLinesAreMatchedAsTheyFold) {
   EXPECT_EQ(last_names(), (Names{"", "", "garcia", long_line}));
 }
 
+TEST_F(SpanishNames, NamesEndingAroundTheWordsOfTheKeysSortAndMatch) {
+  // Names that end just before, at and after each eight-byte word of the
+  // sort key and of the index's keys, some that fold across a word's end,
+  // and the longest a record holds. Run under valgrind too (names_valgrind):
+  // every byte that the keys are built from must have been written.
+  Names first = {"Joséfina", "Íñigo", "ANA"};
+  Names last = {"Martínez", "Fernández de Oña", "MUÑOZ"};
+  for (const std::size_t length : {1, 2, 6, 7, 8, 9, 14, 15, 16, 17, 18, 23, 24, 25, 126, 127}) {
+    const char end = static_cast<char>('a' + length % 26);
+    first.push_back(std::string(length - 1, 'j') + end);
+    last.push_back(std::string(length - 1, 'g') + end);
+  }
+  // The line feed after 127 bytes is a record of its own, an empty name.
+  std::string file = "FIRST-NAME-TOTAL=" + std::to_string(first.size() + 1) + "\n";
+  for (auto name = first.rbegin(); name != first.rend(); ++name) file += *name + "\n";
+  file += "LAST-NAME-TOTAL=" + std::to_string(last.size() + 1) + "\n";
+  for (auto name = last.rbegin(); name != last.rend(); ++name) file += *name + "\n";
+  write_file(file);
+
+  for (const std::string& f : first)
+    for (const std::string& l : last) {
+      EXPECT_EQ(judge(f + " " + l), 1) << f << " " << l;
+      EXPECT_EQ(judge(f + "x " + l), 0) << f << "x " << l;
+      EXPECT_EQ(judge(f + " " + l + "x"), 0) << f << " " << l << "x";
+    }
+  const auto expect_sorted_folds = [](Names listed, const Names& written) {
+    for (std::size_t i = 1; i < listed.size(); ++i)
+      EXPECT_LT(compare_names(bytes(listed[i - 1]), bytes(listed[i])), 0)
+          << listed[i - 1] << " before " << listed[i];
+    Names folded = {""};
+    for (const std::string& name : written) folded.push_back(fold(name));
+    std::sort(listed.begin(), listed.end());
+    std::sort(folded.begin(), folded.end());
+    EXPECT_EQ(listed, folded);
+  };
+  expect_sorted_folds(first_names(), first);
+  expect_sorted_folds(last_names(), last);
+}
+
 TEST_F(SpanishNames, AnEmptyLastNameRecordAcceptsAFirstNameAndATrailingBlank) {
   // The shipped kind of list has no empty record: a trailing blank leaves an
   // empty last-name text that matches nothing.

@@ -51,9 +51,11 @@ def validate_many(code, candidates):
     """Judges every candidate of an iterable under one code, in one call.
 
     `candidates` is any sequence or iterable (a generator, too) of str and
-    bytes; the answer is a list of bools, in order. A NumPy array of dtype S
-    or U (an item ends at its trailing NULs, as NumPy reads it) or of
-    objects that are str or bytes gives a NumPy bool array of its shape. The
+    bytes; the answer is a list of bools, in order. A missing value (None,
+    NaN, pandas.NA, NaT) is no identifier: False, under every code. A
+    pandas Series gives a Series of bools with the same index and name; a
+    NumPy array of dtype S or U (an item ends at its trailing NULs, as NumPy
+    reads it) or of objects gives a NumPy bool array of its shape. The
     candidates are judged on copies where a validator writes, and with the
     GIL released, so that other threads run meanwhile.
 
@@ -61,6 +63,8 @@ def validate_many(code, candidates):
         [True, False]
         >>> validate_many(105, (d for d in [b"2020-02-29", b"2020-02-30"]))
         [True, False]
+        >>> validate_many(105, ["2020-02-29", None, float("nan")])
+        [True, False, False]
         >>> validate_many(105, [])
         []
         >>> import numpy  # doctest: +SKIP
@@ -70,7 +74,29 @@ def validate_many(code, candidates):
     numpy = sys.modules.get("numpy")
     if numpy is not None and isinstance(candidates, numpy.ndarray):
         return _validate_array(code, candidates, numpy)
+    pandas = sys.modules.get("pandas")
+    if pandas is not None and isinstance(candidates, pandas.Series):
+        answers = numpy.array(_core.validate_many(code, candidates.tolist()), dtype=numpy.bool_)
+        return pandas.Series(answers, index=candidates.index, name=candidates.name, dtype=bool)
     return _core.validate_many(code, candidates)
+
+
+def _is_missing(value):
+    # The missing values of a column besides None and NaN, which the module
+    # tells itself: those pandas counts as missing, where pandas is in use
+    # (only then can its values be here), else NumPy's NaN and NaT.
+    pandas = sys.modules.get("pandas")
+    if pandas is not None:
+        try:
+            return bool(pandas.api.types.is_scalar(value) and pandas.isna(value))
+        except (TypeError, ValueError):
+            return False
+    numpy = sys.modules.get("numpy")
+    kinds = () if numpy is None else (numpy.floating, numpy.datetime64, numpy.timedelta64)
+    return isinstance(value, kinds) and bool(numpy.isnan(value))
+
+
+_core.set_missing_test(_is_missing)
 
 
 def _validate_array(code, array, numpy):

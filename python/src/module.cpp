@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,7 @@
 
 #include "interface/dispatch.h"
 #include "interface/explain.h"
+#include "interface/platform.h"
 #include "interface/state.h"
 
 namespace py = pybind11;
@@ -193,7 +195,7 @@ PyObject* validate(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
 constexpr std::size_t kBlock = 16384;
 
 struct Piece {
-  const unsigned char* bytes;
+  const unsigned char* bytes;  // null for a missing value, which no code accepts
   std::int32_t length;
   std::uint32_t code;
 };
@@ -206,6 +208,10 @@ void judge_block(const std::vector<Piece>& pieces, bool names, std::vector<char>
     std::string scratch;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Piece& piece = pieces[i];
+      if (piece.bytes == nullptr) {
+        answers[i] = 0;
+        continue;
+      }
       auto* text = const_cast<unsigned char*>(piece.bytes);
       if (writes_candidate(piece.code)) {
         scratch.assign(reinterpret_cast<const char*>(piece.bytes),
@@ -235,6 +241,23 @@ struct HeldObjects {
   }
 };
 
+// The package's test of the missing values a column holds besides None and
+// NaN (pandas.NA, NaT, a NaN of NumPy's float types), set once at import.
+PyObject* missing_test = nullptr;
+
+// 1 when a batch's item is a missing value, 0 when not, -1 with an exception
+// set. None and float NaN, the common ones, are told apart here.
+int is_missing(PyObject* item) {
+  if (item == Py_None) return 1;
+  if (PyFloat_Check(item)) return std::isnan(PyFloat_AS_DOUBLE(item)) ? 1 : 0;
+  if (missing_test == nullptr) return 0;
+  PyObject* answer = PyObject_CallFunctionObjArgs(missing_test, item, nullptr);
+  if (answer == nullptr) return -1;
+  const int missing = PyObject_IsTrue(answer);
+  Py_DECREF(answer);
+  return missing;
+}
+
 bool piece_of(PyObject* item, Py_ssize_t index, std::uint32_t code, Piece& piece) {
   const char* bytes = nullptr;
   Py_ssize_t length = 0;
@@ -244,6 +267,9 @@ bool piece_of(PyObject* item, Py_ssize_t index, std::uint32_t code, Piece& piece
   } else if (PyBytes_Check(item)) {
     bytes = PyBytes_AS_STRING(item);
     length = PyBytes_GET_SIZE(item);
+  } else if (const int missing = is_missing(item); missing != 0) {
+    piece = {nullptr, 0, code};
+    return missing > 0;
   } else {
     PyErr_Format(PyExc_TypeError, "candidate %zd must be str or bytes, not %.100s", index,
                  Py_TYPE(item)->tp_name);
@@ -625,9 +651,13 @@ PyObject* explain(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
     verdict = run();
   }
   const std::string detail = dlpv::fault_detail(verdict, candidate.text(), candidate.length());
-  PyObject* position =
-      verdict.position >= 0 ? PyLong_FromLong(verdict.position) : Py_NewRef(Py_None);
-  if (position == nullptr) return nullptr;
+  PyObject* position = Py_None;  // Py_NewRef came in Python 3.10
+  if (verdict.position >= 0) {
+    position = PyLong_FromLong(verdict.position);
+    if (position == nullptr) return nullptr;
+  } else {
+    Py_INCREF(position);
+  }
   return Py_BuildValue("(OsNs#)", verdict.accepted() ? Py_True : Py_False,
                        dlpv::fault_name(verdict.fault), position, detail.data(),
                        static_cast<Py_ssize_t>(detail.size()));
@@ -685,6 +715,10 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
   m.attr("block_size") = kBlock;  // for the tests of batches longer than one block
+  // The name loader's line on C's standard output would land in the
+  // program's own output, where no redirection in Python can catch it: it is
+  // dropped, as the server drops it.
+  dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
 
   // (code, name, description, validator) of each code that selects a validator.
@@ -703,6 +737,10 @@ PYBIND11_MODULE(_dlpvalidate, m) {
     py::gil_scoped_release release;
     std::unique_lock<std::shared_mutex> lock(names_mutex);
     dlpv::set_cfg_path(dir.c_str());
+  });
+  m.def("set_missing_test", [](py::object test) {
+    Py_XDECREF(missing_test);
+    missing_test = test.release().ptr();
   });
   m.def("free_names", [] {
     py::gil_scoped_release release;

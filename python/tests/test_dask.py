@@ -66,6 +66,37 @@ def test_threads_of_this_process():
     assert validate_pairs(pairs).compute(scheduler="threads") == expected
 
 
+def test_codes_by_name_and_missing_candidates():
+    frame = pandas.DataFrame(
+        {
+            "code": ["IBAN", 105, "DATE", dlpvalidate.Code.IBAN, "IBAN"],
+            "text": ["GB82WEST12345698765432", "2020-02-29", None, "GB00", float("nan")],
+        },
+        index=[7, 3, 9, 1, 5],
+    )
+    expected = pandas.Series([True, True, False, False, False], index=frame.index)
+    parts = dd.from_pandas(frame, npartitions=2)  # in the order of the index
+    answers = validate_frame(parts, "code", "text").compute(scheduler="threads")
+    assert answers.to_dict() == expected.to_dict()
+    pairs = db.from_sequence(list(zip(frame["code"], frame["text"])), npartitions=2)
+    assert validate_pairs(pairs).compute(scheduler="threads") == expected.tolist()
+    texts = parts["text"]
+    ibans = pandas.Series([True, False, False, False, False], index=frame.index)
+    for code in ("IBAN", 102, dlpvalidate.Code.IBAN):
+        assert validate_series(texts, code).compute(scheduler="threads").to_dict() == ibans.to_dict()
+    bag = db.from_sequence(["2020-02-29", None, pandas.NA], npartitions=2)
+    assert validate_series(bag, "DATE").compute(scheduler="threads") == [True, False, False]
+    # A name that names no code fails at once; a number without a validator
+    # accepts every candidate, as everywhere.
+    with pytest.raises(ValueError, match="no entity type code is named 'IBANN'"):
+        validate_series(texts, "IBANN")
+    with pytest.raises(TypeError):
+        validate_series(texts, 102.0)
+    bad = dd.from_pandas(pandas.DataFrame({"code": ["NOPE"], "text": ["x"]}), npartitions=1)
+    with pytest.raises(ValueError, match="'NOPE'"):
+        validate_frame(bad, "code", "text").compute(scheduler="threads")
+
+
 @pytest.mark.cluster
 def test_a_local_cluster_of_two_worker_processes():
     distributed = pytest.importorskip("distributed")

@@ -244,6 +244,8 @@ class TestValidateMany:
             (20200229, TypeError, "candidates must be an iterable, not int"),
             (["2020-02-29", 5], TypeError, "candidate 1 must be str or bytes, not int"),
             ([bytearray(b"x")], TypeError, "candidate 0 must be str or bytes, not bytearray"),
+            (["2020-02-29", 1.5], TypeError, "candidate 1 must be str or bytes, not float"),
+            ([float("inf")], TypeError, "candidate 0 must be str or bytes, not float"),
             (["ok", "\udc80"], UnicodeEncodeError, "surrogates not allowed"),
         ],
     )
@@ -267,6 +269,32 @@ class TestValidateMany:
         gc.collect()
         assert sys.getrefcount(held) == before
 
+    @pytest.mark.parametrize("code", [105, 123, 125, 999])
+    def test_a_missing_value_is_no_identifier(self, code):
+        # Under every code, even one that accepts every candidate, and in
+        # any block; the other candidates are judged as they would be alone.
+        # The rows of the Dask helpers are judged alike.
+        missing = [None, float("nan")]
+        try:
+            import numpy as np
+
+            missing += [np.float64("nan"), np.float32("nan"), np.datetime64("NaT")]
+            import pandas
+
+            missing += [pandas.NA, pandas.NaT]
+        except ImportError:
+            pass
+        texts = [c.decode("utf-8", "replace") for c in CORPUS[code][:50]]
+        candidates = missing + texts * (BLOCK // len(texts) + 1) + missing
+        expected = [False] * len(missing) + [dlpvalidate.validate(code, t) for t in texts] * (
+            BLOCK // len(texts) + 1
+        ) + [False] * len(missing)
+        assert dlpvalidate.validate_many(code, candidates) == expected
+        rows = dlpvalidate._core.validate_rows([code] * len(candidates), candidates)
+        assert rows == bytes(expected)
+        with pytest.raises(TypeError, match="candidate must be str"):
+            dlpvalidate.validate(code, None)  # one call takes a candidate
+
     def test_threads_share_the_name_lists(self):
         names = ["José García López", "García José", "María de la Fuente", "John Smith"]
         expected = dlpvalidate.validate_many(123, names) * 500
@@ -287,7 +315,11 @@ class TestValidateMany:
 
 
 class TestNumPy:
-    numpy = pytest.importorskip("numpy")
+    @pytest.fixture(autouse=True)
+    def numpy_or_skip(self):
+        # Per test, so that an interpreter without NumPy runs the rest of
+        # this file.
+        self.numpy = pytest.importorskip("numpy")
 
     @pytest.mark.parametrize("code", [105, 102, 123, 125, 310, 999])
     def test_arrays_agree_with_lists(self, code):
@@ -310,6 +342,8 @@ class TestNumPy:
         padded = np.array([b"2020-02-29", b"2020-02-29\0\0", b"2020\0-02-29"], dtype="S12")
         assert dlpvalidate.validate_many(105, padded).tolist() == [True, True, False]
         assert dlpvalidate.validate_many(105, np.array([], dtype="U5")).tolist() == []
+        gaps = np.array([["2020-02-29", None], [np.nan, "2020-12-31"]], dtype=object)
+        assert dlpvalidate.validate_many(105, gaps).tolist() == [[True, False], [False, True]]
 
     def test_bad_arrays(self):
         np = self.numpy
@@ -321,6 +355,33 @@ class TestNumPy:
         surrogate.view(np.uint32)[2] = 0xD800  # the first character of item 1
         with pytest.raises(ValueError, match="array item 1 has no UTF-8 form"):
             dlpvalidate.validate_many(105, surrogate)
+
+
+class TestPandas:
+    @pytest.fixture(autouse=True)
+    def pandas_or_skip(self):
+        self.pandas = pytest.importorskip("pandas")
+
+    @pytest.mark.parametrize("dtype", [object, "string", "category"])
+    def test_a_series_gives_a_series_of_the_same_index(self, dtype):
+        pd = self.pandas
+        values = ["2020-02-29", None, "2019-02-29", "2020-12-31", pd.NA]
+        series = pd.Series(values, index=[50, 10, 40, 20, 30], name="dates", dtype=dtype)
+        answers = dlpvalidate.validate_many(Code.DATE, series)
+        assert isinstance(answers, pd.Series) and answers.dtype == bool
+        assert answers.name == "dates" and answers.index.equals(series.index)
+        assert answers.tolist() == [True, False, False, True, False]
+        answers[10] = True  # an answer of its own, not a view of something read-only
+        assert dlpvalidate.validate_many(105, pd.Series([], dtype=object)).tolist() == []
+        index = pd.MultiIndex.from_tuples([(1, "a"), (1, "b"), (2, "a")])
+        grouped = pd.Series(["2020-02-29"] * 3, index=index)
+        assert dlpvalidate.validate_many(105, grouped).index.equals(grouped.index)
+
+    def test_a_frame_column_with_gaps(self):
+        pd = self.pandas
+        frame = pd.DataFrame({"iban": ["GB82WEST12345698765432", None, "GB82WEST12345698765433"]})
+        frame = frame.reindex([0, 1, 2, 3])  # a row of NaN
+        assert dlpvalidate.validate_many(102, frame["iban"]).tolist() == [True, False, False, False]
 
 
 class TestCodes:
@@ -386,6 +447,26 @@ print(dlpvalidate.validate(123, "Zebulon Quixotez"))
 """
 
 
+LOADING_SCRIPT = """
+import sys
+import dlpvalidate
+answers = [
+    dlpvalidate.validate(123, "José García"),
+    dlpvalidate.validate_many(123, ["María López"]),
+    dlpvalidate.explain(123, "Xyzzy Plugh").accepted,
+]
+sys.stderr.write(repr(answers))
+"""
+
+
+def test_loading_the_names_writes_nothing_to_standard_output():
+    # The loader writes a line of its own when it reads the file; were it to
+    # reach file descriptor 1, it would be in the program's output.
+    result = run_python(LOADING_SCRIPT)
+    assert result.returncode == 0, result.stderr
+    assert (result.stdout, result.stderr) == ("", "[True, [True], False]")
+
+
 class TestNamesDirectory:
     @pytest.fixture
     def names(self, tmp_path):
@@ -399,7 +480,7 @@ class TestNamesDirectory:
     def lines(self, *args):
         result = run_python(NAMES_SCRIPT, *map(str, args))
         assert result.returncode == 0, result.stderr
-        return [line for line in result.stdout.splitlines() if line != "At the last of lname"]
+        return result.stdout.splitlines()
 
     def test_a_directory_without_trailing_separator(self, names):
         assert self.lines(names) == ["True", "[True, False]", "False"]
@@ -428,10 +509,7 @@ class TestNamesDirectory:
 def test_readme_example():
     result = run_python((SOURCE_DIR / "examples" / "python" / "example.py").read_text())
     assert result.returncode == 0, result.stderr
-    # The name loader's own line comes from C's buffered standard output,
-    # in no fixed order with Python's.
-    lines = [line for line in result.stdout.splitlines() if line != "At the last of lname"]
-    assert lines == [
+    assert result.stdout.splitlines() == [
         "True",
         "False",
         "True",

@@ -89,4 +89,92 @@ elif [ "$rc" -ne 1 ]; then
   fail=1
 fi
 
+# Names are written as matches are: a line feed, a control byte or a
+# backslash of a name can neither forge a line nor reach the terminal nor
+# read as another name; in JSON a name that is no UTF-8 keeps its bytes.
+mkdir "$tmp/names"
+forged=$(printf 'x\nledger.txt:1:1: 102 IBAN GB82WEST12345698765432\ny')
+for name in "$forged" "$(printf 'a\033[2K\rb')" 'back\x0aslash' "$(printf '\377')" "$(printf '\303\277')"; do
+  printf 'ref 12345678-Z\n' > "$tmp/names/$name"
+done
+"$tool" scan --codes 108 "$tmp/names" > "$tmp/out"
+check "names: one line per finding" 5 "$(wc -l < "$tmp/out")"
+check "names: escaped as text" "$(printf '%s\n' \
+  "$tmp/names/a\\x1b[2K\\x0db:1:5: 108 SPAIN_DNI ******78-Z" \
+  "$tmp/names/back\\\\x0aslash:1:5: 108 SPAIN_DNI ******78-Z" \
+  "$tmp/names/x\\x0aledger.txt:1:1: 102 IBAN GB82WEST12345698765432\\x0ay:1:5: 108 SPAIN_DNI ******78-Z" \
+  "$tmp/names/$(printf '\303\277'):1:5: 108 SPAIN_DNI ******78-Z" \
+  "$tmp/names/\\xff:1:5: 108 SPAIN_DNI ******78-Z")" "$(cat "$tmp/out")"
+"$tool" scan --codes 108 --format jsonl "$tmp/names" > "$tmp/out"
+check "names: the valid name in JSON" \
+  "{\"path\":\"$tmp/names/$(printf '\303\277')\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\"}" \
+  "$(sed -n 4p "$tmp/out")"
+check "names: the invalid byte in JSON, and its bytes" \
+  "{\"path\":\"$tmp/names/\\ufffd\",\"path_bytes\":\"$(printf '%s/\377' "$tmp/names" | base64 -w 0)\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\"}" \
+  "$(sed -n 5p "$tmp/out")"
+"$tool" scan "$tmp/$forged" 2> "$tmp/err"
+check "names: a message names the path escaped" \
+  "dlpvalidate: $tmp/x\\x0aledger.txt:1:1: 102 IBAN GB82WEST12345698765432\\x0ay: No such file or directory" \
+  "$(cat "$tmp/err")"
+
+# Files of /sys cannot be mapped but are read; files of /proc that tell no
+# size end at a bound, with an error.
+if [ -r /sys/devices/system/cpu/online ]; then
+  "$tool" scan /sys/devices/system/cpu/online > "$tmp/out" 2> "$tmp/err"
+  check "a file of /sys: exit 0" 0 "$?"
+  check "a file of /sys: no message" "" "$(cat "$tmp/err")"
+fi
+# (pagemap holds NUL bytes: without --binary it is skipped as binary.)
+if [ -r /proc/self/pagemap ]; then
+  timeout 120 "$tool" scan --codes 108 --binary /proc/self/pagemap > /dev/null 2> "$tmp/err"
+  check "a file without end: exit 2" 2 "$?"
+  check "a file without end: said" \
+    "dlpvalidate: /proc/self/pagemap: a file that tells no size gave more than 64 MB; the rest is not scanned" \
+    "$(cat "$tmp/err")"
+fi
+
+# A pipe named on the command line waits for its writer and is read to its
+# end; one inside a directory is skipped.
+mkfifo "$tmp/pipe"
+(
+  sleep 1
+  { printf 'ref 12345678-Z\n'; sleep 1; printf 'and 87654321-X\n'; } > "$tmp/pipe"
+) &
+writer=$!
+out=$(timeout 60 "$tool" scan --codes 108 --reveal "$tmp/pipe")
+check "a named pipe: exit 1" 1 "$?"
+check "a named pipe: read to its end" "$(printf '%s\n%s' "$tmp/pipe:1:5: 108 SPAIN_DNI 12345678-Z" \
+  "$tmp/pipe:2:5: 108 SPAIN_DNI 87654321-X")" "$out"
+kill "$writer" 2> /dev/null  # a writer left waiting for a reader
+wait
+mkdir "$tmp/with-pipe"
+mkfifo "$tmp/with-pipe/pipe"
+printf 'ref 12345678-Z\n' > "$tmp/with-pipe/text"
+out=$(timeout 60 "$tool" scan --codes 108 "$tmp/with-pipe")
+check "a pipe in a directory: skipped" "1 $tmp/with-pipe/text:1:5: 108 SPAIN_DNI ******78-Z" "$? $out"
+
+# Every write to standard output is checked.
+if [ -w /dev/full ]; then
+  for form in "--help" "--list-patterns" "--codes 108 $tmp/with-pipe/text" \
+    "--codes 108 --format jsonl --summary $tmp/with-pipe/text"; do
+    # shellcheck disable=SC2086
+    "$tool" scan $form > /dev/full 2> "$tmp/err"
+    check "a full output: exit 2 (scan $form)" 2 "$?"
+    check "a full output: said (scan $form)" \
+      "dlpvalidate: cannot write standard output: No space left on device" "$(cat "$tmp/err")"
+  done
+fi
+
+# scan is a command of the tool's one parser: listed by its --help, and its
+# usage errors said as the tool's are.
+check "--help lists scan" 1 "$("$tool" --help | sed -n '/^Subcommands:/,/^$/p' | grep -c '^  scan ')"
+for form in "--bogus" "--jobs 0" "--format xml"; do
+  # shellcheck disable=SC2086
+  "$tool" scan $form "$tmp/none.txt" > /dev/null 2> "$tmp/err"
+  check "a usage error: exit 2 (scan $form)" 2 "$?"
+  check "a usage error: said by the tool (scan $form)" \
+    "dlpvalidate: | Run 'dlpvalidate scan --help' for more information." \
+    "$(head -c 13 "$tmp/err")| $(tail -n 1 "$tmp/err")"
+done
+
 exit $fail
