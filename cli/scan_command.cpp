@@ -4,8 +4,9 @@
 // The input layer (scan/sources) chooses the files, opens them and gives
 // their text as windows with their location; this command finds the
 // candidates in each window and writes the findings. A large plain file is
-// cut into pieces that the pool's threads share; every other file is one unit
-// of work. Findings are written in the order of the input.
+// cut into pieces that the pool's threads share, small files go in groups,
+// any other file is a unit of work of its own. Findings are written in the
+// order of the input.
 #include "cli/scan_command.h"
 
 #include <unistd.h>
