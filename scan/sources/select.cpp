@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace dlpv::scan::sources {
@@ -195,6 +196,7 @@ void Walker::walk(const std::string& path) {
   }
   if (S_ISDIR(st.st_mode)) {
     levels_.clear();
+    if (!selection_.no_ignore) parent_levels(path);
     directory(path, "");
     return;
   }
@@ -255,7 +257,7 @@ bool Walker::chosen(const std::string& full, const std::string& relative, std::s
       // The deepest directory's files first; in one directory the last
       // matching rule, with .ignore read after .gitignore.
       for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
-        const std::string_view inside = std::string_view(relative).substr(level->directory.size());
+        const std::string inside = level->above + relative.substr(level->directory.size());
         const IgnoreRules::Verdict verdict = level->rules.match(inside, is_directory);
         if (verdict == IgnoreRules::Verdict::kKeep) break;
         if (verdict == IgnoreRules::Verdict::kIgnore) {
@@ -270,6 +272,38 @@ bool Walker::chosen(const std::string& full, const std::string& relative, std::s
     return false;
   }
   return true;
+}
+
+void Walker::parent_levels(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return;
+  std::string directory = real;
+  std::free(real);
+  auto holds_git = [](const std::string& dir) {
+    const std::string git = (dir == "/" ? dir : dir + '/') + ".git";
+    struct stat st {};
+    return stat(git.c_str(), &st) == 0;
+  };
+  // The directories above, nearest first, up to the repository's top.
+  std::vector<Level> above;
+  std::string down;
+  bool in_repository = holds_git(directory);
+  while (!in_repository && directory != "/") {
+    const std::size_t slash = directory.rfind('/');
+    if (slash == std::string::npos) return;
+    down = directory.substr(slash + 1) + '/' + down;
+    directory = slash == 0 ? "/" : directory.substr(0, slash);
+    Level level{"", down, {}};
+    std::string text;
+    const std::string prefix = directory == "/" ? directory : directory + '/';
+    for (const char* file : {".gitignore", ".ignore"})
+      if (read_small_file(prefix + file, text)) level.rules.add_file_text(text);
+    if (!level.rules.empty()) above.push_back(std::move(level));
+    in_repository = holds_git(directory);
+  }
+  if (!in_repository) return;
+  for (auto level = above.rbegin(); level != above.rend(); ++level)
+    levels_.push_back(std::move(*level));
 }
 
 void Walker::directory(const std::string& path, const std::string& relative) {
@@ -287,7 +321,7 @@ void Walker::directory(const std::string& path, const std::string& relative) {
   std::sort(entries.begin(), entries.end());
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
 
-  Level level{relative, {}};
+  Level level{relative, "", {}};
   if (!selection_.no_ignore) {
     std::string text;
     for (const char* file : {".gitignore", ".ignore"})

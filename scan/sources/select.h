@@ -72,7 +72,10 @@ struct FileEntry {
 
 // Walks paths: directories in byte order of their entries, links followed to
 // files but never to directories. A path the user names is read whatever the
-// rules say, as ripgrep does.
+// rules say, as ripgrep does. The ignore files of the directories above a
+// walked directory count too, up to the top of the git repository it lies
+// in (none when it lies in none, so that a stray ignore file in a home
+// directory does not hide everything below it).
 class Walker {
  public:
   using OnFile = std::function<void(const FileEntry&)>;
@@ -85,9 +88,11 @@ class Walker {
 
  private:
   struct Level {
-    std::string directory;  // with a trailing '/'
+    std::string directory;  // relative to the walked path, with a trailing '/'
+    std::string above;      // for a directory above the walked path: the way down to it
     IgnoreRules rules;
   };
+  void parent_levels(const std::string& path);
   void directory(const std::string& path, const std::string& relative);
   bool chosen(const std::string& full, const std::string& relative, std::string_view name,
               bool is_directory, std::uint64_t size);

@@ -121,6 +121,21 @@ check "--summary counts the skipped" "$(printf '%s\n' "summary: 102 IBAN 5" \
   "summary: skipped 4 hidden" "summary: skipped 4 ignored" "summary: skipped 1 binary" \
   "summary: skipped 1 special")" "$("$tool" scan --codes 102 --summary . | grep summary)"
 
+# The ignore files above a walked directory count up to its repository's top,
+# and not at all outside a repository.
+for top in repo loose; do
+  mkdir -p "$tmp/$top/sub/deeper"
+  printf '*.log\n' > "$tmp/$top/.gitignore"
+  printf '/deeper/x.txt\n' > "$tmp/$top/sub/.ignore"
+  for f in a.log b.txt deeper/x.txt deeper/y.txt; do printf '%s\n' "$iban" > "$tmp/$top/sub/$f"; done
+done
+mkdir "$tmp/repo/.git"
+check "ignore files above, in a repository" "b.txt deeper/y.txt " \
+  "$(cd "$tmp/repo/sub/deeper/.." && "$tool" scan --codes 102 . | cut -d: -f1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
+check "ignore files above, outside a repository" "a.log b.txt deeper/y.txt " \
+  "$(cd "$tmp/loose/sub" && "$tool" scan --codes 102 . | cut -d: -f1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
+check "ignore files above: --no-ignore" 4 "$("$tool" scan --codes 102 --no-ignore "$tmp/repo/sub" | wc -l)"
+
 # A named pipe waits for its writer; one inside a directory is skipped above.
 (sleep 1; printf '%s\n' "$iban" > fifo) &
 check "a fifo's late writer" "fifo:1:1: 102 IBAN $iban" "$(scan fifo)"
