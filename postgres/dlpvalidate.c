@@ -67,6 +67,8 @@ static void apply_names_dir(void) {
   char dir[MAXPGPATH + 2];
   size_t length = strlen(names_dir);
 
+  /* The setting's check keeps it shorter; the copy is bounded all the same. */
+  if (length >= MAXPGPATH) elog(ERROR, "dlpvalidate.names_dir is too long");
   memcpy(dir, names_dir, length);
   if (length == 0 || dir[length - 1] != '/') dir[length++] = '/';
   dir[length] = '\0';

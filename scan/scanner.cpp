@@ -39,6 +39,45 @@ std::mutex& name_validator_mutex() {
 // The longest candidate any pattern can give; every body is bounded.
 constexpr std::size_t kLongestCandidate = 1024;
 
+// The engine reads copies only, each at an address of this alignment and
+// followed by kEnginePadding line feeds: one build of the engine lost matches
+// near the end of a buffer depending on its address (docs/robustness.md).
+// The padding is two of the widest vectors, so that the engine's last vector
+// holds no byte of the input; no pattern matches a line feed, and whatever
+// the engine reports in the padding falls outside every piece.
+constexpr std::size_t kEngineAlignment = 64;
+constexpr std::size_t kEnginePadding = 128;
+
+// The literal database reads the range in copies of this many bytes.
+constexpr std::size_t kLiteralPiece = std::size_t{256} << 10;
+
+// A copy of input bytes for the engine, at an aligned address and padded.
+class EngineCopy {
+ public:
+  // Room for size bytes; the padding after them is written.
+  unsigned char* prepare(std::size_t size) {
+    const std::size_t needed = size + kEngineAlignment + kEnginePadding;
+    if (needed > capacity_) {
+      capacity_ = std::max(needed, 2 * capacity_);
+      storage_ = std::make_unique_for_overwrite<unsigned char[]>(capacity_);
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.get());
+    data_ = storage_.get() + (kEngineAlignment - address % kEngineAlignment) % kEngineAlignment;
+    size_ = size;
+    std::memset(data_ + size, '\n', kEnginePadding);
+    return data_;
+  }
+  const char* data() const { return reinterpret_cast<const char*>(data_); }
+  // What the engine reads: the bytes and their padding.
+  std::size_t scanned() const { return size_ + kEnginePadding; }
+
+ private:
+  std::unique_ptr<unsigned char[]> storage_;
+  std::size_t capacity_ = 0;
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // A window's raw matches are kept until they are confirmed; past this many
 // the window is halved, so that memory stays bounded whatever the input.
 constexpr std::size_t kMaxRawMatches = std::size_t{1} << 20;
@@ -246,7 +285,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   auto first_pattern = [&](std::size_t e) -> const Pattern& {
     return matcher->patterns_[matcher->members_[e].front()];
   };
-  // The literals make one database scanned over the whole input; the rest,
+  // The literals make one database scanned over all of the range; the rest,
   // scanned over the neighbourhoods of the triggers, go into several small
   // ones, which the engine compiles and runs faster than one large one.
   std::vector<std::vector<std::size_t>> groups(1);  // the literals first
@@ -281,6 +320,8 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     matcher->widths_.push_back(shape.fixed ? shape.max_width : 0);
     widest = std::max(widest, shape.max_width);
   }
+  for (std::size_t e : groups.front())
+    matcher->literal_width_ = std::max<std::size_t>(matcher->literal_width_, shapes[e].max_width);
   // Wider than any candidate, a name with the words the matcher reads after
   // it included.
   matcher->overlap_ = std::max<std::size_t>(
@@ -395,9 +436,9 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
 
   thread_local std::vector<Raw> raw;
   raw.clear();
-  // The engine reads pieces of the window, each after one byte of context:
-  // piece k starts at joined[k] in what the engine reads and at place[k] in
-  // the window.
+  // The engine reads a copy of pieces of the window, each after one byte of
+  // context: piece k starts at joined[k] in the copy and at place[k] in the
+  // window.
   struct Pieces {
     std::vector<std::size_t> joined;
     std::vector<std::size_t> place;
@@ -409,6 +450,7 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     }
   };
   thread_local Pieces pieces;
+  thread_local EngineCopy copy;
   struct Context {
     const Matcher* matcher;
     const Window* window;
@@ -416,13 +458,29 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     std::size_t to;
     std::vector<Raw>* raw;
     std::size_t piece;
-  } context{this, &window, &pieces, to, &raw, 0};
+    std::size_t scanned;  // the bytes the engine read
+    std::size_t min_end;  // a match that ends at or before this was reported already
+  } context{this, &window, &pieces, to, &raw, 0, 0, 0};
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
+    // No offset of the engine's is used before it is checked: one build
+    // reported a start after the end. A match holds at least the byte before
+    // its candidate and one byte of it, and ends in what the engine read.
+    if (id >= c.matcher->widths_.size() || match_to < 2 || match_to > c.scanned) return 0;
     const unsigned width = c.matcher->widths_[id];
+    const std::vector<std::uint32_t>& members = c.matcher->members_[id];
+    const Pattern& pattern = c.matcher->patterns_[members.front()];
+    const bool name = pattern.tail == Tail::kNameWords;
     // Every expression begins with the byte before its candidate.
-    const auto body = static_cast<std::size_t>((width != 0 ? match_to - width : match_from) + 1);
+    unsigned long long before = match_from;
+    if (width != 0) {
+      if (match_to < width) return 0;
+      before = match_to - width;
+    }
+    // A start at or after the end, or further before it than any candidate.
+    if (!name && (before + 1 >= match_to || match_to - before > kLongestCandidate)) return 0;
+    const auto body = static_cast<std::size_t>(before + 1);
     const auto body_end = static_cast<std::size_t>(match_to);
     const std::vector<std::size_t>& joined = c.pieces->joined;
     // The piece of the match's last byte: mostly the one of the match before.
@@ -434,16 +492,19 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       k = static_cast<std::size_t>(after - joined.begin() - 1);
       c.piece = k;
     }
+    if (body_end - joined[k] > c.pieces->length[k]) return 0;  // in a separator or the padding
     const std::size_t end = c.pieces->place[k] + (body_end - joined[k]);
-    if (body_end - joined[k] > c.pieces->length[k]) return 0;
-    const std::vector<std::uint32_t>& members = c.matcher->members_[id];
-    const Pattern& pattern = c.matcher->patterns_[members.front()];
+    if (end <= c.min_end) return 0;
     std::size_t start = 0;
-    if (pattern.tail == Tail::kNameWords) {
+    if (name) {
       // A first name is one run of letters before the blank: its start is
-      // where that run begins, so the engine need not track it.
+      // where that run begins, so the engine need not track it. A run longer
+      // than any candidate is none the engine can have found.
       start = end - 1;
-      while (start > 0 && name_start_byte(c.window->data[start - 1])) --start;
+      while (start > 0 && name_start_byte(c.window->data[start - 1])) {
+        if (end - start >= kLongestCandidate) return 0;
+        --start;
+      }
     } else {
       if (body < joined[k]) return 0;  // began in the context byte, or in an earlier piece
       start = c.pieces->place[k] + (body - joined[k]);
@@ -461,43 +522,63 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     return 0;
   };
   hs_error_t status = HS_SUCCESS;
-  const unsigned char first_before = scan_from > 0 ? window.data[scan_from - 1] : '\n';
+  auto run = [&](void* database) {
+    context.piece = 0;
+    context.scanned = copy.scanned();
+    const auto length = static_cast<unsigned>(copy.scanned());
+    if (database == literal_database_) {
+      // Compiled in vectored mode, which the engine builds far faster for
+      // thousands of literals than block mode; read as one buffer.
+      const char* buffers[1] = {copy.data()};
+      return hs_scan_vector(literal_database, buffers, &length, 1, 0, held.scratch, on_match,
+                            &context);
+    }
+    return hs_scan(static_cast<hs_database_t*>(database), copy.data(), length, 0, held.scratch,
+                   on_match, &context);
+  };
   if (literal_database != nullptr) {
-    // The whole range, after the byte before it (a line feed at the start of
-    // the input).
-    pieces.clear();
-    pieces.joined.push_back(1);
-    pieces.place.push_back(scan_from);
-    pieces.length.push_back(scan_to - scan_from);
-    const char* buffers[2] = {reinterpret_cast<const char*>(&first_before),
-                              reinterpret_cast<const char*>(window.data + scan_from)};
-    const unsigned lengths[2] = {1, static_cast<unsigned>(scan_to - scan_from)};
-    status =
-        hs_scan_vector(literal_database, buffers, lengths, 2, 0, held.scratch, on_match, &context);
+    // The range in pieces, each read from literal_width_ bytes before it
+    // (or from the range's start) after the byte before that (a line feed at
+    // the start of the input); a piece reports the matches that end in it.
+    for (std::size_t own = scan_from; own < scan_to && status == HS_SUCCESS; own += kLiteralPiece) {
+      const std::size_t own_end = std::min(scan_to, own + kLiteralPiece);
+      const std::size_t lo = own - std::min(own - scan_from, literal_width_);
+      unsigned char* at = copy.prepare(1 + own_end - lo);
+      at[0] = lo > 0 ? window.data[lo - 1] : '\n';
+      std::memcpy(at + 1, window.data + lo, own_end - lo);
+      pieces.clear();
+      pieces.joined.push_back(1);
+      pieces.place.push_back(lo);
+      pieces.length.push_back(own_end - lo);
+      context.min_end = own == scan_from ? 0 : own;
+      status = run(literal_database);
+    }
+    context.min_end = 0;
   }
   if (!databases_.empty() && status == HS_SUCCESS) {
     // The neighbourhoods of the triggers, copied one after another, each
     // after a line feed (which no candidate holds) and its byte of context:
     // one call of the engine for them all.
     thread_local std::vector<std::pair<std::size_t, std::size_t>> neighbourhoods;
-    thread_local std::string joined;
     neighbourhoods.clear();
     find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
+    std::size_t size = 0;
+    for (const auto& [lo, hi] : neighbourhoods) size += 2 + (hi - lo);
+    unsigned char* at = copy.prepare(size);
     pieces.clear();
-    joined.clear();
-    context.piece = 0;
+    std::size_t used = 0;
     for (const auto& [lo, hi] : neighbourhoods) {
-      joined += '\n';
-      joined += static_cast<char>(lo > 0 ? window.data[lo - 1] : '\n');
-      pieces.joined.push_back(joined.size());
+      at[used++] = '\n';
+      at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
+      pieces.joined.push_back(used);
       pieces.place.push_back(lo);
       pieces.length.push_back(hi - lo);
-      joined.append(reinterpret_cast<const char*>(window.data + lo), hi - lo);
+      std::memcpy(at + used, window.data + lo, hi - lo);
+      used += hi - lo;
     }
     for (void* database : databases_) {
-      if (joined.empty() || status != HS_SUCCESS) break;
-      status = hs_scan(static_cast<hs_database_t*>(database), joined.data(),
-                       static_cast<unsigned>(joined.size()), 0, held.scratch, on_match, &context);
+      if (size == 0 || status != HS_SUCCESS) break;
+      status = run(database);
     }
   }
   if (status == HS_SCAN_TERMINATED) {
@@ -551,16 +632,36 @@ void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_
 
 namespace {
 
-// Whether a word of a name reads as a part of it: capitalised, or one of the
-// small words that join Spanish family names.
+// The small words that join Spanish family names.
+constexpr std::string_view kJoiners[] = {"de", "del", "la", "las", "los", "y",  "i",
+                                         "e",  "da",  "do", "dos", "das", "san"};
+
+bool joiner(const unsigned char* word, std::size_t length);
+
+// Whether a word of a name reads as a part of it: capitalised, or a joiner.
 bool name_like_word(const unsigned char* word, std::size_t length) {
   if (length == 0) return false;
   if (word[0] >= 'A' && word[0] <= 'Z') return true;
   if (word[0] == 0xC3 && length > 1 && word[1] >= 0x80 && word[1] <= 0x9E) return true;
-  static constexpr std::string_view kJoiners[] = {"de", "del", "la", "las", "los", "y",  "i",
-                                                  "e",  "da",  "do", "dos", "das", "san"};
-  const std::string_view text(reinterpret_cast<const char*>(word), length);
-  return std::find(std::begin(kJoiners), std::end(kJoiners), text) != std::end(kJoiners);
+  return joiner(word, length);
+}
+
+// In any case: a name in capitals has its joiners in capitals.
+bool joiner(const unsigned char* word, std::size_t length) {
+  return std::any_of(std::begin(kJoiners), std::end(kJoiners), [&](std::string_view j) {
+    if (j.size() != length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+      if ((word[i] | 0x20) != static_cast<unsigned char>(j[i])) return false;
+    return true;
+  });
+}
+
+// Whether a name's last word is a joiner: the name goes on after it, or the
+// joiner belongs to the words after the name ("y su hermano").
+bool ends_in_joiner(const unsigned char* text, std::size_t length) {
+  std::size_t word = length;
+  while (word > 0 && text[word - 1] != ' ') --word;
+  return joiner(text + word, length - word);
 }
 
 bool name_like(const unsigned char* text, std::size_t length) {
@@ -587,6 +688,9 @@ void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, st
   });
   unsigned char copy[kLongestCandidate];
   auto accepts = [&](std::uint32_t code, std::size_t start, std::size_t end) {
+    // A span that does not lie in the window, start before end, or does not
+    // fit the copy is no candidate, whoever made it.
+    if (start >= end || end > window.size || end - start > sizeof copy) return false;
     // On a copy: codes 123 and 125 write into their candidate, and the input
     // may be a read-only mapping.
     const std::size_t length = end - start;
@@ -619,6 +723,9 @@ void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, st
       const std::size_t end = raw[j].end;
       if (end == previous_end) continue;
       previous_end = end;
+      if (start >= end || end > window.size) continue;
+      // A name never ends in a joiner, whatever the validator says of it.
+      if (code == 123 && ends_in_joiner(window.data + start, end - start)) continue;
       if (!accepts(code, start, end)) continue;
       if (code != 123) {
         chosen = end;

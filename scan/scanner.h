@@ -96,6 +96,7 @@ class Matcher {
   std::vector<std::vector<std::uint32_t>> members_;
   std::vector<void*> databases_;      // hs_database_t: the patterns looked for near a trigger
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
+  std::size_t literal_width_ = 0;     // the widest match of literal_database_
   std::size_t overlap_ = 0;
   std::uint64_t serial_ = 0;
 };

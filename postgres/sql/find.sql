@@ -100,3 +100,68 @@ FROM serial_found s FULL JOIN parallel_found p USING (code);
 RESET ALL;
 DROP TABLE documents, serial_found, parallel_found;
 DROP FUNCTION workers_launched(text);
+
+-- The same totals whatever the query's shape: 2,000 documents that plant
+-- accepted candidates of every code, some touched by a digit, among prose.
+CREATE TABLE shape_docs AS
+SELECT g AS id,
+       format('%s %s, then %s; (%s) and %s%s. José García López y su hermano. %s',
+              repeat('Plain words of a letter. ', g % 4), c[1 + g % n], c[1 + (g * 7 + 3) % n],
+              c[1 + (g * 13 + 5) % n], c[1 + (g * 29 + 11) % n], g % 10, repeat('More.', g % 3))
+         AS body
+FROM generate_series(1, 2000) g,
+     (SELECT ARRAY['GDBBBXFT29B87J', 'TN59 1000 6035 1835 9847 8831', '2863425692', '831509147J2',
+                   '20200229', 'BARBFJFJ', '2000574722904 56', '64273970-X', '8858770I',
+                   '08311078424', '100341A0258', 'QmVi 21 6212 04', '311299XYZ', 'ABCD010120',
+                   '14547527722', '35944794678', '57447625', '15273800', 'TKR661214',
+                   'AAAA000101HDFCCC09', '7106245929185', 'Jordi Puig i Vila', '80155920048712',
+                   'K357627', '24307055503', 'T3042680G', '081.714.208-85', '780504:406-80',
+                   '8032056031', '9502228670-', '38004160054', '0176 12345678', '43704129612',
+                   'RSSMRA45C12F205C', '150179-85769', '2360503021590', '921014/3591',
+                   '2902932505526', '880320-0156', '917400291', 'XRR2674', '113938021',
+                   '6225434942055526673', 'DRTXNKAF1', '796413369483', '000229XXXXXXXX',
+                   '6012345678', '32488141167', '+44-20-1234-5678', '2001939010010',
+                   '955880123456789', '14.847.283/0001-16', '296778873628', '2877943595076',
+                   '1459900065632', '3689897165', '93212987017', '305693', '301423319311',
+                   '6518615248705331814', '07752/13186', '+32 90 879 7114', '+359 619 789 078',
+                   '+385-47-4885393', '+357 22 228 8200', '+420-607-825242', '99-193 1417',
+                   '+372 8499 14 934', '+358 2 9920 8682', '+30 21 871 8341', '+36 1 9104 2346',
+                   '0572168773', '+39 985 565 630', '+371 27073654', '0698-461 1491', '064134093',
+                   '+356 4866', '+31 10 951 2330', '+48 25 941 8057', '296 159 722',
+                   '0788-268 443', '0442014712', '+386 1 151 6616', '+34 938 217 654',
+                   '+46 8 5681 9504', '2017010700901', '8373119899', '70730831'] AS c) AS planted,
+     LATERAL (SELECT cardinality(c) AS n) AS count;
+CREATE TABLE shapes AS
+SELECT 'one row per finding' AS shape, count(*) AS found,
+       sum(d.id * 100000 + f."offset") AS at, sum(f.length) AS bytes
+FROM shape_docs d, LATERAL dlp_find(d.body) f
+UNION ALL
+SELECT 'one row per document', sum(n), sum(a), sum(b)
+FROM (SELECT d.id, count(f.code) AS n, sum(d.id * 100000 + f."offset") AS a, sum(f.length) AS b
+      FROM shape_docs d LEFT JOIN LATERAL dlp_find(d.body) f ON true GROUP BY d.id) AS per_document
+UNION ALL
+SELECT 'subselects in the select list', sum((SELECT count(*) FROM dlp_find(d.body))),
+       sum((SELECT sum(d.id * 100000 + "offset") FROM dlp_find(d.body))),
+       sum((SELECT sum(length) FROM dlp_find(d.body)))
+FROM shape_docs d
+UNION ALL
+SELECT 'the set in the select list', count(*), sum(id * 100000 + (f)."offset"), sum((f).length)
+FROM (SELECT id, dlp_find(body) AS f FROM shape_docs) AS listed
+UNION ALL
+SELECT 'every code as the codes argument', count(*), sum(d.id * 100000 + f."offset"), sum(f.length)
+FROM shape_docs d, LATERAL dlp_find(d.body, (SELECT array_agg(code) FROM dlp_codes())) f
+UNION ALL
+SELECT 'each code apart', sum(t.n), sum(t.a), sum(t.b)
+FROM dlp_codes() c,
+     LATERAL (SELECT count(*) AS n, sum(d.id * 100000 + f."offset") AS a, sum(f.length) AS b
+              FROM shape_docs d, dlp_find(d.body, ARRAY[c.code]) f) AS t;
+SELECT * FROM shapes ORDER BY shape;
+SELECT count(DISTINCT (found, at, bytes)) AS totals FROM shapes;
+-- And code by code, the codes argument finds what every code finds of it.
+SELECT count(*) AS codes, count(*) FILTER (WHERE a.n IS DISTINCT FROM s.n) AS differ,
+       count(*) FILTER (WHERE a.n > 0) AS found
+FROM (SELECT f.code, count(*) AS n FROM shape_docs d, dlp_find(d.body) f GROUP BY f.code) AS a
+FULL JOIN (SELECT c.code, t.n FROM dlp_codes() c,
+           LATERAL (SELECT count(*) AS n FROM shape_docs d, dlp_find(d.body, ARRAY[c.code]) f) AS t
+           WHERE t.n > 0) AS s USING (code);
+DROP TABLE shape_docs, shapes;

@@ -177,4 +177,50 @@ for form in "--bogus" "--jobs 0" "--format xml"; do
     "$(head -c 13 "$tmp/err")| $(tail -n 1 "$tmp/err")"
 done
 
+# Generated documents that plant every code: the same findings from the file
+# and from a pipe, with one job and eight, masked and revealed, after 5 MB of
+# prose (offsets shifted), and for a set of codes those of the set. Their junk
+# holds NUL bytes, which would have them skipped as binary: --binary reads them.
+if [ -n "${3:-}" ]; then
+  "$3" "$2" "$tmp/docs" 300
+  for i in $(seq 24); do cat "$tmp/docs"/*.txt; done > "$tmp/all.txt"
+  spans() { sed 's/,"match":.*//; s/^{"path":"[^"]*",//'; }
+  "$tool" scan --binary --format jsonl --reveal --jobs 1 "$tmp/all.txt" > "$tmp/revealed"
+  spans < "$tmp/revealed" > "$tmp/spans"
+  [ "$(wc -l < "$tmp/spans")" -gt 50000 ] || { echo "FAIL generated documents: few findings"; fail=1; }
+  expected=$(md5sum < "$tmp/spans")
+  check "generated documents, --jobs 8" "$expected" \
+    "$("$tool" scan --binary --format jsonl --reveal --jobs 8 "$tmp/all.txt" | spans | md5sum)"
+  check "generated documents, a pipe, --jobs 1" "$expected" \
+    "$(cat "$tmp/all.txt" | "$tool" scan --binary --format jsonl --reveal --jobs 1 | spans | md5sum)"
+  check "generated documents, a pipe, --jobs 8" "$expected" \
+    "$(cat "$tmp/all.txt" | "$tool" scan --binary --format jsonl --reveal --jobs 8 | spans | md5sum)"
+  "$tool" scan --binary --format jsonl --jobs 8 "$tmp/all.txt" > "$tmp/masked"
+  check "generated documents, masked" "$expected" "$(spans < "$tmp/masked" | md5sum)"
+  # A match of more than four characters shows only its last four.
+  check "generated documents, masked: no match shown" 0 "$(paste -d '\n' "$tmp/revealed" "$tmp/masked" |
+    sed 's/.*"match":"//; s/"}$//' | awk 'NR % 2 { r = $0; next }
+      r ~ /^[ -~]{5,}$/ && r !~ /\\/ && ($0 == r || substr($0, 1, 1) != "*" || substr($0, length($0) - 3) != substr(r, length(r) - 3)) { n++ }
+      END { print n + 0 }')"
+  lines=150000
+  awk -v n=$lines 'BEGIN { for (i = 0; i < n; i++) printf "the holder of the account was here\n" }' \
+    > "$tmp/prefixed.txt"
+  prefix=$(wc -c < "$tmp/prefixed.txt")
+  cat "$tmp/all.txt" >> "$tmp/prefixed.txt"
+  check "generated documents after 5 MB of prose: offsets shifted" "$expected" \
+    "$("$tool" scan --binary --format jsonl --reveal "$tmp/prefixed.txt" | spans | awk -F '[:,]' -v p="$prefix" -v l=$lines \
+      '{ printf "\"offset\":%d,\"length\":%s,\"line\":%d,\"code\":%s,\"name\":%s\n", $2 - p, $4, $6 - l, $8, $10 }' |
+      md5sum)"
+  for codes in 108 345 123 102,108 343-367 300-342; do
+    check "generated documents, --codes $codes: the all-codes findings of those codes" \
+      "$(awk -v set="$codes" 'BEGIN { n = split(set, parts, ",")
+          for (i = 1; i <= n; i++)
+            if (split(parts[i], r, "-") == 2) { for (c = r[1] + 0; c <= r[2] + 0; c++) want[c] = 1 }
+            else want[parts[i] + 0] = 1 }
+        { match($0, /"code":[0-9]+/); if ((substr($0, RSTART + 7, RLENGTH - 7) + 0) in want) print }' \
+        "$tmp/spans" | md5sum)" \
+      "$("$tool" scan --binary --format jsonl --reveal --codes "$codes" "$tmp/all.txt" | spans | md5sum)"
+  done
+fi
+
 exit $fail

@@ -5,6 +5,8 @@
 #include <hs.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -159,6 +161,37 @@ TEST_F(ScanTest, FindingsDoNotDependOnWhereTheInputIsCut) {
   EXPECT_EQ(halves, whole);
 }
 
+// The first names are looked for over long inputs in pieces of their own: a
+// name across the end of one is found once, with its words. Names every 24
+// bytes, after 0 to 23 bytes of something else, so that some name lies across
+// any cut inside the matcher; windows of 64 KB, that the matcher reads whole,
+// give the expected findings.
+TEST_F(ScanTest, NamesAcrossTheMatchersOwnPiecesAreFoundOnce) {
+  const std::string unit = "Sr. Juan Garcia Lopez, ";  // 23 bytes, and a blank
+  std::string names;
+  while (names.size() < (std::size_t{3} << 20) / 4) names += unit + ' ';
+  for (std::size_t shift = 0; shift < 24; shift += 5) {
+    const std::string document = std::string(shift, '.') + names;
+    const auto* data = reinterpret_cast<const unsigned char*>(document.data());
+    const auto whole = matcher_->find(document);
+    std::vector<Finding> pieces;
+    constexpr std::size_t kPiece = 65536;
+    const std::size_t overlap = matcher_->overlap();
+    for (std::size_t from = 0; from < document.size(); from += kPiece) {
+      const std::size_t to = std::min(document.size(), from + kPiece);
+      const std::size_t lo = from > overlap ? from - overlap : 0;
+      const std::size_t hi = std::min(document.size(), to + overlap);
+      matcher_->find({data + lo, hi - lo, from - lo, to - lo, lo == 0, hi == document.size(), lo},
+                     pieces);
+    }
+    EXPECT_EQ(whole, pieces) << "after " << shift << " bytes";
+    EXPECT_EQ(std::count_if(whole.begin(), whole.end(),
+                            [](const Finding& f) { return f.code == 123 && f.length == 17; }),
+              static_cast<std::ptrdiff_t>(names.size() / 24))
+        << "after " << shift << " bytes";
+  }
+}
+
 // The engine's databases hold many expressions; each expression on its own
 // must give the same findings (an engine that loses matches when expressions
 // share a database shows here).
@@ -171,6 +204,80 @@ TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
   const auto alone = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 1);
   ASSERT_NE(alone, nullptr) << error;
   EXPECT_EQ(alone->find(document), matcher_->find(document));
+}
+
+// The engine of one build lost matches near the end of a buffer depending on
+// the buffer's address (docs/robustness.md). Documents that showed it, each
+// copied at every address of a 64-byte line, give the same findings at all of
+// them, and the expected ones.
+TEST_F(ScanTest, FindingsDoNotDependOnTheDocumentsAddress) {
+  struct Case {
+    const char* codes;  // null: every code
+    std::string document;
+    std::vector<Finding> expected;
+  };
+  // Written as they were found: they crashed the matcher, or lost a match
+  // with the codes given here.
+  auto fixture = [](const char* name) {
+    return testing::read_all(std::string(DLPV_SOURCE_DIR "/tests/scan/fixtures/") + name);
+  };
+  const std::string crash = fixture("scan-crash.txt");
+  const std::string row8 = fixture("scan-row8.txt");
+  const std::string lost = fixture("scan-lost-match.txt");
+  const std::string line_end =
+      "xxxxx00xxxx " + std::string(63, 'x') + " 000000000";  // the engine alone lost this one
+  const Case kCases[] = {
+      {nullptr,
+       crash,
+       {{306, 0, 9}, {322, 0, 9}, {354, 0, 9}, {365, 0, 9}, {126, 73, 11}, {306, 73, 11}}},
+      {"108", row8, {{108, 56, 10}}},
+      {"102,108", row8, {{102, 11, 27}, {108, 56, 10}}},
+      {"345", lost, {{345, 83, 10}}},
+      {"322", line_end, {{322, 76, 9}}},
+  };
+  constexpr std::size_t kLine = 64;
+  for (const Case& c : kCases) {
+    std::unique_ptr<Matcher> compiled;
+    const Matcher* matcher = matcher_;
+    if (c.codes != nullptr) {
+      CodeSet codes;
+      std::string error;
+      ASSERT_TRUE(CodeSet::parse(c.codes, codes, error)) << error;
+      compiled = Matcher::compile(codes, {}, error);
+      ASSERT_NE(compiled, nullptr) << error;
+      matcher = compiled.get();
+    }
+    std::vector<unsigned char> memory(c.document.size() + 3 * kLine);
+    const auto address = reinterpret_cast<std::uintptr_t>(memory.data());
+    unsigned char* line = memory.data() + (kLine - address % kLine);
+    for (std::size_t at = 0; at < kLine; ++at) {
+      std::fill(memory.begin(), memory.end(), 'x');
+      std::copy(c.document.begin(), c.document.end(), line + at);
+      std::vector<Finding> found;
+      matcher->find({line + at, c.document.size(), 0, c.document.size(), true, true, 0}, found);
+      EXPECT_EQ(found, c.expected) << (c.codes ? c.codes : "every code") << ", at " << at
+                                   << " past a 64-byte boundary: " << c.document;
+    }
+  }
+}
+
+// A name ends at its last name word, never in a joiner that belongs to the
+// words after it; a joiner inside a name stays in it.
+TEST_F(ScanTest, ANameEndsAtItsLastNameWord) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"Firma: José García López y su hermano.", "José García López"},
+      {"JUAN PÉREZ DE y.", "JUAN PÉREZ"},
+      {"Pedro Sánchez de Madrid.", "Pedro Sánchez de Madrid"},
+      {"para María de la Fuente hoy", "María de la Fuente"},
+      {"con Ana Martín y", "Ana Martín"},
+      {"con Ana Martín la", "Ana Martín"},
+  };
+  for (const auto& [text, name] : kCases) {
+    std::vector<std::string> names;
+    for (const Finding& f : matcher_->find(text))
+      if (f.code == 123) names.push_back(text.substr(f.offset, f.length));
+    EXPECT_EQ(names, std::vector<std::string>{name}) << text;
+  }
 }
 
 TEST_F(ScanTest, ASpanThatSeveralCodesAcceptIsReportedForEach) {
