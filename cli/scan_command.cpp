@@ -27,7 +27,7 @@
 #include "cli/messages.h"
 #include "cli/names.h"
 #include "dlpvalidate.h"
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
@@ -573,11 +573,11 @@ int run_scan(Options& options) {
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
-  if (codes.contains(123)) {
+  if (codes.contains(core::kNamesCode)) {
     if (options.names_dir.empty()) options.names_dir = default_names_dir();
     if (options.names_dir.back() != '/') options.names_dir += '/';
-    validate_external_entity_set_cfg_path(options.names_dir.c_str());
-    first_names = scan::loaded_first_names();
+    core::names::set_dir(options.names_dir);
+    first_names = core::names::first_names();
     if (first_names.empty()) {
       say("no first names in " + scan::sinks::text(options.names_dir) +
           "spanish-name.txt: code 123 is left out");
@@ -638,7 +638,8 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
                       "files or directories; standard input when none or -");
   command
       ->add_option("--codes", options->codes,
-                   "codes to look for, e.g. 102,108,343-367 (default: all)")
+                   "codes to look for, by number or name, e.g. 102,SPAIN_DNI,343-367 "
+                   "(default: all)")
       ->type_name("LIST");
   command
       ->add_option("--format", options->format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")

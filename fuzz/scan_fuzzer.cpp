@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   validate_external_entity_set_cfg_path(DLPV_SOURCE_DIR "/data/");
   std::string error;
   matcher = dlpv::scan::Matcher::compile(dlpv::scan::CodeSet::all(),
-                                         dlpv::scan::loaded_first_names(), error)
+                                         dlpv::core::names::first_names(), error)
                 .release();
   if (matcher == nullptr) {
     std::fprintf(stderr, "scan_fuzzer: %s\n", error.c_str());

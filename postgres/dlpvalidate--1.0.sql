@@ -17,6 +17,12 @@ CREATE FUNCTION dlp_valid(code bigint, candidate text) RETURNS boolean
   AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 CREATE FUNCTION dlp_valid(code bigint, candidate bytea) RETURNS boolean
   AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+-- The code as text: a number or a code's name in any case, dlp_valid('IBAN',
+-- ...). A quoted literal takes this form, an integer the forms above.
+CREATE FUNCTION dlp_valid(code text, candidate text) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_valid(code text, candidate bytea) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 
 -- Why the candidate is accepted or rejected: the kind of fault ("accepted",
 -- "length", "format", "date", "checksum", "component"), the 0-based byte
@@ -34,6 +40,12 @@ CREATE FUNCTION dlp_explain(code bigint, candidate text, OUT accepted boolean, O
 CREATE FUNCTION dlp_explain(code bigint, candidate bytea, OUT accepted boolean, OUT kind text,
                             OUT "position" integer, OUT detail text) RETURNS record
   AS 'MODULE_PATHNAME', 'dlp_explain_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code text, candidate text, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code text, candidate bytea, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 
 -- Every entity type code that selects a validator, with its name and what
 -- it identifies.

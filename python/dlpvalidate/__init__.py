@@ -154,13 +154,19 @@ class CodeInfo(NamedTuple):
 
 _ROWS = [CodeInfo(*row) for row in _core.rows()]
 
-Code = enum.IntEnum("Code", [(row.name, row.code) for row in _ROWS], module=__name__)
+# The table's own names, then the names kept from an earlier naming, which
+# the enum makes aliases of the members of the same value.
+Code = enum.IntEnum(
+    "Code", [(row.name, row.code) for row in _ROWS] + list(_core.aliases()), module=__name__
+)
 Code.__doc__ = """The entity type codes that select a validator, by name.
 
     >>> Code.IBAN
     <Code.IBAN: 102>
     >>> Code(343).name
-    'PHONE_AUSTRIA'
+    'AUSTRIA_PHONE'
+    >>> Code.PHONE_AUSTRIA is Code.AUSTRIA_PHONE
+    True
 """
 
 

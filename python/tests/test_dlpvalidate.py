@@ -386,7 +386,9 @@ class TestPandas:
 
 class TestCodes:
     def test_names_from_the_table(self):
-        assert Code.IBAN == 102 and Code.PHONE_AUSTRIA == 343 and Code(108).name == "SPAIN_DNI"
+        assert Code.IBAN == 102 and Code.AUSTRIA_PHONE == 343 and Code(108).name == "SPAIN_DNI"
+        # The names of the earlier naming stay, as aliases.
+        assert Code.PHONE_AUSTRIA is Code.AUSTRIA_PHONE and Code["PHONE_SWEDEN"] == 367
         rows = dlpvalidate.codes()
         assert [row.code for row in rows] == sorted(int(c) for c in Code)
         assert all(row.description and row.validator for row in rows)
@@ -402,7 +404,7 @@ class TestCodes:
         tree = ast.parse((PACKAGE_DIR / "__init__.pyi").read_text())
         (code_class,) = [n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Code"]
         in_stub = {t.targets[0].id: t.value.value for t in code_class.body if isinstance(t, ast.Assign)}
-        assert in_stub == {c.name: int(c) for c in Code}
+        assert in_stub == {name: int(c) for name, c in Code.__members__.items()}
         functions = {n.name for n in tree.body if isinstance(n, ast.FunctionDef)}
         assert functions >= set(dlpvalidate.__all__) - {"Code", "Verdict", "CodeInfo"}
 

@@ -429,6 +429,8 @@ ReadResult Reader::document(Format format, ByteStream& in, const std::string& ch
   document_limits.max_part_bytes = limits_.max_member_bytes;
   document_limits.max_ratio = limits_.max_ratio;
   document_limits.max_entries = limits_.max_entries;
+  document_limits.max_expanded_bytes = file_bound_;
+  document_limits.ratio_floor_bytes = kRatioFloor;
   Extracted extracted;
   switch (format) {
     case Format::kZip:

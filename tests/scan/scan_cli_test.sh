@@ -16,6 +16,12 @@ check "json line" \
   "{\"path\":\"$tmp/iban.txt\",\"offset\":7,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"******************5432\"}" \
   "$("$tool" scan --codes 102 --format jsonl "$tmp/iban.txt")"
 check "summary" "summary: 102 IBAN 1" "$("$tool" scan --codes 102 --summary "$tmp/iban.txt" | tail -1)"
+# Codes by name, in any case, beside numbers and ranges.
+check "codes by name" "$tmp/iban.txt:1:8: 102 IBAN GB82WEST12345698765432" \
+  "$("$tool" scan --codes spain_dni,IBAN,343-367 --reveal "$tmp/iban.txt")"
+"$tool" scan --codes IBAN,NO_SUCH_CODE "$tmp/iban.txt" > /dev/null 2> "$tmp/err"
+check "an unknown code name" "2 dlpvalidate: --codes: 'NO_SUCH_CODE' is not a code or a range of codes" \
+  "$? $(cat "$tmp/err")"
 
 printf 'Nothing to see.\n' > "$tmp/none.txt"
 : > "$tmp/empty.txt"
