@@ -89,6 +89,28 @@ EOF
 if [ "$have_documents" = 1 ]; then
   check "mail: the base64 attachment read" "$tmp/mail.eml//notes.txt:1:6: 102 IBAN $iban" \
     "$(scan "$tmp/mail.eml" | grep notes.txt)"
+  # Documents inside an archive: the chain through both, a PDF's page.
+  if command -v pandoc > /dev/null && /usr/bin/python3 -c 'import reportlab' 2> /dev/null; then
+    mkdir "$tmp/docs" && cd "$tmp/docs" || exit 1
+    printf 'Dear reader,\n\nPay %s now.\n' "$iban" | pandoc -f markdown -o letter.docx
+    /usr/bin/python3 - "$iban" <<'EOF2'
+import sys
+from reportlab.pdfgen import canvas
+c = canvas.Canvas("report.pdf")
+c.drawString(100, 750, "Page one")
+c.showPage()
+c.drawString(100, 750, "IBAN " + sys.argv[1])
+c.save()
+EOF2
+    zip -q bundle.zip letter.docx report.pdf
+    check "documents in a zip: text" "$(printf '%s\n' \
+      "bundle.zip//letter.docx//word/document.xml:2:5: 102 IBAN $iban" \
+      "bundle.zip//report.pdf#page=2:1:6: 102 IBAN $iban")" "$(scan bundle.zip)"
+    check "documents in a zip: json" \
+      "{\"path\":\"bundle.zip\",\"inner\":\"report.pdf\",\"page\":2,\"offset\":5,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"$iban\"}" \
+      "$(scan --format jsonl bundle.zip | sed -n 2p)"
+    cd "$tmp" || exit 1
+  fi
 fi
 
 # Selection as ripgrep's: hidden, .git, .gitignore, .ignore, globs, size, binary.
