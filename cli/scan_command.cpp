@@ -1,5 +1,6 @@
 // dlpvalidate scan [--codes LIST] [--format text|jsonl] [--reveal] [--jobs N]
-// [--summary] [--list-patterns] [selection and limits] [PATH...]
+// [--summary] [--min-likelihood LEVEL] [--overlaps] [--ignore FILE]
+// [--baseline FILE] [--list-patterns] [selection and limits] [PATH...]
 //
 // The input layer (scan/sources) chooses the files, opens them and gives
 // their text as windows with their location; this command finds the
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,8 @@
 #include "dlpvalidate.h"
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/allow.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 #include "scan/sources/formats.h"
@@ -92,6 +96,29 @@ struct Options {
   std::string max_member_bytes;
   std::string max_file_bytes;
   std::string max_document_bytes;
+  std::string min_likelihood = "medium";
+  bool overlaps = false;
+  std::string ignore_file;
+  std::string baseline_file;
+};
+
+// Why findings were left out, for --summary.
+struct Ignored {
+  scan::JudgeTally judge;
+  std::uint64_t marker = 0;
+  std::uint64_t allow_list = 0;
+  std::uint64_t baseline = 0;
+};
+
+// The judge and what leaves its findings out, shared by every unit of work.
+// A baseline is consumed as findings match it; they do so in the order of
+// their file, so that its lock is all the order it needs.
+struct Judging {
+  const scan::Judge& judge;
+  scan::JudgeOptions options;
+  const scan::AllowList& allow;
+  scan::Baseline& baseline;
+  std::mutex baseline_lock{};
 };
 
 // A size such as 4096, 10K, 256M or 2G (powers of 1024).
@@ -160,6 +187,7 @@ struct Output {
   std::string text;
   std::vector<Message> messages;
   std::array<std::uint64_t, kRowCount> counts{};
+  Ignored ignored;
   bool found = false;
   bool failed = false;
   std::uint64_t binary = 0;  // files skipped as binary
@@ -168,15 +196,34 @@ struct Output {
 // Writes findings as text or JSON lines into an Output.
 class Formatter {
  public:
-  explicit Formatter(const Options& options)
-      : reveal_(options.reveal), jsonl_(options.format == "jsonl") {}
+  Formatter(const Options& options, Judging& judging)
+      : reveal_(options.reveal), jsonl_(options.format == "jsonl"), judging_(judging) {}
 
   void findings(Output& out, const std::string& path, const src::Location& where,
                 const unsigned char* data, std::uint64_t base,
-                const std::vector<scan::Finding>& findings, LineCounter& lines) {
-    for (const scan::Finding& f : findings) {
+                const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
+    for (const scan::JudgedFinding& judged : findings) {
+      const scan::Finding& f = judged.finding;
       lines.advance(data, base, f.offset);
-      line(out.text, path, where, data + (f.offset - base), f, lines);
+      const unsigned char* text = data + (f.offset - base);
+      if (judged.marked) {
+        ++out.ignored.marker;
+        continue;
+      }
+      const std::string_view bytes(reinterpret_cast<const char*>(text), f.length);
+      if (!judging_.allow.empty() && judging_.allow.allows(f.code, bytes)) {
+        ++out.ignored.allow_list;
+        continue;
+      }
+      masked(text, f.length, hidden_);
+      if (!judging_.baseline.empty()) {
+        const std::lock_guard<std::mutex> lock(judging_.baseline_lock);
+        if (judging_.baseline.take(path, f.code, f.length, hidden_)) {
+          ++out.ignored.baseline;
+          continue;
+        }
+      }
+      line(out.text, path, where, text, judged, lines);
       ++out.counts[f.code - kFirstCode];
       out.found = true;
     }
@@ -184,13 +231,14 @@ class Formatter {
 
  private:
   void line(std::string& line, const std::string& path, const src::Location& where,
-            const unsigned char* text, const scan::Finding& f, const LineCounter& lines) {
+            const unsigned char* text, const scan::JudgedFinding& judged,
+            const LineCounter& lines) {
+    const scan::Finding& f = judged.finding;
     auto number = [&line](std::uint64_t value) {
       char digits[24];
       const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
       line.append(digits, end);
     };
-    if (!reveal_) masked(text, f.length, hidden_);
     const std::string_view shown =
         reveal_ ? std::string_view(reinterpret_cast<const char*>(text), f.length) : hidden_;
     const char* code_name = row_of(f.code)->name;
@@ -229,7 +277,28 @@ class Formatter {
         line += "\",\"match_bytes\":\"";
         scan::sinks::append_base64(line, shown);
       }
-      line += "\"}\n";
+      line += "\",\"likelihood\":\"";
+      line += scan::likelihood_name(judged.likelihood);
+      line += "\",\"score\":";
+      number(static_cast<std::uint64_t>(judged.score));
+      line += ",\"also\":[";
+      for (std::size_t k = 0; k < judged.also.size(); ++k) {
+        if (k != 0) line += ',';
+        number(judged.also[k]);
+      }
+      line += "],\"context\":";
+      if (judged.context_word != nullptr) {
+        line += "{\"word\":\"";
+        scan::sinks::append_json(line, judged.context_word);
+        line += "\",\"distance\":";
+        if (judged.context_distance < 0) line += '-';
+        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
+                                                                      : judged.context_distance));
+        line += '}';
+      } else {
+        line += "null";
+      }
+      line += "}\n";
     } else {
       scan::sinks::append_text(line, path);
       if (!where.inner.empty()) {
@@ -249,6 +318,8 @@ class Formatter {
       line += ' ';
       line += code_name;
       line += ' ';
+      line += scan::likelihood_name(judged.likelihood);
+      line += ' ';
       scan::sinks::append_text(line, shown);
       line += '\n';
     }
@@ -256,6 +327,7 @@ class Formatter {
 
   bool reveal_;
   bool jsonl_;
+  Judging& judging_;
   std::string hidden_;
 };
 
@@ -287,14 +359,15 @@ constexpr std::size_t kHeldOutput = std::size_t{1} << 20;
 // The windows of one file, found and written into its Output.
 class FileReceiver final : public src::Receiver {
  public:
-  FileReceiver(const std::string& path, const scan::Matcher& matcher, Formatter& formatter,
-               Output& out, src::OrderedPool& pool)
-      : path_(path), matcher_(matcher), formatter_(formatter), out_(out), pool_(pool) {}
+  FileReceiver(const std::string& path, const Judging& judging, Formatter& formatter, Output& out,
+               src::OrderedPool& pool)
+      : path_(path), judging_(judging), formatter_(formatter), out_(out), pool_(pool) {}
 
   void window(const src::Location& where, const src::TextWindow& w) override {
     if (w.at_start) lines_ = LineCounter();
     found_.clear();
-    matcher_.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base}, found_);
+    judging_.judge.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base},
+                        judging_.options, found_, &out_.ignored.judge);
     formatter_.findings(out_, path_, where, w.data, w.base, found_, lines_);
     lines_.advance(w.data, w.base, w.base + w.own_to);
     if (out_.text.size() >= kHeldOutput && pool_.wait_for_turn()) {
@@ -310,19 +383,19 @@ class FileReceiver final : public src::Receiver {
 
  private:
   const std::string& path_;
-  const scan::Matcher& matcher_;
+  const Judging& judging_;
   Formatter& formatter_;
   Output& out_;
   src::OrderedPool& pool_;
   LineCounter lines_;
-  std::vector<scan::Finding> found_;
+  std::vector<scan::JudgedFinding> found_;
 };
 
 class Scan {
  public:
-  Scan(const Options& options, const scan::Matcher& matcher)
+  Scan(const Options& options, Judging& judging)
       : options_(options),
-        matcher_(matcher),
+        judging_(judging),
         pool_(options.jobs, std::size_t{options.jobs} * 4),
         walker_(
             options.selection, [this](const src::FileEntry& entry) { file(entry); },
@@ -357,7 +430,7 @@ class Scan {
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
-  const scan::Matcher& matcher_;
+  Judging& judging_;
   src::OrderedPool pool_;
   src::Walker walker_;
   std::vector<src::FileEntry> group_;
@@ -366,6 +439,7 @@ class Scan {
   bool failed_ = false;
   bool progress_shown_ = false;
   std::array<std::uint64_t, kRowCount> counts_{};
+  Ignored ignored_;
 };
 
 void Scan::write(const Output& out) {
@@ -374,6 +448,11 @@ void Scan::write(const Output& out) {
   found_ = found_ || out.found;
   failed_ = failed_ || out.failed;
   for (std::uint64_t i = 0; i < out.binary; ++i) walker_.skipped(src::Skip::kBinary);
+  ignored_.judge.below_minimum += out.ignored.judge.below_minimum;
+  ignored_.judge.merged += out.ignored.judge.merged;
+  ignored_.marker += out.ignored.marker;
+  ignored_.allow_list += out.ignored.allow_list;
+  ignored_.baseline += out.ignored.baseline;
 }
 
 // Small files go to the pool in groups, so that a tree of many small files
@@ -443,8 +522,8 @@ void Scan::submit_message(const std::string& message) {
 }
 
 void Scan::read_file(const std::string& path, src::OpenFile& file, Output& out) {
-  Formatter formatter(options_);
-  FileReceiver receiver(path, matcher_, formatter, out, pool_);
+  Formatter formatter(options_, judging_);
+  FileReceiver receiver(path, judging_, formatter, out, pool_);
   if (src::read_content(file, path, file.size(), options_.read, receiver) ==
       src::ReadResult::kBinary)
     ++out.binary;
@@ -464,15 +543,18 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
   const std::size_t size = whole.size();
   const std::size_t count = (size + kPieceSize - 1) / kPieceSize;
   auto lines = std::make_shared<LineCounter>();
-  auto formatter = std::make_shared<Formatter>(options_);
+  auto formatter = std::make_shared<Formatter>(options_, judging_);
   for (std::size_t piece = 0; piece < count; ++piece) {
     pool_.submit([=, this] {
-      auto found = std::make_shared<std::vector<scan::Finding>>();
+      auto found = std::make_shared<std::vector<scan::JudgedFinding>>();
+      auto tally = std::make_shared<scan::JudgeTally>();
       const std::size_t from = piece * kPieceSize;
       const std::size_t to = std::min(size, from + kPieceSize);
-      matcher_.find({data, size, from, to, true, true, 0}, *found);
+      judging_.judge.find({data, size, from, to, true, true, 0}, judging_.options, *found,
+                          tally.get());
       return src::OrderedPool::Emit([=, this] {
         Output out;
+        out.ignored.judge = *tally;
         formatter->findings(out, path, {{}, 0}, data, 0, *found, *lines);
         const bool last = piece + 1 == count;
         if (last && file->shrank()) {
@@ -494,8 +576,8 @@ void Scan::standard_input() {
   auto out = std::make_shared<Output>();
   pool_.submit([this, out] {
     const std::string path = "(standard input)";
-    Formatter formatter(options_);
-    FileReceiver receiver(path, matcher_, formatter, *out, pool_);
+    Formatter formatter(options_, judging_);
+    FileReceiver receiver(path, judging_, formatter, *out, pool_);
     std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
     if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
       ++out->binary;
@@ -524,6 +606,22 @@ void Scan::write_summary() {
     } else {
       std::printf("summary: %u %s %llu\n", code, row_of(code)->name,
                   static_cast<unsigned long long>(count));
+    }
+  }
+  const std::pair<const char*, std::uint64_t> left_out[] = {
+      {"below_minimum", ignored_.judge.below_minimum},
+      {"merged", ignored_.judge.merged},
+      {"marker", ignored_.marker},
+      {"allow_list", ignored_.allow_list},
+      {"baseline", ignored_.baseline},
+  };
+  for (const auto& [why, count] : left_out) {
+    if (count == 0) continue;
+    if (options_.format == "jsonl") {
+      std::printf("{\"summary\":true,\"ignored\":\"%s\",\"count\":%llu}\n", why,
+                  static_cast<unsigned long long>(count));
+    } else {
+      std::printf("summary: ignored %s %llu\n", why, static_cast<unsigned long long>(count));
     }
   }
   const auto& skips = walker_.skips();
@@ -593,14 +691,25 @@ int run_scan(Options& options) {
       std::printf("%u\t%s\n", pattern.code, scan::ripgrep_expression(pattern).c_str());
     return flushed(0) == 0 ? 0 : kScanStatusError;
   }
-  options.read.overlap = matcher->overlap();
+  scan::AllowList allow;
+  scan::Baseline baseline;
+  if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
+      (!options.baseline_file.empty() && !baseline.load(options.baseline_file, error))) {
+    say(scan::sinks::text(error));
+    return kScanStatusError;
+  }
+  const scan::Judge judge(*matcher);
+  Judging judging{judge, {}, allow, baseline};
+  judging.options.overlaps = options.overlaps;
+  scan::parse_likelihood(options.min_likelihood, judging.options.minimum);
+  options.read.overlap = judge.overlap();
 
   src::install_mapping_guard();
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
   bool broke = false;
-  Scan scan(options, *matcher);
+  Scan scan(options, judging);
   try {
     if (options.paths.empty()) options.paths.emplace_back("-");
     for (const std::string& path : options.paths) scan.path(path);
@@ -642,7 +751,8 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
                    "(default: all)")
       ->type_name("LIST");
   command
-      ->add_option("--format", options->format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
+      ->add_option("--format", options->format,
+                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH) or jsonl")
       ->check(CLI::IsMember({"text", "jsonl"}));
   command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
   command
@@ -654,6 +764,20 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
                     "finish with the count of findings per code and of files skipped, by reason");
   command->add_flag("--list-patterns", options->list_patterns,
                     "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
+  command
+      ->add_option("--min-likelihood", options->min_likelihood,
+                   "report findings of this likelihood and above (default: medium)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  command->add_flag("--overlaps", options->overlaps,
+                    "report every code's finding of a span, none merged into another");
+  command
+      ->add_option("--ignore", options->ignore_file,
+                   "allow list: lines of VALUE, CODE:VALUE or /REGEX/; # comments")
+      ->type_name("FILE");
+  command
+      ->add_option("--baseline", options->baseline_file,
+                   "report only findings not in this earlier --format jsonl output")
+      ->type_name("FILE");
   command
       ->add_option("--names-dir", options->names_dir,
                    "directory holding spanish-name.txt (default: the shipped data directory)")

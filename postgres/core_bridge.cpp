@@ -17,6 +17,7 @@
 
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::vector<CachedMatcher>& cached_matchers() {
   return cache;
 }
 
-std::vector<dlpv::scan::Finding>& found() {
-  static std::vector<dlpv::scan::Finding> findings;
+std::vector<dlpv::scan::JudgedFinding>& found() {
+  static std::vector<dlpv::scan::JudgedFinding> findings;
   return findings;
 }
 std::vector<DlpvPgFinding>& handed_out() {
@@ -208,16 +209,22 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
 }
 
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count) {
+                 size_t from, size_t to, int minimum, const DlpvPgFinding** findings,
+                 size_t* count) {
   try {
-    auto& raw = found();
+    auto& judged = found();
     auto& out = handed_out();
-    raw.clear();
+    judged.clear();
     out.clear();
-    reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->find(
-        {document, size, from, to, true, true, 0}, raw);
-    out.reserve(raw.size());
-    for (const dlpv::scan::Finding& f : raw) out.push_back({f.code, f.offset, f.length});
+    // Every code's finding, as the function has always given them; the
+    // likelihood is a column to filter on.
+    const dlpv::scan::JudgeOptions options{static_cast<dlpv::scan::Likelihood>(minimum), true};
+    const dlpv::scan::Judge judge(*reinterpret_cast<const dlpv::scan::Matcher*>(matcher));
+    judge.find({document, size, from, to, true, true, 0}, options, judged);
+    out.reserve(judged.size());
+    for (const dlpv::scan::JudgedFinding& j : judged)
+      out.push_back(
+          {j.finding.code, j.finding.offset, j.finding.length, static_cast<int>(j.likelihood)});
     *findings = out.data();
     *count = out.size();
     return 1;

@@ -62,6 +62,7 @@ typedef struct DlpvPgFinding {
   uint32_t code;
   uint64_t offset; /* bytes from the start of the document, from 0 */
   uint32_t length; /* bytes */
+  int likelihood;  /* 0 low, 1 medium, 2 high, as `dlpvalidate scan` judges it */
 } DlpvPgFinding;
 
 /* Whether documents can be searched for the code: it selects a validator. */
@@ -80,11 +81,13 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
 /*
  * The findings of the candidates that start in [from, to) of the document,
  * ordered by offset, then code, judged with the bytes around that range as
- * context. They stay valid until the next call. Returns 0 when memory ran
- * out, 1 otherwise.
+ * context: every code's finding of a span, of likelihood `minimum` (0 low,
+ * 1 medium, 2 high) and above. They stay valid until the next call. Returns
+ * 0 when memory ran out, 1 otherwise.
  */
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count);
+                 size_t from, size_t to, int minimum, const DlpvPgFinding** findings,
+                 size_t* count);
 
 #ifdef __cplusplus
 }

@@ -54,18 +54,29 @@ CREATE FUNCTION dlp_codes(OUT code integer, OUT name text, OUT description text)
   AS 'MODULE_PATHNAME', 'dlp_codes' LANGUAGE C STRICT IMMUTABLE PARALLEL SAFE;
 
 -- The candidates of the codes that their validators accept in a document:
--- code, offset (in bytes from the start of the document, from 0) and length
--- (in bytes), ordered by offset, then code. Without codes, every code that
--- selects a validator; an empty array finds nothing.
-CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer)
-  RETURNS SETOF record
+-- code, offset (in bytes from the start of the document, from 0), length
+-- (in bytes) and likelihood (low, medium or high, as dlpvalidate scan judges
+-- it), ordered by offset, then code: every code's finding of a span, as scan
+-- --overlaps gives them. Without codes, every code that selects a validator;
+-- an empty array finds nothing. With a minimum likelihood, only the findings
+-- of that level and above.
+CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer,
+                         OUT likelihood text) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document text, codes integer[], OUT code integer, OUT "offset" bigint,
-                         OUT length integer) RETURNS SETOF record
+                         OUT length integer, OUT likelihood text) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
-CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer)
+CREATE FUNCTION dlp_find(document text, codes integer[], min_likelihood text, OUT code integer,
+                         OUT "offset" bigint, OUT length integer, OUT likelihood text)
   RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer,
+                         OUT likelihood text) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document bytea, codes integer[], OUT code integer, OUT "offset" bigint,
-                         OUT length integer) RETURNS SETOF record
+                         OUT length integer, OUT likelihood text) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, codes integer[], min_likelihood text, OUT code integer,
+                         OUT "offset" bigint, OUT length integer, OUT likelihood text)
+  RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;

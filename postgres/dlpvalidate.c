@@ -276,6 +276,17 @@ static const uint32* all_codes(int* count) {
   return codes;
 }
 
+static const char* const kLikelihoods[] = {"low", "medium", "high"};
+
+/* The level a name gives: low, medium or high. */
+static int likelihood_of(const char* name) {
+  for (int i = 0; i < 3; ++i)
+    if (strcmp(name, kLikelihoods[i]) == 0) return i;
+  ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("\"%s\" is no likelihood", name),
+                  errhint("The likelihoods are low, medium and high.")));
+  return 0;
+}
+
 Datum dlp_find(PG_FUNCTION_ARGS) {
   ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
   struct varlena* value;
@@ -286,8 +297,10 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
   bool names = false;
   DlpvPgMatcher* matcher;
   char error[256];
+  int minimum = 0;
 
   InitMaterializedSRF(fcinfo, 0);
+  if (PG_NARGS() > 2) minimum = likelihood_of(text_to_cstring(PG_GETARG_TEXT_PP(2)));
   codes = PG_NARGS() > 1 ? codes_of(PG_GETARG_ARRAYTYPE_P(1), &count) : all_codes(&count);
   /* An empty list of codes finds nothing. */
   if (count == 0) return (Datum)0;
@@ -308,16 +321,17 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
     size_t found;
 
     CHECK_FOR_INTERRUPTS();
-    if (!dlpv_pg_find(matcher, document, size, from, to, &findings, &found))
+    if (!dlpv_pg_find(matcher, document, size, from, to, minimum, &findings, &found))
       ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                       errdetail("dlp_find could not search the document.")));
     for (size_t i = 0; i < found; ++i) {
-      Datum values[3];
-      bool nulls[3] = {false, false, false};
+      Datum values[4];
+      bool nulls[4] = {false, false, false, false};
 
       values[0] = Int32GetDatum((int32)findings[i].code);
       values[1] = Int64GetDatum((int64)findings[i].offset);
       values[2] = Int32GetDatum((int32)findings[i].length);
+      values[3] = CStringGetTextDatum(kLikelihoods[findings[i].likelihood]);
       tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
     }
   }

@@ -1,7 +1,7 @@
 import os
 from enum import IntEnum
 from pathlib import Path
-from typing import Iterable, NamedTuple, Union, overload
+from typing import Iterable, NamedTuple, Optional, Union, overload
 
 import numpy
 import numpy.typing
@@ -156,3 +156,20 @@ def explain(code: int, candidate: Candidate) -> Verdict: ...
 def codes() -> list[CodeInfo]: ...
 def set_names_dir(path: Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]) -> None: ...
 def free_names() -> None: ...
+
+class Finding(NamedTuple):
+    code: int
+    name: str
+    start: int
+    end: int
+    likelihood: str
+    text: Union[str, bytes]
+
+CodeList = Optional[Union[int, str, Iterable[Union[int, str]]]]
+
+def find(
+    text: Union[str, bytes], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[Finding]: ...
+def find_many(
+    texts: Iterable[Union[str, bytes]], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[list[Finding]]: ...

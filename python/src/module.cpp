@@ -669,6 +669,10 @@ PyMethodDef kFastMethods[] = {
 
 }  // namespace
 
+#ifdef DLPV_HAS_SCAN
+#include "python/src/find.h"
+#endif
+
 PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
@@ -678,6 +682,9 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   // dropped, as the server drops it.
   dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
+#ifdef DLPV_HAS_SCAN
+  dlpv::python::add_find(m);
+#endif
 
   // (code, name, description, validator) of each code that selects a validator.
   m.def("rows", [] {

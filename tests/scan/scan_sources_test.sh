@@ -28,27 +28,27 @@ rm p.txt
 out=$(scan .)
 check "containers: exit 1" 1 "$?"
 check "containers: each finding located" "$(printf '%s\n' \
-  "./d/plain.txt:1:5: 102 IBAN $iban" \
-  "./nest.zip//t.tar.gz//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./nest.zip//z.zip//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./nest.zip//z.zip//p.txt.gz:1:5: 102 IBAN $iban" \
-  "./p.txt.bz2:1:5: 102 IBAN $iban" \
-  "./p.txt.gz:1:5: 102 IBAN $iban" \
-  "./p.txt.lz4:1:5: 102 IBAN $iban" \
-  "./p.txt.xz:1:5: 102 IBAN $iban" \
-  "./p.txt.zst:1:5: 102 IBAN $iban" \
-  "./t.tar.gz//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./t.tar//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./t.txz//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./u16.txt:1:5: 102 IBAN $iban" \
-  "./u16be.txt:1:5: 102 IBAN $iban" \
-  "./z.zip//d/plain.txt:1:5: 102 IBAN $iban" \
-  "./z.zip//p.txt.gz:1:5: 102 IBAN $iban")" "$(printf '%s\n' "$out" | LC_ALL=C sort)"
+  "./d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./nest.zip//t.tar.gz//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./nest.zip//z.zip//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./nest.zip//z.zip//p.txt.gz:1:5: 102 IBAN medium $iban" \
+  "./p.txt.bz2:1:5: 102 IBAN medium $iban" \
+  "./p.txt.gz:1:5: 102 IBAN medium $iban" \
+  "./p.txt.lz4:1:5: 102 IBAN medium $iban" \
+  "./p.txt.xz:1:5: 102 IBAN medium $iban" \
+  "./p.txt.zst:1:5: 102 IBAN medium $iban" \
+  "./t.tar.gz//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./t.tar//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./t.txz//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./u16.txt:1:5: 102 IBAN medium $iban" \
+  "./u16be.txt:1:5: 102 IBAN medium $iban" \
+  "./z.zip//d/plain.txt:1:5: 102 IBAN medium $iban" \
+  "./z.zip//p.txt.gz:1:5: 102 IBAN medium $iban")" "$(printf '%s\n' "$out" | LC_ALL=C sort)"
 check "jobs give the same order" "$(scan --jobs 1 .)" "$(scan --jobs 8 .)"
 check "json: path on disk, inner chain" \
-  "{\"path\":\"nest.zip\",\"inner\":\"z.zip//d/plain.txt\",\"offset\":4,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"$iban\"}" \
+  "{\"path\":\"nest.zip\",\"inner\":\"z.zip//d/plain.txt\",\"offset\":4,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"$iban\",\"likelihood\":\"medium\",\"score\":60,\"also\":[],\"context\":null}" \
   "$(scan --format jsonl nest.zip | sed -n 1p)"
-check "a compressed pipe" "(standard input)//d/plain.txt:1:5: 102 IBAN $iban" "$(scan < t.tar.gz)"
+check "a compressed pipe" "(standard input)//d/plain.txt:1:5: 102 IBAN medium $iban" "$(scan < t.tar.gz)"
 
 # A candidate across the blocks a compressed member is streamed in.
 awk -v iban="$iban" 'BEGIN { for (i = 0; i < 60000; i++) printf "line %d %s.\n", i, iban }' > "$tmp/many.txt"
@@ -64,10 +64,10 @@ awk -v iban="$iban" 'BEGIN { for (i = 0; i < 2000000; i++) printf "line %d %s.\n
 "$max_rss" "$tmp/rss" "$tool" scan --codes 102 --jobs 8 "$tmp/many.txt.gz" "$tmp/findings.gz" \
   "$tmp/f/d/plain.txt" > "$tmp/findings.out"
 check "many findings: found" 1 "$?"
-check "many findings: in order" "$(printf '%s\n' "$tmp/many.txt.gz:60000:12: 102 IBAN ******************5432" \
-  "$tmp/findings.gz:1:8: 102 IBAN ******************5432" \
-  "$tmp/findings.gz:2000000:14: 102 IBAN ******************5432" \
-  "$tmp/f/d/plain.txt:1:5: 102 IBAN ******************5432")" \
+check "many findings: in order" "$(printf '%s\n' "$tmp/many.txt.gz:60000:12: 102 IBAN medium ******************5432" \
+  "$tmp/findings.gz:1:8: 102 IBAN medium ******************5432" \
+  "$tmp/findings.gz:2000000:14: 102 IBAN medium ******************5432" \
+  "$tmp/f/d/plain.txt:1:5: 102 IBAN medium ******************5432")" \
   "$(sed -n '60000p;60001p;2060000p;2060001p' "$tmp/findings.out")"
 [ "$check_memory" = 0 ] || [ "$(cat "$tmp/rss")" -lt 65536 ] ||
   { echo "FAIL 2,000,000 findings held in $(cat "$tmp/rss") KB"; fail=1; }
@@ -87,7 +87,7 @@ m.add_attachment(("IBAN " + sys.argv[2] + "\n").encode(), maintype="text", subty
 open(sys.argv[1], "wb").write(bytes(m))
 EOF
 if [ "$have_documents" = 1 ]; then
-  check "mail: the base64 attachment read" "$tmp/mail.eml//notes.txt:1:6: 102 IBAN $iban" \
+  check "mail: the base64 attachment read" "$tmp/mail.eml//notes.txt:1:6: 102 IBAN high $iban" \
     "$(scan "$tmp/mail.eml" | grep notes.txt)"
   # Documents inside an archive: the chain through both, a PDF's page.
   if command -v pandoc > /dev/null && /usr/bin/python3 -c 'import reportlab' 2> /dev/null; then
@@ -104,10 +104,10 @@ c.save()
 EOF2
     zip -q bundle.zip letter.docx report.pdf
     check "documents in a zip: text" "$(printf '%s\n' \
-      "bundle.zip//letter.docx//word/document.xml:2:5: 102 IBAN $iban" \
-      "bundle.zip//report.pdf#page=2:1:6: 102 IBAN $iban")" "$(scan bundle.zip)"
+      "bundle.zip//letter.docx//word/document.xml:2:5: 102 IBAN medium $iban" \
+      "bundle.zip//report.pdf#page=2:1:6: 102 IBAN high $iban")" "$(scan bundle.zip)"
     check "documents in a zip: json" \
-      "{\"path\":\"bundle.zip\",\"inner\":\"report.pdf\",\"page\":2,\"offset\":5,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"$iban\"}" \
+      "{\"path\":\"bundle.zip\",\"inner\":\"report.pdf\",\"page\":2,\"offset\":5,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"$iban\",\"likelihood\":\"high\",\"score\":90,\"also\":[],\"context\":{\"word\":\"IBAN\",\"distance\":-1}}" \
       "$(scan --format jsonl bundle.zip | sed -n 2p)"
     cd "$tmp" || exit 1
   fi
@@ -160,7 +160,7 @@ check "ignore files above: --no-ignore" 4 "$("$tool" scan --codes 102 --no-ignor
 
 # A named pipe waits for its writer; one inside a directory is skipped above.
 (sleep 1; printf '%s\n' "$iban" > fifo) &
-check "a fifo's late writer" "fifo:1:1: 102 IBAN $iban" "$(scan fifo)"
+check "a fifo's late writer" "fifo:1:1: 102 IBAN medium $iban" "$(scan fifo)"
 wait
 # Files that tell no size, and one that refuses to be mapped.
 "$tool" scan --codes 102 /proc/self/status > /dev/null
@@ -220,17 +220,17 @@ bad() {  # description, expected message (grep), arguments...
   grep -q -- "$message" ../err || { echo "FAIL $description: no message '$message'"; cat ../err; fail=1; }
 }
 bad "encrypted zip member" "enc.zip//s.txt: encrypted; not read" ../enc.zip
-check "encrypted zip: the open member read" "../enc.zip//plain.txt:1:1: 102 IBAN $iban" "$out"
+check "encrypted zip: the open member read" "../enc.zip//plain.txt:1:1: 102 IBAN medium $iban" "$out"
 bad "truncated tar.gz" "cut.tgz.*damaged" ../cut.tgz ../plain.txt
-check "truncated: the rest read" "../plain.txt:1:1: 102 IBAN $iban" "$(printf '%s\n' "$out" | tail -1)"
+check "truncated: the rest read" "../plain.txt:1:1: 102 IBAN medium $iban" "$(printf '%s\n' "$out" | tail -1)"
 bad "corrupt zip" "corrupt.zip" ../corrupt.zip
 bad "a damaged member" "two.zip//bad.txt: damaged" ../two.zip
-check "a damaged member: the next one read" "../two.zip//good.txt:1:1: 102 IBAN $iban" "$out"
+check "a damaged member: the next one read" "../two.zip//good.txt:1:1: 102 IBAN medium $iban" "$out"
 check "a damaged member: one message" 1 "$(wc -l < ../err)"
 out=$("$tool" scan --codes 102 ../climb.zip)
 check "climbing names: read, named as they are" \
-  "$(printf '%s\n' "../climb.zip//../../escape.txt:1:1: 102 IBAN ******************5432" \
-    "../climb.zip//abs/path.txt:1:1: 102 IBAN ******************5432")" "$out"
+  "$(printf '%s\n' "../climb.zip//../../escape.txt:1:1: 102 IBAN medium ******************5432" \
+    "../climb.zip//abs/path.txt:1:1: 102 IBAN medium ******************5432")" "$out"
 bad "a member that claims another size" "liar.zip//m.txt: damaged" ../liar.zip
 check "a damaged member: one message" 1 "$(wc -l < ../err)"
 bad "more members than --max-entries" "many.zip: more than 10 members" --max-entries 10 ../many.zip
@@ -239,7 +239,7 @@ bad "a member beyond --max-member-bytes" "whole.tgz//long.txt: expands to more t
   --max-member-bytes 1K ../whole.tgz
 bad "UTF-16 with an odd byte" "odd last byte" ../odd16.txt
 bad "UTF-16 with an odd byte: the text still read" "odd last byte" ../oddiban.txt
-check "UTF-16 with an odd byte: its finding" "../oddiban.txt:1:1: 102 IBAN $iban" "$out"
+check "UTF-16 with an odd byte: its finding" "../oddiban.txt:1:1: 102 IBAN medium $iban" "$out"
 
 # Bombs: a gigabyte of text in a 1 MB gzip, zips nested 30 deep.
 head -c 1073741824 /dev/zero | tr '\0' a | gzip -1 > ../bomb.gz
