@@ -103,8 +103,9 @@ ScanOutput::ScanOutput(ScanOutputOptions options)
   if (options_.format == "html") html_ = std::make_unique<scan::sinks::HtmlReport>();
 }
 
-bool ScanOutput::takes_findings() const {
-  return sarif_ || html_ || options_.files_with_matches || options_.count;
+bool takes_findings(const ScanOutputOptions& options) {
+  return options.format == "sarif" || options.format == "html" || options.files_with_matches ||
+         options.count;
 }
 
 void ScanOutput::write(const std::string& bytes) {
@@ -120,51 +121,28 @@ void ScanOutput::begin() {
   write(out_);
 }
 
-void ScanOutput::finding(std::string_view path, const FindingAt& at) {
-  ++in_file_;
-  if (options_.files_with_matches || options_.count) {
-    if (options_.files_with_matches && in_file_ == 1) {
-      out_.clear();
-      if (options_.null) {
-        out_.append(path);
-        out_ += '\0';
-      } else {
-        scan::sinks::append_text(out_, path);
-        out_ += '\n';
-      }
-      write(out_);
-    }
-    return;
-  }
-  const scan::Finding& f = (*at.all)[at.index];
-  const unsigned char* match = at.data + (f.offset - at.base);
-  const std::string_view match_text(reinterpret_cast<const char*>(match), f.length);
-  std::string shown;
-  if (options_.reveal) {
-    shown = match_text;
-  } else {
-    scan::sinks::append_replacement(shown, f.code, match_text,
-                                    {scan::sinks::RedactStyle::kMask, 4, nullptr});
-  }
-  const std::string fingerprint =
-      options_.pseudonyms != nullptr
-          ? options_.pseudonyms->digest(f.code, match_text, kFingerprintDigits)
-          : std::string();
-  scan::sinks::ReportFinding record;
+SinkRecord make_record(const ScanOutputOptions& options, std::string_view path,
+                       const FindingAt& at) {
+  SinkRecord record;
   record.path = path;
+  const scan::Finding& f = (*at.all)[at.index];
   record.line = at.line;
   record.column = at.column;
-  record.end_column = at.column + characters(match, f.length);
   record.code = f.code;
   record.likelihood = at.likelihood;
-  record.shown = shown;
-  record.fingerprint = fingerprint;
-  if (sarif_) {
-    out_.clear();
-    sarif_->add(record, out_);
-    write(out_);
-    return;
+  if (options.files_with_matches || options.count) return record;  // the path is all they need
+  const unsigned char* match = at.data + (f.offset - at.base);
+  const std::string_view match_text(reinterpret_cast<const char*>(match), f.length);
+  if (options.reveal) {
+    record.shown = match_text;
+  } else {
+    scan::sinks::append_replacement(record.shown, f.code, match_text,
+                                    {scan::sinks::RedactStyle::kMask, 4, nullptr});
   }
+  if (options.pseudonyms != nullptr)
+    record.fingerprint = options.pseudonyms->digest(f.code, match_text, kFingerprintDigits);
+  record.end_column = at.column + characters(match, f.length);
+  if (options.format != "html") return record;
   // The line around the match, up to kContextBytes each side, cut at whole
   // characters.
   const std::uint64_t data_end = at.base + at.size;
@@ -183,22 +161,64 @@ void ScanOutput::finding(std::string_view path, const FindingAt& at) {
       break;
     }
   while (to > match_end && to < data_end && continuation(at.data[to - at.base])) --to;
-  const std::string before = masked_context(at, from, f.offset);
-  const std::string after = masked_context(at, match_end, to);
-  record.before = before;
-  record.after = after;
-  html_->add(record);
+  record.before = masked_context(at, from, f.offset);
+  record.after = masked_context(at, match_end, to);
+  return record;
 }
 
-void ScanOutput::file_done(std::string_view path) {
-  if (html_) html_->scanned(path);
+void ScanOutput::add(const SinkRecord& record) {
+  if (record.path != path_) {
+    file_done();
+    path_ = record.path;
+  }
+  ++in_file_;
+  if (options_.files_with_matches || options_.count) {
+    if (options_.files_with_matches && in_file_ == 1) {
+      out_.clear();
+      if (options_.null) {
+        out_.append(record.path);
+        out_ += '\0';
+      } else {
+        scan::sinks::append_text(out_, record.path);
+        out_ += '\n';
+      }
+      write(out_);
+    }
+    return;
+  }
+  scan::sinks::ReportFinding finding;
+  finding.path = record.path;
+  finding.line = record.line;
+  finding.column = record.column;
+  finding.end_column = record.end_column;
+  finding.code = record.code;
+  finding.likelihood = record.likelihood;
+  finding.shown = record.shown;
+  finding.fingerprint = record.fingerprint;
+  finding.before = record.before;
+  finding.after = record.after;
+  if (sarif_) {
+    out_.clear();
+    sarif_->add(finding, out_);
+    write(out_);
+  } else if (html_) {
+    html_->add(finding);
+  }
+}
+
+void ScanOutput::scanned(std::uint64_t files) {
+  if (html_)
+    for (std::uint64_t i = 0; i < files; ++i) html_->scanned("");
+}
+
+void ScanOutput::file_done() {
   if (options_.count && in_file_ > 0) {
     out_.clear();
     if (options_.null) {
-      out_.append(path);
+      out_.append(path_);
       out_ += '\0';
     } else {
-      scan::sinks::append_text(out_, path);
+      scan::sinks::append_text(out_, path_);
       out_ += ':';
     }
     out_ += std::to_string(in_file_);
@@ -209,6 +229,7 @@ void ScanOutput::file_done(std::string_view path) {
 }
 
 void ScanOutput::end(bool succeeded) {
+  file_done();
   out_.clear();
   if (sarif_) sarif_->end(succeeded, out_);
   if (html_) {

@@ -1,8 +1,9 @@
 // The outputs of scan beyond its own text and JSON lines: SARIF, the HTML
-// report, and grep's habits (-l, -c, --null, --color). Scan hands each finding
-// here with the bytes around it; this file turns it into a sink's record
-// (columns in characters, the match hidden, the context masked, the keyed
-// fingerprint) and writes what the sink gives to standard output.
+// report, and grep's habits (-l, -c, --null, --color). A unit of work turns
+// each finding, with the bytes around it, into a record (columns in
+// characters, the match hidden, the context masked, the keyed fingerprint),
+// on any thread; the records then come to ScanOutput in the order of the
+// input, which writes what the sinks give to standard output.
 #pragma once
 
 #include <chrono>
@@ -47,18 +48,40 @@ struct FindingAt {
   std::string_view likelihood;
 };
 
+// A finding as the sinks take it, made where its bytes are.
+struct SinkRecord {
+  std::string path;
+  std::uint64_t line = 1;
+  std::uint64_t column = 1;
+  std::uint64_t end_column = 1;
+  std::uint32_t code = 0;
+  std::string likelihood;
+  std::string shown;
+  std::string fingerprint;
+  std::string before;
+  std::string after;
+};
+
+// Whether findings go to ScanOutput rather than to scan's text and JSON lines.
+bool takes_findings(const ScanOutputOptions& options);
+
+// The record of the finding; safe on any thread.
+SinkRecord make_record(const ScanOutputOptions& options, std::string_view path,
+                       const FindingAt& at);
+
 class ScanOutput {
  public:
   explicit ScanOutput(ScanOutputOptions options);
 
-  // Whether findings go here rather than to scan's text and JSON lines.
-  bool takes_findings() const;
+  const ScanOutputOptions& options() const { return options_; }
 
   void begin();
-  void finding(std::string_view path, const FindingAt& at);
-  // After each file (or standard input): -c's and -l's lines.
-  void file_done(std::string_view path);
-  // The end of the output: SARIF's last lines, the HTML page.
+  // The records in the order of the input; a record of another path ends
+  // the file before it (-c's line).
+  void add(const SinkRecord& record);
+  // Files (or standard input) read, with or without findings.
+  void scanned(std::uint64_t files);
+  // The end of the output: -c's last line, SARIF's last lines, the HTML page.
   void end(bool succeeded);
 
   // The error of the first write that failed, or 0.
@@ -66,12 +89,14 @@ class ScanOutput {
 
  private:
   void write(const std::string& bytes);
+  void file_done();
 
   ScanOutputOptions options_;
   std::optional<scan::sinks::SarifSink> sarif_;
   std::unique_ptr<scan::sinks::HtmlReport> html_;
   std::chrono::steady_clock::time_point started_;
-  std::uint64_t in_file_ = 0;  // findings of the current file
+  std::string path_;           // of the records that came last
+  std::uint64_t in_file_ = 0;  // their count
   std::string out_;
   int write_error_ = 0;
 };
