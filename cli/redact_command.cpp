@@ -35,6 +35,7 @@
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 #include "scan/sinks/redact.h"
+#include "scan/sources/formats.h"
 
 namespace dlpv::cli {
 namespace {
@@ -111,7 +112,7 @@ class Redaction {
 
   // Redacts the input of fd (named name in messages) to writer. Returns an
   // empty string, or what failed.
-  std::string run(int fd, bool by_line, Writer& writer);
+  std::string run(int fd, std::string_view name, bool by_line, Writer& writer);
 
  private:
   const scan::Judge& judge_;
@@ -119,7 +120,30 @@ class Redaction {
   const scan::sinks::RedactOptions& options_;
 };
 
-std::string Redaction::run(int fd, bool by_line, Writer& writer) {
+// The formats whose bytes are no text to redact: scan reads them through its
+// input layer, whose extracted text redact does not write yet. Written as
+// bytes they would come out with their findings in clear.
+const char* not_text(std::string_view head, std::string_view name) {
+  switch (scan::sources::detect_format(head, name)) {
+    case scan::sources::Format::kUtf16Le:
+    case scan::sources::Format::kUtf16Be:
+      return "UTF-16 text";
+    case scan::sources::Format::kCompressed:
+      return "a compressed stream";
+    case scan::sources::Format::kZip:
+      return "a zip archive or office document";
+    case scan::sources::Format::kCompound:
+      return "a compound (OLE) document";
+    case scan::sources::Format::kArchive:
+      return "an archive";
+    case scan::sources::Format::kPdf:
+      return "a PDF document";
+    default:
+      return nullptr;  // text, markup, mail, or bytes of no format: redacted as they are
+  }
+}
+
+std::string Redaction::run(int fd, std::string_view name, bool by_line, Writer& writer) {
   const std::size_t overlap = judge_.overlap();
   // Room for a block and its context, and for a span held open across blocks.
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap + (std::size_t{1} << 20) + overlap);
@@ -131,6 +155,7 @@ std::string Redaction::run(int fd, bool by_line, Writer& writer) {
   std::size_t own_from = 0;  // in the buffer
   std::uint64_t base = 0;    // the input offset of buffer[0]
   bool at_end = false;
+  bool checked = false;  // the format of the input's head
   while (true) {
     if (!at_end) {
       const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
@@ -138,6 +163,14 @@ std::string Redaction::run(int fd, bool by_line, Writer& writer) {
       if (got < 0) return system_error("cannot read", errno);
       if (got == 0) at_end = true;
       filled += static_cast<std::size_t>(got);
+      if (base == 0 && !checked && (filled >= scan::sources::kHeadBytes || at_end || by_line)) {
+        checked = true;
+        const std::string_view head(reinterpret_cast<const char*>(buffer.data()),
+                                    std::min(filled, scan::sources::kHeadBytes));
+        if (const char* format = not_text(head, name))
+          return std::string(format) +
+                 ", which redact does not write (it writes text; scan reads it)";
+      }
     }
     // Where this window's own range ends, and whether its data ends the input
     // as far as the matcher is concerned.
@@ -207,7 +240,7 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
   }
   std::string failure;
   Writer writer(out);
-  failure = redaction.run(in, false, writer);
+  failure = redaction.run(in, path, false, writer);
   if (failure.empty() && !writer.flush()) failure = system_error("cannot write", writer.error());
   if (failure.empty() && fchmod(out, before.st_mode & 07777) != 0)
     failure = system_error("cannot set the mode", errno);
@@ -372,7 +405,9 @@ int run_redact(Options& options) {
       say(name + ": is a directory; redact takes files");
       status = kFailed;
     } else {
-      const std::string failure = redaction.run(in, !S_ISREG(before.st_mode), writer);
+      const std::string failure =
+          redaction.run(in, standard_input ? std::string_view() : std::string_view(path),
+                        !S_ISREG(before.st_mode), writer);
       struct stat after {};
       if (!failure.empty()) {
         say(name + ": " + failure);

@@ -160,6 +160,17 @@ expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tm
 expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
 expect "a directory input" 1 "is a directory" "$tool" redact "$tmp"
 expect "an unknown style" 2 "--style" "$tool" redact --style blur "$tmp/a.txt"
+# A document that scan reads through its input layer is refused, not written
+# as bytes with its findings in clear; in place it is left as it was.
+gzip -c "$tmp/a.txt" > "$tmp/a.txt.gz"
+cp "$tmp/a.txt.gz" "$tmp/kept.gz"
+expect "a compressed file" 1 "a.txt.gz: a compressed stream, which redact does not write" \
+  "$tool" redact "$tmp/a.txt.gz"
+expect "a compressed file in place" 1 "the file is left as it was" \
+  "$tool" redact --in-place "$tmp/a.txt.gz"
+cmp -s "$tmp/a.txt.gz" "$tmp/kept.gz" || { echo "FAIL a compressed file in place: changed"; fail=1; }
+expect "a compressed standard input" 1 "standard input: a compressed stream" \
+  sh -c "'$tool' redact < '$tmp/a.txt.gz'"
 
 # Invalid UTF-8 around a finding comes out as it went in.
 printf '\377\303 GB82WEST12345698765432\342\202\n' > "$tmp/bytes.txt"
