@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -78,9 +79,10 @@ class EngineCopy {
   std::size_t size_ = 0;
 };
 
-// A window's raw matches are kept until they are confirmed; past this many
-// the window is halved, so that memory stays bounded whatever the input.
-constexpr std::size_t kMaxRawMatches = std::size_t{1} << 20;
+// A range's raw matches are kept until they are confirmed; past this many
+// the range is cut shorter, so that memory stays bounded whatever the input
+// (1.5 MB of them; a run of "1 " gives about 1.5 a byte).
+constexpr std::size_t kMaxRawMatches = std::size_t{1} << 16;
 
 struct ThreadScratch {
   hs_scratch_t* scratch = nullptr;
@@ -337,11 +339,25 @@ Matcher::~Matcher() {
 
 void Matcher::find(const Window& window, std::vector<Finding>& out) const {
   const std::size_t first = out.size();
-  // In pieces, so that the engine's lengths and the matches held stay small.
-  constexpr std::size_t kPiece = std::size_t{16} << 20;
-  for (std::size_t from = window.own_from; from < window.own_to; from += kPiece)
-    find_range(window, from, std::min(window.own_to, from + std::min(kPiece, window.own_to - from)),
-               out);
+  // In ranges, so that the copies for the engine and the matches held stay
+  // small. A range with too many matches is given up and its first half
+  // tried; one with few lets the next grow. The span is kept from one call to
+  // the next, so that a dense input does not pay for finding it again at each
+  // piece. The findings do not depend on where the ranges are cut.
+  constexpr std::size_t kLongestRange = std::size_t{1} << 20;
+  thread_local std::size_t span = kLongestRange;
+  for (std::size_t from = window.own_from; from < window.own_to;) {
+    const std::size_t to = from + std::min(span, window.own_to - from);
+    std::size_t kept = 0;
+    // A range of one byte is judged whatever it holds: its matches are
+    // bounded by the overlap before it.
+    if (!find_range(window, from, to, to - from > 1, kept, out)) {
+      span = std::max<std::size_t>(1, (to - from) / 2);
+      continue;
+    }
+    from = to;
+    if (kept < kMaxRawMatches / 4) span = std::min(kLongestRange, 2 * span);
+  }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const Finding& a, const Finding& b) {
               return a.offset != b.offset ? a.offset < b.offset : a.code < b.code;
@@ -411,9 +427,9 @@ void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_
 
 }  // namespace
 
-void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
-                         std::vector<Finding>& out) const {
-  if (from >= to) return;
+bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to, bool bounded,
+                         std::size_t& kept, std::vector<Finding>& out) const {
+  if (from >= to) return true;
   ThreadScratch& held = thread_scratch;
   auto* literal_database = static_cast<hs_database_t*>(literal_database_);
   if (held.serial != serial_ || held.scratch == nullptr) {
@@ -436,6 +452,9 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
 
   thread_local std::vector<Raw> raw;
   raw.clear();
+  // A few matches may follow the one that reaches the limit: room for them,
+  // so that the vector never doubles past it.
+  if (bounded && raw.capacity() < kMaxRawMatches + 4096) raw.reserve(kMaxRawMatches + 4096);
   // The engine reads a copy of pieces of the window, each after one byte of
   // context: piece k starts at joined[k] in the copy and at place[k] in the
   // window.
@@ -460,7 +479,10 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     std::size_t piece;
     std::size_t scanned;  // the bytes the engine read
     std::size_t min_end;  // a match that ends at or before this was reported already
-  } context{this, &window, &pieces, to, &raw, 0, 0, 0};
+    std::size_t limit;    // raw matches past which the scan stops
+  } context{this, &window, &pieces,
+            to,   &raw,    0,
+            0,    0,       bounded ? kMaxRawMatches : std::numeric_limits<std::size_t>::max()};
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
@@ -512,11 +534,11 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     if (start >= c.to) return 0;  // the next range's
     if (pattern.tail != Tail::kNone) {
       c.matcher->read_tail(*c.window, pattern, start, end, *c.raw);
-      return c.raw->size() >= kMaxRawMatches ? 1 : 0;
+      return c.raw->size() >= c.limit ? 1 : 0;
     }
     if (end < c.window->size ? touches(pattern.boundary, c.window->data[end]) : !c.window->at_end)
       return 0;
-    if (c.raw->size() >= kMaxRawMatches) return 1;
+    if (c.raw->size() >= c.limit) return 1;
     for (std::uint32_t member : members)
       c.raw->push_back({c.matcher->patterns_[member].code, start, end});
     return 0;
@@ -581,19 +603,14 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       status = run(database);
     }
   }
-  if (status == HS_SCAN_TERMINATED) {
-    // Too many candidates at once: judge each half apart.
-    const std::size_t middle = from + (to - from) / 2;
-    if (middle == from) return;
-    find_range(window, from, middle, out);
-    find_range(window, middle, to, out);
-    return;
-  }
+  if (status == HS_SCAN_TERMINATED) return false;  // too many candidates at once
   if (status != HS_SUCCESS) throw std::runtime_error("the pattern engine failed");
+  kept = raw.size();
   std::vector<Raw> taken;
   taken.swap(raw);
   confirm(window, from, to, taken, out);
   taken.swap(raw);
+  return true;
 }
 
 void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_t start,

@@ -83,8 +83,11 @@ class Matcher {
  private:
   Matcher() = default;
   struct Raw;
-  void find_range(const Window& window, std::size_t from, std::size_t to,
-                  std::vector<Finding>& out) const;
+  // Appends the findings of the candidates that start in [from, to). When
+  // bounded and the range holds too many candidates to keep at once, appends
+  // nothing and returns false. kept: the candidates the range held.
+  bool find_range(const Window& window, std::size_t from, std::size_t to, bool bounded,
+                  std::size_t& kept, std::vector<Finding>& out) const;
   void read_tail(const Window& window, const Pattern& pattern, std::size_t start, std::size_t end,
                  std::vector<Raw>& raw) const;
   void confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,

@@ -102,6 +102,32 @@ TEST_F(Invariants, EveryCutGivesTheFindingsOfTheWhole) {
   }
 }
 
+// Runs of digits and separators give a candidate or more at every byte, more
+// than the matcher keeps at once: however it cuts them, the findings are those
+// of windows small enough to be judged whole, documents among the runs
+// included.
+TEST_F(Invariants, DenseRunsGiveTheFindingsOfSmallWindows) {
+  const std::size_t overlap = matcher_->overlap();
+  for (const std::string filler : {"1 ", "1-", "1.1/", "12 345 ", "9"}) {
+    std::string input;
+    for (std::size_t d = 0; input.size() < (std::size_t{200} << 10); d += 7) {
+      while (input.size() % 20000 < 19000) input += filler;
+      input += (*documents_)[d % documents_->size()];
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(input.data());
+    std::vector<Finding> small;
+    for (std::size_t from = 0; from < input.size(); from += 2000) {
+      const std::size_t to = std::min(input.size(), from + 2000);
+      const std::size_t lo = from > overlap ? from - overlap : 0;
+      const std::size_t hi = std::min(input.size(), to + overlap);
+      matcher_->find({data + lo, hi - lo, from - lo, to - lo, lo == 0, hi == input.size(), lo},
+                     small);
+    }
+    EXPECT_FALSE(small.empty()) << "filler \"" << filler << "\"";
+    EXPECT_EQ(matcher_->find(input), small) << "filler \"" << filler << "\"";
+  }
+}
+
 // All the documents one after another, after 5 MB of prose that holds
 // nothing: the same findings, at offsets shifted by what comes before.
 TEST_F(Invariants, TextBeforeADocumentOnlyShiftsItsFindings) {
