@@ -17,6 +17,7 @@ mb=${SCAN_MB:-256}
 cpus=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
 
 "$build/bench/dlpvalidate_scan_corpus" "$work/prose.txt" "$mb" > /dev/null
 "$tool" scan --list-patterns | cut -f2- > "$work/patterns"
