@@ -163,7 +163,119 @@ std::vector<std::uint32_t> CodeSet::codes() const {
   return out;
 }
 
+// A body of digits and single separators whose start follows from its end:
+// the matcher walks back over it, so that the engine need not track the
+// start, which costs it three times the time on text dense with digits.
+// Either `[0-9](?:[S]?[0-9]){N}`: N + 1 digits, each after at most one
+// separator; or `[0-9]{a,b}[S][0-9]{c,d}`: two runs of digits around one
+// separator. No separator is a letter or digit, so each end has one start:
+// the one the engine would give as the leftmost.
+struct StartWalk {
+  enum class Kind : std::uint8_t { kNone, kDigitsWithSeparators, kTwoRuns } kind = Kind::kNone;
+  std::bitset<256> separators;
+  unsigned digits = 0;  // kDigitsWithSeparators
+  unsigned first_least = 0, first_most = 0, second_least = 0, second_most = 0;  // kTwoRuns
+};
+
 namespace {
+
+bool digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Reads "[...]" of single bytes none of which is a letter or digit.
+bool read_separators(std::string_view& text, std::bitset<256>& out) {
+  if (text.size() < 3 || text[0] != '[' || text[1] == '^') return false;
+  std::size_t at = 1;
+  for (; at < text.size() && text[at] != ']'; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\\' || c == '[' ||
+        (c == '-' && at > 1 && at + 1 < text.size() && text[at + 1] != ']'))
+      return false;  // escapes and ranges are not read here
+    if (is_alnum(c) || c >= 0x80) return false;
+    out.set(c);
+  }
+  if (at >= text.size() || out.none()) return false;
+  text.remove_prefix(at + 1);
+  return true;
+}
+
+bool read_number(std::string_view& text, unsigned& out) {
+  std::size_t at = 0;
+  out = 0;
+  while (at < text.size() && at < 3 && digit(static_cast<unsigned char>(text[at])))
+    out = out * 10 + static_cast<unsigned>(text[at++] - '0');
+  text.remove_prefix(at);
+  return at > 0;
+}
+
+bool read_literal(std::string_view& text, std::string_view literal) {
+  if (text.substr(0, literal.size()) != literal) return false;
+  text.remove_prefix(literal.size());
+  return true;
+}
+
+// "{a,b}" or "{a}".
+bool read_count(std::string_view& text, unsigned& least, unsigned& most) {
+  if (!read_literal(text, "{") || !read_number(text, least)) return false;
+  most = least;
+  if (read_literal(text, ",") && !read_number(text, most)) return false;
+  return read_literal(text, "}") && least >= 1 && least <= most;
+}
+
+StartWalk walk_back_of(std::string_view body) {
+  StartWalk shape;
+  std::string_view text = body;
+  unsigned least = 0;
+  unsigned most = 0;
+  if (read_literal(text, "[0-9](?:") && read_separators(text, shape.separators) &&
+      read_literal(text, "?[0-9]){") && read_number(text, shape.digits) &&
+      read_literal(text, "}") && text.empty()) {
+    shape.kind = StartWalk::Kind::kDigitsWithSeparators;
+    ++shape.digits;
+    return shape;
+  }
+  shape = {};
+  text = body;
+  if (read_literal(text, "[0-9]") && read_count(text, least, most) &&
+      read_separators(text, shape.separators) && read_literal(text, "[0-9]") &&
+      read_count(text, shape.second_least, shape.second_most) && text.empty()) {
+    shape.kind = StartWalk::Kind::kTwoRuns;
+    shape.first_least = least;
+    shape.first_most = most;
+    return shape;
+  }
+  return {};
+}
+
+// The start of the body that ends at end in data, or false where none does.
+bool walk_back(const StartWalk& shape, const unsigned char* data, std::size_t end,
+               std::size_t& start) {
+  if (end == 0 || !digit(data[end - 1])) return false;
+  std::size_t at = end - 1;  // the first byte of the body read so far
+  if (shape.kind == StartWalk::Kind::kDigitsWithSeparators) {
+    for (unsigned count = 1; count < shape.digits; ++count) {
+      if (at == 0) return false;
+      if (shape.separators.test(data[at - 1])) --at;
+      if (at == 0 || !digit(data[at - 1])) return false;
+      --at;
+    }
+    start = at;
+    return true;
+  }
+  auto run_before = [&](std::size_t from) {  // the digits that end just before from
+    std::size_t run = 0;
+    while (from > run && digit(data[from - run - 1]) && run <= shape.first_most + shape.second_most)
+      ++run;
+    return run;
+  };
+  const std::size_t second = run_before(end);
+  if (second < shape.second_least || second > shape.second_most || end - second == 0) return false;
+  const std::size_t separator = end - second - 1;
+  if (!shape.separators.test(data[separator])) return false;
+  const std::size_t first = run_before(separator);
+  if (first < shape.first_least || first > shape.first_most) return false;
+  start = separator - first;
+  return true;
+}
 
 // Compiles the groups of expressions into one database each (the first in
 // vectored mode, for the literals found over the whole input), each group
@@ -174,7 +286,7 @@ namespace {
 struct Expression {
   std::string text;
   std::uint32_t code;  // of its first pattern, for messages
-  bool starts_itself;  // a name: its start is where its run of letters begins
+  bool starts_itself;  // a name, or a body the matcher walks back over
 };
 
 bool compile_databases(const std::vector<Expression>& expressions,
@@ -255,8 +367,8 @@ struct Matcher::Raw {
 };
 
 std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
-                                          std::string& error,
-                                          std::size_t expressions_per_database) {
+                                          std::string& error, std::size_t expressions_per_database,
+                                          bool walk_starts) {
   std::unique_ptr<Matcher> matcher(new Matcher());
   for (std::uint32_t code : codes.codes())
     for (Pattern& pattern : patterns_of(code, first_names))
@@ -280,8 +392,15 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
           continue;
         }
       }
+      const StartWalk walk =
+          walk_starts && pattern.tail == Tail::kNone && pattern.engine_widths.empty()
+              ? walk_back_of(pattern.body)
+              : StartWalk{};
       matcher->members_.push_back({static_cast<std::uint32_t>(i)});
-      expressions.push_back({expression, pattern.code, pattern.tail == Tail::kNameWords});
+      matcher->walks_.push_back(walk);
+      expressions.push_back(
+          {expression, pattern.code,
+           pattern.tail == Tail::kNameWords || walk.kind != StartWalk::Kind::kNone});
     }
   }
   auto first_pattern = [&](std::size_t e) -> const Pattern& {
@@ -305,6 +424,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   for (std::size_t e = 0; e < expressions.size(); ++e) {
     key += first_pattern(e).tail == Tail::kNameWords ? 'n' : '-';
     key += first_pattern(e).anywhere ? 'a' : '-';
+    key += expressions[e].starts_itself ? 's' : '-';
     key += expressions[e].text;
     key += '\0';
   }
@@ -477,12 +597,17 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     std::size_t to;
     std::vector<Raw>* raw;
     std::size_t piece;
-    std::size_t scanned;  // the bytes the engine read
-    std::size_t min_end;  // a match that ends at or before this was reported already
-    std::size_t limit;    // raw matches past which the scan stops
-  } context{this, &window, &pieces,
-            to,   &raw,    0,
-            0,    0,       bounded ? kMaxRawMatches : std::numeric_limits<std::size_t>::max()};
+    std::size_t scanned;               // the bytes the engine read
+    std::size_t min_end;               // a match that ends at or before this was reported already
+    std::size_t limit;                 // raw matches past which the scan stops
+    const unsigned char* engine_data;  // what the engine reads
+  } context{};
+  context.matcher = this;
+  context.window = &window;
+  context.pieces = &pieces;
+  context.to = to;
+  context.raw = &raw;
+  context.limit = bounded ? kMaxRawMatches : std::numeric_limits<std::size_t>::max();
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
@@ -499,6 +624,12 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     if (width != 0) {
       if (match_to < width) return 0;
       before = match_to - width;
+    } else if (const StartWalk& walk = c.matcher->walks_[id]; walk.kind != StartWalk::Kind::kNone) {
+      std::size_t body_start = 0;
+      if (!walk_back(walk, c.engine_data, static_cast<std::size_t>(match_to), body_start) ||
+          body_start == 0)
+        return 0;
+      before = body_start - 1;
     }
     // A start at or after the end, or further before it than any candidate.
     if (!name && (before + 1 >= match_to || match_to - before > kLongestCandidate)) return 0;
@@ -547,6 +678,7 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
   auto run = [&](void* database) {
     context.piece = 0;
     context.scanned = copy.scanned();
+    context.engine_data = reinterpret_cast<const unsigned char*>(copy.data());
     const auto length = static_cast<unsigned>(copy.scanned());
     if (database == literal_database_) {
       // Compiled in vectored mode, which the engine builds far faster for

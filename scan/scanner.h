@@ -57,16 +57,23 @@ struct Window {
   std::uint64_t base;  // the offset of data[0] in the input
 };
 
+// How the matcher finds the start of a body the engine gives the end of
+// (scanner.cpp).
+struct StartWalk;
+
 class Matcher {
  public:
   // Compiles the patterns of the codes into one database. Code 123 needs the
   // first names of the loaded list; without them it finds nothing.
   // The expressions that are not literals go into databases of at most
   // expressions_per_database each, which the engine compiles and runs faster
-  // than one large one.
+  // than one large one. With walk_starts, the starts of bodies of digits and
+  // single separators are found by the matcher, not tracked by the engine
+  // (the same findings, faster; off for the tests that compare the two).
   static std::unique_ptr<Matcher> compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error,
-                                          std::size_t expressions_per_database = 40);
+                                          std::size_t expressions_per_database = 40,
+                                          bool walk_starts = true);
   ~Matcher();
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;
@@ -97,6 +104,7 @@ class Matcher {
   // Per compiled expression: its width (0 where it varies) and its patterns.
   std::vector<unsigned> widths_;
   std::vector<std::vector<std::uint32_t>> members_;
+  std::vector<StartWalk> walks_;      // per compiled expression
   std::vector<void*> databases_;      // hs_database_t: the patterns looked for near a trigger
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
   std::size_t literal_width_ = 0;     // the widest match of literal_database_

@@ -128,6 +128,27 @@ TEST_F(Invariants, DenseRunsGiveTheFindingsOfSmallWindows) {
   }
 }
 
+// The starts that the matcher finds by walking back over digits and
+// separators are those the engine tracks: the same findings over every
+// document, the dense runs and random text of digits, separators and letters.
+TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
+  std::string error;
+  const auto tracked = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 40, false);
+  ASSERT_NE(tracked, nullptr) << error;
+  for (std::size_t d = 0; d < documents_->size(); ++d)
+    EXPECT_EQ(tracked->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+  bench::Prose random(14);
+  const std::string alphabet = "0123456789012345678901234567890123456789 ./-:/.- \nAaZ";
+  for (int round = 0; round < 4; ++round) {
+    std::string input;
+    while (input.size() < (std::size_t{64} << 10))
+      input += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+    for (const std::string filler : {"1 ", "12.34-5/"})
+      for (int i = 0; i < 2000; ++i) input += filler;
+    EXPECT_EQ(tracked->find(input), matcher_->find(input)) << "round " << round;
+  }
+}
+
 // All the documents one after another, after 5 MB of prose that holds
 // nothing: the same findings, at offsets shifted by what comes before.
 TEST_F(Invariants, TextBeforeADocumentOnlyShiftsItsFindings) {
