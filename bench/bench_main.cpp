@@ -21,6 +21,7 @@
 #include "bench/corpus.h"
 #include "bench/shared_library.h"
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 
 #if defined(__linux__)
@@ -39,8 +40,8 @@ using dlpv::bench::Candidate;
 using Validate = int (*)(std::uint32_t, char*, std::int32_t);
 
 int call(std::uint32_t code, const std::string& text, std::string& scratch) {
-  // Codes 123 and 125 write into their candidate: give them a fresh copy.
-  if (code == 123 || code == 125) {
+  // A code whose validator writes into its candidate gets a fresh copy.
+  if (dlpv::core::writes_candidate(code)) {
     scratch.assign(text);
     return validate_external_entity_value_impl(code, scratch.data(),
                                                static_cast<std::int32_t>(scratch.size()));
@@ -59,10 +60,10 @@ void bench_code(benchmark::State& state, std::uint32_t code, const std::vector<C
   for (const Candidate& c : *corpus) copies.push_back(c.text);
   std::vector<View> views;
   for (std::string& c : copies) views.push_back({c.data(), static_cast<std::int32_t>(c.size())});
-  const bool writes = code == 123 || code == 125;
+  const bool writes = dlpv::core::writes_candidate(code);
   for (auto _ : state) {
     if (writes) {
-      // Codes 123 and 125 write into their candidate: restore each before its call.
+      // The validator writes into its candidate: restore each before its call.
       for (std::size_t i = 0; i < views.size(); ++i) {
         copies[i].assign((*corpus)[i].text);
         benchmark::DoNotOptimize(

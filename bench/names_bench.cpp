@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
-#include "interface/state.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ void quiet(const char*) {}
 
 // Forgets the lists and the loaded flag, so that the next code-123 call reads
 // the file again.
-void unload() {
-  validate_external_entity_free_res();
-  dlpv::library_state().name_lists_loaded = false;
-}
+void unload() { dlpv::core::names::reload(); }
 
 void three_words(benchmark::State& state, const char* candidate, int expected) {
   unload();
@@ -84,8 +81,8 @@ void load_file(benchmark::State& state) {
     unload();
     validate_external_entity_value_impl(123, candidate, 11);
   }
-  if (dlpv::library_state().first_name_count + dlpv::library_state().last_name_count !=
-      state.range(0))
+  const dlpv::core::names::Status read = dlpv::core::names::status();
+  if (read.first_names + read.last_names != state.range(0))
     state.SkipWithError("not every name was read");
   unload();
   fs::remove_all(dir);

@@ -42,7 +42,7 @@ for r in rows[1:]:
         (shared if m.group(1) else linked)[int(m.group(2))] = ns
 validators = {}
 for line in open(f"{tmp}/list"):
-    code, validator = line.split("\t")[:2]
+    code, validator = line.split("\t")[0], line.split("\t")[2]
     validators.setdefault(validator, []).append(int(code))
 def span(values, fmt):
     values = [v for v in values if v is not None]
@@ -56,7 +56,7 @@ print("| Code | Validator | Instructions, entry | Instructions, plain reading | 
 print("|---|---|---|---|---|---|")
 seen = set()
 for line in open(f"{tmp}/list"):
-    code, validator = int(line.split("\t")[0]), line.split("\t")[1]
+    code, validator = int(line.split("\t")[0]), line.split("\t")[2]
     group = [code] if validator.startswith("date_ok_") else validators[validator]
     if group[0] in seen:
         continue

@@ -9,7 +9,7 @@
 
 #include "bench/scan_prose.h"
 #include "dlpvalidate.h"
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "tests/scan/examples.h"
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   prose.append(document, 40);
   std::string error;
   const auto matcher = dlpv::scan::Matcher::compile(dlpv::scan::CodeSet::all(),
-                                                    dlpv::scan::loaded_first_names(), error);
+                                                    dlpv::core::names::first_names(), error);
   if (matcher == nullptr) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

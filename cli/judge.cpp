@@ -3,11 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "checks/ascii.h"
 #include "cli/formats.h"
 #include "cli/names.h"
-#include "dlpvalidate.h"
-#include "interface/explain.h"
 
 namespace dlpv::cli {
 
@@ -30,56 +27,31 @@ void Tally::add(const Tally& other) {
 namespace {
 
 // The entry's answer for the candidate, or the plain readings' verdict.
-// Codes 123 and 125 write into their candidate: they get the copy.
-bool run(const Style& style, const Candidate& candidate, std::vector<char>& scratch,
-         Reason& reason) {
+bool run(const Style& style, const Candidate& candidate, Reason& reason) {
   const std::uint32_t code = candidate.code;
-  const std::size_t size = candidate.text.size();
-  char* text = const_cast<char*>(candidate.text.data());
-  if (code == 123 || code == 125) {
-    // Sized to the candidate, never a null buffer even when it is empty.
-    scratch.resize(size + 1);
-    std::memcpy(scratch.data(), candidate.text.data(), size);
-    text = scratch.data();
-  }
-  const auto len = static_cast<std::int32_t>(size);
   if (!style.explain) {
-    const auto answer = [&] { return validate_external_entity_value_impl(code, text, len); };
-    return (code == 123 ? with_names(answer) : answer()) != 0;
+    const bool accepted = core::judge(code, candidate.text);
+    if (code == core::kNamesCode) check_names();
+    return accepted;
   }
-  auto* bytes = reinterpret_cast<unsigned char*>(text);
-  const auto verdict = [&] { return dlpv::explain(code, bytes, len); };
-  const Verdict v = code == 123 ? with_names(verdict) : verdict();
-  if (v.accepted()) {
-    reason.text = has_validator(code) ? "accepted" : "accepted: no validator for this code";
+  const core::Explanation why = core::explain(code, candidate.text);
+  if (code == core::kNamesCode) check_names();
+  if (why.accepted) {
+    reason.text = why.has_validator ? "accepted" : "accepted: no validator for this code";
     return true;
   }
-  reason.kind = fault_name(v.fault);
-  reason.position = v.position;
-  reason.detail = fault_detail(v, bytes, len);
+  reason.kind = why.kind;
+  reason.position = why.position;
+  reason.detail = why.detail;
   reason.text = std::string("rejected: ") + reason.kind + ": " + reason.detail;
   return false;
 }
 
 }  // namespace
 
-CodeError parse_code(std::string_view field, std::uint32_t& code) {
-  if (field.empty()) return CodeError::kNotANumber;
-  for (const char c : field)
-    if (!is_digit(static_cast<unsigned char>(c))) return CodeError::kNotANumber;
-  std::uint64_t value = 0;
-  for (const char c : field) {
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xffffffffu) return CodeError::kOutOfRange;
-  }
-  code = static_cast<std::uint32_t>(value);
-  return CodeError::kNone;
-}
-
-Answer judge(const Style& style, const Candidate& candidate, std::vector<char>& scratch,
-             OutBuffer& out) {
+Answer judge(const Style& style, const Candidate& candidate, OutBuffer& out) {
   Reason reason;
-  const bool accepted = run(style, candidate, scratch, reason);
+  const bool accepted = run(style, candidate, reason);
   write_answer(style, candidate, accepted, reason, out);
   if (!accepted) return Answer::kRejected;
   return has_validator(candidate.code) ? Answer::kAccepted : Answer::kAcceptedWithoutValidator;

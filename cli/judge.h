@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/dispatch.h"
+#include "interface/core.h"
 
 namespace dlpv::cli {
 
@@ -100,17 +100,10 @@ struct Candidate {
   const char* readable_end = nullptr;
 };
 
-// The code field's number. A field of digits only is out of range past
-// 2^32 - 1; anything else in it makes it no number at all.
-enum class CodeError { kNone, kNotANumber, kOutOfRange };
-CodeError parse_code(std::string_view field, std::uint32_t& code);
-
 enum class Answer { kRejected, kAccepted, kAcceptedWithoutValidator };
 
-// Judges the candidate and writes its line to `out`. `scratch` is the copy
-// that codes 123 and 125 write into, so that the line is echoed as it was
-// read.
-Answer judge(const Style& style, const Candidate& candidate, std::vector<char>& scratch,
-             OutBuffer& out);
+// Judges the candidate and writes its line to `out`; the candidate is left
+// as it was read, so that the line is echoed as it came.
+Answer judge(const Style& style, const Candidate& candidate, OutBuffer& out);
 
 }  // namespace dlpv::cli

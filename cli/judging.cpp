@@ -8,14 +8,15 @@
 #include "cli/messages.h"
 #include "cli/names.h"
 #include "cli/output.h"
-#include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 
 namespace dlpv::cli {
 
 void add_judging_options(CLI::App& app, Request& request) {
-  request.positional = app.add_option("CODE CANDIDATE", request.arguments,
-                                      "entity type code, then the candidates to judge under it");
+  request.positional = app.add_option(
+      "CODE CANDIDATE", request.arguments,
+      "entity type code (a number or a name such as IBAN), then the candidates to judge under it");
   request.batch = app.add_option("--batch", request.batch_file,
                                  "read CODE<TAB>CANDIDATE lines from FILE (default, or '-': "
                                  "standard input); a CR before the line feed is dropped")
@@ -66,19 +67,18 @@ int run_arguments(const Request& request, const Style& style, Output& output, Ta
   }
   const std::string& code_field = request.arguments[0];
   std::uint32_t code = 0;
-  switch (parse_code(code_field, code)) {
-    case CodeError::kNotANumber:
-      say("entity type code '" + shown(code_field) + "' is not a number");
+  switch (core::parse_code(code_field, code)) {
+    case core::CodeError::kUnknown:
+      say("entity type code '" + shown(code_field) + "' is neither a number nor a code's name");
       return kStatusUsage;
-    case CodeError::kOutOfRange:
+    case core::CodeError::kOutOfRange:
       say("entity type code '" + shown(code_field) + "' is out of range");
       return kStatusUsage;
-    case CodeError::kNone:
+    case core::CodeError::kNone:
       break;
   }
   OutBuffer out;
   write_header(style, out);
-  std::vector<char> scratch;
   int status = kStatusOk;
   for (std::size_t i = 1; i < request.arguments.size() && output.ok(); ++i) {
     const std::string& text = request.arguments[i];
@@ -88,7 +88,7 @@ int run_arguments(const Request& request, const Style& style, Output& output, Ta
       continue;
     }
     const Candidate candidate{code, code_field, text, text.data() + text.size()};
-    const Answer answer = judge(style, candidate, scratch, out);
+    const Answer answer = judge(style, candidate, out);
     tally.add(code, answer != Answer::kRejected);
     output.write(out);
     out.clear();
@@ -127,7 +127,7 @@ int run_request(const Request& request, bool explain) {
     status = run_arguments(request, style, output, tally);
     if (status == kStatusUsage) return status;
   }
-  validate_external_entity_free_res();
+  core::names::release();
   if (request.summary) {
     OutBuffer summary;
     write_summary(style, tally, summary);

@@ -16,7 +16,7 @@ namespace {
 
 // The tab after the entity type code that opens [line, end), for the common
 // line: three digits (as every code is) and a tab. Null for any other line,
-// which parse_code then judges (and reports).
+// which core::parse_code then reads (and reports): a number or a name.
 const char* quick_code(const char* line, const char* end, std::uint32_t& code) {
   if (end - line < 4 || line[3] != '\t') return nullptr;
   const auto hundreds = static_cast<unsigned char>(line[0] - '0');
@@ -72,14 +72,15 @@ class LineAnswerer {
     }
     const std::string_view code_field = text.substr(0, tab);
     std::uint32_t code = 0;
-    switch (parse_code(code_field, code)) {
-      case CodeError::kNotANumber:
-        report(number, "entity type code '" + shown(code_field) + "' is not a number");
+    switch (core::parse_code(code_field, code)) {
+      case core::CodeError::kUnknown:
+        report(number, "entity type code '" + shown(code_field) +
+                           "' is neither a number nor a code's name");
         return;
-      case CodeError::kOutOfRange:
+      case core::CodeError::kOutOfRange:
         report(number, "entity type code '" + shown(code_field) + "' is out of range");
         return;
-      case CodeError::kNone:
+      case core::CodeError::kNone:
         break;
     }
     respond(line, line + tab, stop, code, number);
@@ -92,7 +93,7 @@ class LineAnswerer {
                               {line, static_cast<std::size_t>(tab - line)},
                               {tab + 1, static_cast<std::size_t>(stop - tab - 1)},
                               end_};
-    const Answer answer = judge(style_, candidate, scratch_, job_.out);
+    const Answer answer = judge(style_, candidate, job_.out);
     job_.tally.add(code, answer != Answer::kRejected);
     if (answer == Answer::kAcceptedWithoutValidator && job_.unvalidated_line == 0) {
       job_.unvalidated_line = number;
@@ -107,7 +108,6 @@ class LineAnswerer {
   Job& job_;
   const Style& style_;
   const char* const end_;
-  std::vector<char> scratch_;
 };
 
 // Lets go of the pages that lie wholly in [begin, begin + size) of a mapped

@@ -11,7 +11,7 @@
 #include "cli/judging.h"
 #include "cli/messages.h"
 #include "cli/output.h"
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "scan/sinks/escape.h"
 #ifdef DLPV_HAVE_SCAN
 #include "cli/scan_command.h"
@@ -28,7 +28,7 @@ constexpr char kFooter[] = R"(Forms:
   dlpvalidate [OPTIONS] --batch [FILE]           ANSWER<TAB>CODE<TAB>CANDIDATE lines
   dlpvalidate explain [OPTIONS] CODE CANDIDATE...
   dlpvalidate explain [OPTIONS] --batch [FILE]   ANSWER<TAB>CODE<TAB>CANDIDATE<TAB>REASON
-  dlpvalidate --list                             CODE<TAB>VALIDATOR<TAB>DESCRIPTION<TAB>LAYOUT
+  dlpvalidate --list                             CODE<TAB>NAME<TAB>VALIDATOR<TAB>DESCRIPTION<TAB>LAYOUT
   dlpvalidate scan [OPTIONS] [PATH...]           findings in documents (scan --help)
 
 ANSWER is 1 (accept) or 0 (reject). A candidate that starts with '-' follows
@@ -44,18 +44,21 @@ Exit status:
 
 Examples:
   dlpvalidate 105 2020-02-29 2019-02-29
+  dlpvalidate IBAN GB82WEST12345698765432
   dlpvalidate --batch candidates.tsv --summary
   printf '108\t12345678Z\n' | dlpvalidate explain --batch
   dlpvalidate 108 -- -12345678
   dlpvalidate --fail-on-reject --quiet 102 "$IBAN" && echo valid)";
 
-// --list: every code that selects a validator, with the layouts it accepts.
+// --list: every code that selects a validator, with its name and the
+// layouts it accepts.
 int print_list() {
   dlpv::cli::OutBuffer out;
-  for (std::uint32_t code = dlpv::kFirstCode; code <= dlpv::kLastCode; ++code) {
-    const dlpv::Row* row = dlpv::row_of(code);
-    if (row->kind == dlpv::RowKind::kNoValidator) continue;
+  for (const std::uint32_t code : dlpv::core::codes()) {
+    const dlpv::Row* row = dlpv::core::row(code);
     out.append(std::to_string(code));
+    out.push('\t');
+    out.append(row->name);
     out.push('\t');
     out.append(row->validator);
     out.push('\t');

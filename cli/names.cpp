@@ -3,23 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "cli/messages.h"
-#include "dlpvalidate.h"
-#include "interface/state.h"
+#include "interface/core.h"
 #include "scan/sinks/escape.h"
 
 namespace dlpv::cli {
 
-namespace detail {
-std::atomic<bool> names_loaded{false};
-std::mutex name_load;
-}  // namespace detail
-
 namespace {
+
+std::atomic<bool> names_read{false};
 
 constexpr char kFileName[] = "spanish-name.txt";
 std::string name_file;  // set before any candidate is judged
@@ -27,8 +24,8 @@ std::string name_file;  // set before any candidate is judged
 // Why the library could not open the name file, without opening it (a FIFO
 // would block).
 std::string why_unreadable(const std::string& dir) {
-  if (dir.size() + sizeof kFileName > kCfgPathSize)
-    return "the names directory is longer than " + std::to_string(kCfgPathSize - sizeof kFileName) +
+  if (dir.size() > core::names::max_dir_length())
+    return "the names directory is longer than " + std::to_string(core::names::max_dir_length()) +
            " bytes";
   struct stat st {};
   if (stat(name_file.c_str(), &st) != 0) return std::strerror(errno);
@@ -46,22 +43,23 @@ void set_names_dir(std::string dir) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
   names_dir = dir;
   name_file = dir + kFileName;
-  validate_external_entity_set_cfg_path(dir.c_str());
+  core::names::set_dir(dir);  // a directory too long is told of by check_names()
 }
 
-void detail::after_name_call() {
-  const LibraryState& state = library_state();
-  if (!state.name_lists_loaded) {
+void check_names() {
+  if (names_read.load(std::memory_order_acquire)) return;
+  const core::names::Status state = core::names::status();
+  if (!state.loaded) {
     warn_once(Warning::kNames, "warning: cannot read " + scan::sinks::text(name_file) + ": " +
                                    why_unreadable(names_dir) +
                                    ": every code-123 candidate is rejected");
     return;
   }
-  if (state.first_name_count == 0 || state.last_name_count == 0)
+  if (state.first_names == 0 || state.last_names == 0)
     warn_once(Warning::kNames, "warning: " + scan::sinks::text(name_file) + " gives no " +
-                                   (state.first_name_count == 0 ? "first" : "last") +
+                                   (state.first_names == 0 ? "first" : "last") +
                                    " names: every code-123 candidate is rejected");
-  names_loaded.store(true, std::memory_order_release);
+  names_read.store(true, std::memory_order_release);
 }
 
 std::string default_names_dir() {

@@ -1,5 +1,6 @@
 // dlpvalidate scan [--codes LIST] [--format text|jsonl] [--reveal] [--jobs N]
-// [--summary] [--list-patterns] [PATH...]
+// [--summary] [--min-likelihood LEVEL] [--overlaps] [--ignore FILE]
+// [--baseline FILE] [--list-patterns] [PATH...]
 //
 // Regular files are memory-mapped and cut into pieces that the jobs share;
 // pipes and standard input are read in blocks. A piece is scanned with the
@@ -30,8 +31,10 @@
 #include "cli/messages.h"
 #include "cli/names.h"
 #include "dlpvalidate.h"
-#include "interface/dispatch.h"
+#include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/allow.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 
@@ -99,6 +102,18 @@ struct Options {
   bool summary = false;
   bool list_patterns = false;
   unsigned jobs = 0;
+  std::string min_likelihood = "medium";
+  bool overlaps = false;
+  std::string ignore_file;
+  std::string baseline_file;
+};
+
+// Why findings were left out, for --summary.
+struct Ignored {
+  scan::JudgeTally judge;
+  std::uint64_t marker = 0;
+  std::uint64_t allow_list = 0;
+  std::uint64_t baseline = 0;
 };
 
 // Line numbers: the line feeds before each finding, counted once as the
@@ -131,8 +146,14 @@ class LineCounter {
 
 class Scan {
  public:
-  Scan(const Options& options, const scan::Matcher& matcher)
-      : options_(options), matcher_(matcher), jsonl_(options.format == "jsonl") {}
+  Scan(const Options& options, const scan::Judge& judge, const scan::JudgeOptions& judging,
+       const scan::AllowList& allow, scan::Baseline& baseline)
+      : options_(options),
+        judge_(judge),
+        judging_(judging),
+        allow_(allow),
+        baseline_(baseline),
+        jsonl_(options.format == "jsonl") {}
 
   void path(const std::string& name, bool named);
   void standard_input();
@@ -152,11 +173,15 @@ class Scan {
   void mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit);
   void stream(const std::string& name, int fd, std::uint64_t limit);
   void report(const std::string& name, const unsigned char* data, std::uint64_t base,
-              const std::vector<scan::Finding>& findings, LineCounter& lines);
+              const std::vector<scan::JudgedFinding>& findings, LineCounter& lines);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
-  const scan::Matcher& matcher_;
+  const scan::Judge& judge_;
+  const scan::JudgeOptions& judging_;
+  const scan::AllowList& allow_;
+  scan::Baseline& baseline_;
+  Ignored ignored_;
   bool jsonl_;
   bool found_ = false;
   bool failed_ = false;
@@ -169,7 +194,7 @@ class Scan {
 };
 
 void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
-                  const std::vector<scan::Finding>& findings, LineCounter& lines) {
+                  const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
   if (findings.empty() || write_error_ != 0) return;
   auto number = [this](std::uint64_t value) {
     char digits[24];
@@ -189,10 +214,23 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
   } else {
     scan::sinks::append_text(shown_name_, name);
   }
-  for (const scan::Finding& f : findings) {
+  for (const scan::JudgedFinding& judged : findings) {
+    const scan::Finding& f = judged.finding;
     lines.advance(data, base, f.offset);
     const auto* text = reinterpret_cast<const char*>(data + (f.offset - base));
-    if (!options_.reveal) masked(data + (f.offset - base), f.length, hidden_);
+    if (judged.marked) {
+      ++ignored_.marker;
+      continue;
+    }
+    if (!allow_.empty() && allow_.allows(f.code, std::string_view(text, f.length))) {
+      ++ignored_.allow_list;
+      continue;
+    }
+    masked(data + (f.offset - base), f.length, hidden_);
+    if (!baseline_.empty() && baseline_.take(name, f.code, f.length, hidden_)) {
+      ++ignored_.baseline;
+      continue;
+    }
     const std::string_view shown = options_.reveal ? std::string_view(text, f.length) : hidden_;
     const char* code_name = row_of(f.code)->name;
     line_ = shown_name_;
@@ -212,7 +250,28 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
         line_ += "\",\"match_bytes\":\"";
         scan::sinks::append_base64(line_, shown);
       }
-      line_ += "\"}\n";
+      line_ += "\",\"likelihood\":\"";
+      line_ += scan::likelihood_name(judged.likelihood);
+      line_ += "\",\"score\":";
+      number(static_cast<std::uint64_t>(judged.score));
+      line_ += ",\"also\":[";
+      for (std::size_t k = 0; k < judged.also.size(); ++k) {
+        if (k != 0) line_ += ',';
+        number(judged.also[k]);
+      }
+      line_ += "],\"context\":";
+      if (judged.context_word != nullptr) {
+        line_ += "{\"word\":\"";
+        scan::sinks::append_json(line_, judged.context_word);
+        line_ += "\",\"distance\":";
+        if (judged.context_distance < 0) line_ += '-';
+        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
+                                                                      : judged.context_distance));
+        line_ += '}';
+      } else {
+        line_ += "null";
+      }
+      line_ += "}\n";
     } else {
       line_ += ':';
       number(lines.line());
@@ -222,6 +281,8 @@ void Scan::report(const std::string& name, const unsigned char* data, std::uint6
       number(f.code);
       line_ += ' ';
       line_ += code_name;
+      line_ += ' ';
+      line_ += scan::likelihood_name(judged.likelihood);
       line_ += ' ';
       scan::sinks::append_text(line_, shown);
       line_ += '\n';
@@ -347,27 +408,28 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
   const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
   const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options_.jobs, pieces));
   const std::size_t round = std::max<std::size_t>(1, std::size_t{jobs} * 4);
-  std::vector<std::vector<scan::Finding>> found(round);
+  std::vector<std::vector<scan::JudgedFinding>> found(round);
+  std::vector<scan::JudgeTally> tallies(round);
   LineCounter lines;
   std::atomic<bool> broke{false};
-  auto scan_piece = [&](std::size_t piece, std::vector<scan::Finding>& out) {
+  auto scan_piece = [&](std::size_t piece, std::size_t slot) {
     const std::size_t from = piece * kPieceSize;
     const std::size_t to = std::min(size, from + kPieceSize);
-    matcher_.find({data, size, from, to, true, true, 0}, out);
+    judge_.find({data, size, from, to, true, true, 0}, judging_, found[slot], &tallies[slot]);
   };
   for (std::size_t first = 0; first < pieces && !mapping_faulted && write_error_ == 0;
        first += round) {
     const std::size_t count = std::min(round, pieces - first);
     for (auto& f : found) f.clear();
     if (jobs <= 1) {
-      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, found[i]);
+      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, i);
     } else {
       std::atomic<std::size_t> next{0};
       std::vector<std::thread> workers;
       for (unsigned j = 0; j < jobs; ++j) {
         workers.emplace_back([&] {
           try {
-            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, found[i]);
+            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, i);
           } catch (...) {
             broke = true;
           }
@@ -376,7 +438,12 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
       for (std::thread& worker : workers) worker.join();
     }
     if (broke) break;
-    for (std::size_t i = 0; i < count; ++i) report(name, data, 0, found[i], lines);
+    for (std::size_t i = 0; i < count; ++i) {
+      report(name, data, 0, found[i], lines);
+      ignored_.judge.below_minimum += tallies[i].below_minimum;
+      ignored_.judge.merged += tallies[i].merged;
+      tallies[i] = {};
+    }
     progress(name, std::min<std::uint64_t>(size, (first + count) * kPieceSize), size);
   }
   if (progress_shown_) progress(name, size, size);
@@ -388,7 +455,7 @@ void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64
 }
 
 void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
-  const std::size_t overlap = matcher_.overlap();
+  const std::size_t overlap = judge_.overlap();
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap);
   std::size_t filled = 0;
   std::size_t own_from = 0;
@@ -396,7 +463,7 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
   std::uint64_t total = 0;  // bytes read
   bool at_end = false;
   LineCounter lines;
-  std::vector<scan::Finding> found;
+  std::vector<scan::JudgedFinding> found;
   auto read_some = [fd](unsigned char* into, std::size_t size) {
     ssize_t got;
     while ((got = read(fd, into, size)) < 0 && errno == EINTR) {
@@ -432,7 +499,8 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
     }
     const std::size_t own_to = at_end ? filled : filled - overlap;
     found.clear();
-    matcher_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, found);
+    judge_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, judging_, found,
+                &ignored_.judge);
     report(name, buffer.data(), base, found, lines);
     lines.advance(buffer.data(), base, base + own_to);
     // Keep the context the next block needs before its first byte.
@@ -447,6 +515,13 @@ void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
 void Scan::standard_input() { stream("(standard input)", STDIN_FILENO, 0); }
 
 void Scan::write_summary() {
+  const std::pair<const char*, std::uint64_t> left_out[] = {
+      {"below_minimum", ignored_.judge.below_minimum},
+      {"merged", ignored_.judge.merged},
+      {"marker", ignored_.marker},
+      {"allow_list", ignored_.allow_list},
+      {"baseline", ignored_.baseline},
+  };
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
     const std::uint64_t count = counts_[code - kFirstCode];
     if (count == 0) continue;
@@ -456,6 +531,15 @@ void Scan::write_summary() {
     } else {
       std::printf("summary: %u %s %llu\n", code, row_of(code)->name,
                   static_cast<unsigned long long>(count));
+    }
+  }
+  for (const auto& [why, count] : left_out) {
+    if (count == 0) continue;
+    if (jsonl_) {
+      std::printf("{\"summary\":true,\"ignored\":\"%s\",\"count\":%llu}\n", why,
+                  static_cast<unsigned long long>(count));
+    } else {
+      std::printf("summary: ignored %s %llu\n", why, static_cast<unsigned long long>(count));
     }
   }
 }
@@ -479,11 +563,11 @@ int run_scan(Options& options) {
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
   scan::FirstNames first_names;
-  if (codes.contains(123)) {
+  if (codes.contains(core::kNamesCode)) {
     if (options.names_dir.empty()) options.names_dir = default_names_dir();
     if (options.names_dir.back() != '/') options.names_dir += '/';
-    validate_external_entity_set_cfg_path(options.names_dir.c_str());
-    first_names = scan::loaded_first_names();
+    core::names::set_dir(options.names_dir);
+    first_names = core::names::first_names();
     if (first_names.empty()) {
       say("no first names in " + scan::sinks::text(options.names_dir) +
           "spanish-name.txt: code 123 is left out");
@@ -508,7 +592,18 @@ int run_scan(Options& options) {
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  Scan scan(options, *matcher);
+  scan::JudgeOptions judging;
+  judging.overlaps = options.overlaps;
+  scan::parse_likelihood(options.min_likelihood, judging.minimum);
+  scan::AllowList allow;
+  scan::Baseline baseline;
+  if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
+      (!options.baseline_file.empty() && !baseline.load(options.baseline_file, error))) {
+    say(scan::sinks::text(error));
+    return kScanStatusError;
+  }
+  const scan::Judge judge(*matcher);
+  Scan scan(options, judge, judging, allow, baseline);
   if (options.paths.empty()) options.paths.emplace_back("-");
   for (const std::string& path : options.paths) scan.path(path, true);
   if (options.summary && scan.write_error() == 0) scan.write_summary();
@@ -536,10 +631,12 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
                       "files or directories; standard input when none or -");
   command
       ->add_option("--codes", options->codes,
-                   "codes to look for, e.g. 102,108,343-367 (default: all)")
+                   "codes to look for, by number or name, e.g. 102,SPAIN_DNI,343-367 "
+                   "(default: all)")
       ->type_name("LIST");
   command
-      ->add_option("--format", options->format, "text (PATH:LINE:COLUMN: CODE NAME MATCH) or jsonl")
+      ->add_option("--format", options->format,
+                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH) or jsonl")
       ->check(CLI::IsMember({"text", "jsonl"}));
   command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
   command
@@ -549,6 +646,20 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
   command->add_flag("--summary", options->summary, "finish with the count of findings per code");
   command->add_flag("--list-patterns", options->list_patterns,
                     "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
+  command
+      ->add_option("--min-likelihood", options->min_likelihood,
+                   "report findings of this likelihood and above (default: medium)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  command->add_flag("--overlaps", options->overlaps,
+                    "report every code's finding of a span, none merged into another");
+  command
+      ->add_option("--ignore", options->ignore_file,
+                   "allow list: lines of VALUE, CODE:VALUE or /REGEX/; # comments")
+      ->type_name("FILE");
+  command
+      ->add_option("--baseline", options->baseline_file,
+                   "report only findings not in this earlier --format jsonl output")
+      ->type_name("FILE");
   command
       ->add_option("--names-dir", options->names_dir,
                    "directory holding spanish-name.txt (default: the shipped data directory)")

@@ -7,7 +7,11 @@
 // heap copy, so AddressSanitizer sees any read past it. Every finding must lie
 // inside the document with its start before its end and be accepted by its
 // code's validator on a copy; the document cut in two windows at the chosen
-// point, and copied at the chosen address, must give the same findings.
+// point, and copied at the chosen address, must give the same findings. The
+// judge, over the same document, must give every finding of the matcher with
+// --overlaps, and the same findings and levels from the two windows with the
+// context it asks for.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +21,15 @@
 #include <vector>
 
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 
 namespace {
 
 const dlpv::scan::Matcher* matcher = nullptr;
+const dlpv::scan::Judge* judge = nullptr;
 
 void discard_line(const char*) {}
 
@@ -51,12 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   validate_external_entity_set_cfg_path(DLPV_SOURCE_DIR "/data/");
   std::string error;
   matcher = dlpv::scan::Matcher::compile(dlpv::scan::CodeSet::all(),
-                                         dlpv::scan::loaded_first_names(), error)
+                                         dlpv::core::names::first_names(), error)
                 .release();
   if (matcher == nullptr) {
     std::fprintf(stderr, "scan_fuzzer: %s\n", error.c_str());
     std::abort();
   }
+  judge = new dlpv::scan::Judge(*matcher);
   return 0;
 }
 
@@ -98,5 +106,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   unsigned char* moved = memory.data() + (64 - address % 64) % 64 + alignment;
   if (n > 0) std::memcpy(moved, document.get(), n);
   if (find_in(moved, n) != whole) fail("at another address, other findings", nullptr);
+
+  // The judge: every finding with --overlaps; one per span the same whatever
+  // the cut, levels, context words and the other codes included.
+  using Judged = std::vector<dlpv::scan::JudgedFinding>;
+  const dlpv::scan::Window all{document.get(), n, 0, n, true, true, 0};
+  Judged every;
+  judge->find(all, {dlpv::scan::Likelihood::kLow, true}, every);
+  if (every.size() != whole.size()) fail("the judge with overlaps, other findings", nullptr);
+  for (std::size_t i = 0; i < every.size(); ++i)
+    if (every[i].finding != whole[i]) fail("the judge with overlaps, another finding", &whole[i]);
+  const dlpv::scan::JudgeOptions one_per_span{dlpv::scan::Likelihood::kLow, false};
+  Judged judged;
+  judge->find(all, one_per_span, judged);
+  const std::size_t context = judge->overlap();
+  Judged judged_halves;
+  const std::size_t judged_end = n - cut > context ? cut + context : n;
+  judge->find({document.get(), judged_end, 0, cut, true, judged_end == n, 0}, one_per_span,
+              judged_halves);
+  const std::size_t judged_from = cut > context ? cut - context : 0;
+  judge->find({document.get() + judged_from, n - judged_from, cut - judged_from, n - judged_from,
+               judged_from == 0, true, judged_from},
+              one_per_span, judged_halves);
+  auto same = [](const dlpv::scan::JudgedFinding& a, const dlpv::scan::JudgedFinding& b) {
+    return a.finding == b.finding && a.likelihood == b.likelihood && a.score == b.score &&
+           a.context_word == b.context_word && a.context_distance == b.context_distance &&
+           a.also == b.also && a.marked == b.marked;
+  };
+  if (judged_halves.size() != judged.size() ||
+      !std::equal(judged.begin(), judged.end(), judged_halves.begin(), same))
+    fail("the judge cut in two windows, other findings or levels", nullptr);
   return 0;
 }

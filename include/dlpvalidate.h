@@ -89,6 +89,35 @@
 #define DLPV_CODE_CARD_ISSUER_PREFIX              340
 #define DLPV_CODE_DIGITS12_MOD11                  341
 #define DLPV_CODE_CARD19_PREFIX_LUHN              342
+#define DLPV_CODE_AUSTRIA_PHONE                   343
+#define DLPV_CODE_BELGIUM_PHONE                   344
+#define DLPV_CODE_BULGARIA_PHONE                  345
+#define DLPV_CODE_CROATIA_PHONE                   346
+#define DLPV_CODE_CYPRUS_PHONE                    347
+#define DLPV_CODE_CZECH_REPUBLIC_PHONE            348
+#define DLPV_CODE_DENMARK_PHONE                   349
+#define DLPV_CODE_ESTONIA_PHONE                   350
+#define DLPV_CODE_FINLAND_PHONE                   351
+#define DLPV_CODE_GREECE_PHONE                    352
+#define DLPV_CODE_HUNGARY_PHONE                   353
+#define DLPV_CODE_IRELAND_PHONE                   354
+#define DLPV_CODE_ITALY_PHONE                     355
+#define DLPV_CODE_LATVIA_PHONE                    356
+#define DLPV_CODE_LITHUANIA_PHONE                 357
+#define DLPV_CODE_LUXEMBOURG_PHONE                358
+#define DLPV_CODE_MALTA_PHONE                     359
+#define DLPV_CODE_NETHERLANDS_PHONE               360
+#define DLPV_CODE_POLAND_PHONE                    361
+#define DLPV_CODE_PORTUGAL_PHONE                  362
+#define DLPV_CODE_ROMANIA_PHONE                   363
+#define DLPV_CODE_SLOVAKIA_PHONE                  364
+#define DLPV_CODE_SLOVENIA_PHONE                  365
+#define DLPV_CODE_SPAIN_PHONE                     366
+#define DLPV_CODE_SWEDEN_PHONE                    367
+#define DLPV_CODE_LUXEMBOURG_NATIONAL_ID          368
+#define DLPV_CODE_DESCENDING_WEIGHTS_MOD11        369
+#define DLPV_CODE_LEADING_DIGIT_CATEGORY          370
+/* The names of an earlier naming, kept for the programs that use them. */
 #define DLPV_CODE_PHONE_AUSTRIA                   343
 #define DLPV_CODE_PHONE_BELGIUM                   344
 #define DLPV_CODE_PHONE_BULGARIA                  345
@@ -114,9 +143,6 @@
 #define DLPV_CODE_PHONE_SLOVENIA                  365
 #define DLPV_CODE_PHONE_SPAIN                     366
 #define DLPV_CODE_PHONE_SWEDEN                    367
-#define DLPV_CODE_LUXEMBOURG_NATIONAL_ID          368
-#define DLPV_CODE_DESCENDING_WEIGHTS_MOD11        369
-#define DLPV_CODE_LEADING_DIGIT_CATEGORY          370
 /* clang-format on */
 
 #if defined(_WIN32)

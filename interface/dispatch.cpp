@@ -1,5 +1,6 @@
 #include "interface/dispatch.h"
 
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -60,6 +61,13 @@ constexpr Row validator(Entry entry, Explainer explainer, const char* name, cons
   return {RowKind::kValidator, precondition, entry, explainer, name, nullptr, description};
 }
 
+// The row of a validator that writes into its candidate: 123 turns CR and LF
+// into NUL, 125 upper-cases its first two characters.
+constexpr Row writing(Row row) {
+  row.writes_candidate = true;
+  return row;
+}
+
 // Unused once every validator is built; kept for the next code that is added.
 using P = Precondition;
 
@@ -86,9 +94,9 @@ constexpr CodeRange kRows[] = {
   {120, 120, validator(call<validate_PolandIDCard>, call<explain_PolandIDCard>, "validate_PolandIDCard", "Polish identity card number")},
   {121, 121, validator(call<validate_MexicoRFCCURP>, call<explain_MexicoRFCCURP>, "validate_MexicoRFCCURP", "Mexican taxpayer (RFC) or population registry (CURP) code")},
   {122, 122, validator(call<validate_SouthAfricaID>, call<explain_SouthAfricaID>, "validate_SouthAfricaID", "South African identity number")},
-  {123, 123, validator(call<validate_SpanishName>, call<explain_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name")},
+  {123, 123, writing(validator(call<validate_SpanishName>, call<explain_SpanishName>, "validate_SpanishName", "Spanish first name followed by a last name"))},
   {124, 124, validator(call<validate_Digits14DualMod11>, call<explain_Digits14DualMod11>, "validate_Digits14DualMod11", "14-digit number with two mod 11 checks")},
-  {125, 125, validator(call<validate_Code7PowersOfTwo>, call<explain_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11")},
+  {125, 125, writing(validator(call<validate_Code7PowersOfTwo>, call<explain_Code7PowersOfTwo>, "validate_Code7PowersOfTwo", "7-character code, powers-of-two weights mod 11"))},
   {126, 126, validator(call<validate_Digits11Mod11>, call<explain_Digits11Mod11>, "validate_Digits11Mod11", "11-digit number, weights 4 3 2 8 7 6 5 4 3 2, mod 11")},
   {300, 300, validator(call<validate_SingaporeNRIC>, call<explain_SingaporeNRIC>, "validate_SingaporeNRIC", "Singapore NRIC/FIN")},
   {301, 301, validator(call<validate_BrazilCPF>, call<explain_BrazilCPF>, "validate_BrazilCPF", "Brazilian individual taxpayer number (CPF)")},
@@ -207,34 +215,48 @@ constexpr CodeText kCodeNames[] = {
     {340, "CARD_ISSUER_PREFIX"},
     {341, "DIGITS12_MOD11"},
     {342, "CARD19_PREFIX_LUHN"},
-    {343, "PHONE_AUSTRIA"},
-    {344, "PHONE_BELGIUM"},
-    {345, "PHONE_BULGARIA"},
-    {346, "PHONE_CROATIA"},
-    {347, "PHONE_CYPRUS"},
-    {348, "PHONE_CZECH_REPUBLIC"},
-    {349, "PHONE_DENMARK"},
-    {350, "PHONE_ESTONIA"},
-    {351, "PHONE_FINLAND"},
-    {352, "PHONE_GREECE"},
-    {353, "PHONE_HUNGARY"},
-    {354, "PHONE_IRELAND"},
-    {355, "PHONE_ITALY"},
-    {356, "PHONE_LATVIA"},
-    {357, "PHONE_LITHUANIA"},
-    {358, "PHONE_LUXEMBOURG"},
-    {359, "PHONE_MALTA"},
-    {360, "PHONE_NETHERLANDS"},
-    {361, "PHONE_POLAND"},
-    {362, "PHONE_PORTUGAL"},
-    {363, "PHONE_ROMANIA"},
-    {364, "PHONE_SLOVAKIA"},
-    {365, "PHONE_SLOVENIA"},
-    {366, "PHONE_SPAIN"},
-    {367, "PHONE_SWEDEN"},
+    {343, "AUSTRIA_PHONE"},
+    {344, "BELGIUM_PHONE"},
+    {345, "BULGARIA_PHONE"},
+    {346, "CROATIA_PHONE"},
+    {347, "CYPRUS_PHONE"},
+    {348, "CZECH_REPUBLIC_PHONE"},
+    {349, "DENMARK_PHONE"},
+    {350, "ESTONIA_PHONE"},
+    {351, "FINLAND_PHONE"},
+    {352, "GREECE_PHONE"},
+    {353, "HUNGARY_PHONE"},
+    {354, "IRELAND_PHONE"},
+    {355, "ITALY_PHONE"},
+    {356, "LATVIA_PHONE"},
+    {357, "LITHUANIA_PHONE"},
+    {358, "LUXEMBOURG_PHONE"},
+    {359, "MALTA_PHONE"},
+    {360, "NETHERLANDS_PHONE"},
+    {361, "POLAND_PHONE"},
+    {362, "PORTUGAL_PHONE"},
+    {363, "ROMANIA_PHONE"},
+    {364, "SLOVAKIA_PHONE"},
+    {365, "SLOVENIA_PHONE"},
+    {366, "SPAIN_PHONE"},
+    {367, "SWEDEN_PHONE"},
     {368, "LUXEMBOURG_NATIONAL_ID"},
     {369, "DESCENDING_WEIGHTS_MOD11"},
     {370, "LEADING_DIGIT_CATEGORY"},
+};
+
+// Names a code was known by before its own, still taken wherever a name is:
+// the telephone plans were named PHONE_COUNTRY beside GERMANY_PHONE.
+constexpr CodeAlias kCodeAliases[] = {
+    {343, "PHONE_AUSTRIA"},    {344, "PHONE_BELGIUM"},  {345, "PHONE_BULGARIA"},
+    {346, "PHONE_CROATIA"},    {347, "PHONE_CYPRUS"},   {348, "PHONE_CZECH_REPUBLIC"},
+    {349, "PHONE_DENMARK"},    {350, "PHONE_ESTONIA"},  {351, "PHONE_FINLAND"},
+    {352, "PHONE_GREECE"},     {353, "PHONE_HUNGARY"},  {354, "PHONE_IRELAND"},
+    {355, "PHONE_ITALY"},      {356, "PHONE_LATVIA"},   {357, "PHONE_LITHUANIA"},
+    {358, "PHONE_LUXEMBOURG"}, {359, "PHONE_MALTA"},    {360, "PHONE_NETHERLANDS"},
+    {361, "PHONE_POLAND"},     {362, "PHONE_PORTUGAL"}, {363, "PHONE_ROMANIA"},
+    {364, "PHONE_SLOVAKIA"},   {365, "PHONE_SLOVENIA"}, {366, "PHONE_SPAIN"},
+    {367, "PHONE_SWEDEN"},
 };
 
 // How each code's candidates are written: the characters, separators and
@@ -389,6 +411,18 @@ static_assert(one_text_per_code(kCodeNames, &Row::name),
 static_assert(one_text_per_code(kCodeLayouts, &Row::layout),
               "every code with a row has one layout, and only those");
 
+// Every alias names a code with a row, by a name no code has as its own.
+constexpr bool aliases_name_codes() {
+  for (const CodeAlias& alias : kCodeAliases) {
+    if (alias.code < kFirstCode || alias.code > kLastCode) return false;
+    if (kTable[alias.code - kFirstCode].name == nullptr) return false;
+    for (const Row& row : kTable)
+      if (row.name != nullptr && std::string_view(row.name) == alias.name) return false;
+  }
+  return true;
+}
+static_assert(aliases_name_codes(), "an alias names no code, or is a code's own name");
+
 bool precondition_holds(Precondition precondition, const unsigned char* text,
                         std::int32_t text_len) {
   switch (precondition) {
@@ -436,6 +470,8 @@ Verdict explain(std::uint32_t code, unsigned char* text, std::int32_t text_len) 
   }
   return row->explain(code, text, text_len);
 }
+
+std::span<const CodeAlias> code_aliases() { return kCodeAliases; }
 
 bool has_validator(std::uint32_t code) {
   const Row* row = row_of(code);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "checks/verdict.h"
 
@@ -37,13 +38,25 @@ struct Row {
   Entry entry = nullptr;
   Explainer explain = nullptr;        // the plain reading behind the entry
   const char* validator = nullptr;    // the validator's name, or the date check applied
-  const char* name = nullptr;         // the code's own name: IBAN, SPAIN_DNI, PHONE_AUSTRIA
+  const char* name = nullptr;         // the code's own name: IBAN, SPAIN_DNI, AUSTRIA_PHONE
   const char* description = nullptr;  // what the code identifies, for --list
   const char* layout = nullptr;       // how a candidate is written: "DDDDDDDD-L (hyphen required)"
+  // The validator writes into its candidate (codes 123 and 125); every
+  // other one only reads, so its candidate may lie in read-only memory.
+  bool writes_candidate = false;
+};
+
+// Another name a code answers to, kept from an earlier naming.
+struct CodeAlias {
+  std::uint32_t code;
+  const char* name;
 };
 
 // The row of a code, or nullptr when the code is outside 101..370.
 const Row* row_of(std::uint32_t code);
+
+// Every alias, ordered by code.
+std::span<const CodeAlias> code_aliases();
 
 // Runs the code's row on the candidate: the whole behaviour of the exported
 // validation entry.

@@ -15,15 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "interface/dispatch.h"
-#include "interface/explain.h"
+#include "interface/core.h"
 #include "interface/platform.h"
-#include "interface/state.h"
+#include "scan/judge.h"
 #include "scan/scanner.h"
 
 namespace {
-
-constexpr std::string_view kNameFile = "spanish-name.txt";
 
 void drop_line(const char*) {}
 
@@ -42,8 +39,8 @@ std::vector<CachedMatcher>& cached_matchers() {
   return cache;
 }
 
-std::vector<dlpv::scan::Finding>& found() {
-  static std::vector<dlpv::scan::Finding> findings;
+std::vector<dlpv::scan::JudgedFinding>& found() {
+  static std::vector<dlpv::scan::JudgedFinding> findings;
   return findings;
 }
 std::vector<DlpvPgFinding>& handed_out() {
@@ -86,22 +83,24 @@ extern "C" {
 
 void dlpv_pg_init(void) { dlpv::set_standard_output_hook(drop_line); }
 
-int dlpv_pg_valid(uint32_t code, unsigned char* text, int32_t text_len) {
+int dlpv_pg_valid(uint32_t code, const unsigned char* text, int32_t text_len) {
   try {
-    return dlpv::dispatch(code, text, text_len);
+    return dlpv::core::judge(code, {text, static_cast<std::size_t>(text_len)}) ? 1 : 0;
   } catch (...) {
     return -1;
   }
 }
 
-int dlpv_pg_explain(uint32_t code, unsigned char* text, int32_t text_len, DlpvPgExplanation* out) {
+int dlpv_pg_explain(uint32_t code, const unsigned char* text, int32_t text_len,
+                    DlpvPgExplanation* out) {
   try {
-    const dlpv::Verdict verdict = dlpv::explain(code, text, text_len);
-    out->accepted = verdict.accepted() ? 1 : 0;
-    out->has_validator = dlpv::has_validator(code) ? 1 : 0;
-    out->kind = dlpv::fault_name(verdict.fault);
-    out->position = verdict.position;
-    const std::string detail = dlpv::fault_detail(verdict, text, text_len);
+    const dlpv::core::Explanation why =
+        dlpv::core::explain(code, {text, static_cast<std::size_t>(text_len)});
+    out->accepted = why.accepted ? 1 : 0;
+    out->has_validator = why.has_validator ? 1 : 0;
+    out->kind = why.kind;
+    out->position = why.position;
+    const std::string& detail = why.detail;
     // The details are short sentences over static words; the cut is only a
     // guard for the buffer.
     const std::size_t kept = std::min(detail.size(), sizeof out->detail - 1);
@@ -113,33 +112,43 @@ int dlpv_pg_explain(uint32_t code, unsigned char* text, int32_t text_len, DlpvPg
   }
 }
 
-int dlpv_pg_code_at(size_t n, uint32_t* code, const char** name, const char** description) {
-  for (std::uint32_t c = dlpv::kFirstCode; c <= dlpv::kLastCode; ++c) {
-    if (!dlpv::has_validator(c)) continue;
-    if (n-- != 0) continue;
-    const dlpv::Row* row = dlpv::row_of(c);
-    *code = c;
-    *name = row->name;
-    *description = row->description;
-    return 1;
+int dlpv_pg_parse_code(const char* text, size_t length, uint32_t* code) {
+  switch (dlpv::core::parse_code({text, length}, *code)) {
+    case dlpv::core::CodeError::kNone:
+      return 1;
+    case dlpv::core::CodeError::kOutOfRange:
+      return -1;
+    case dlpv::core::CodeError::kUnknown:
+      break;
   }
   return 0;
 }
 
-size_t dlpv_pg_names_dir_max(void) { return dlpv::kCfgPathSize - 1 - kNameFile.size(); }
+int dlpv_pg_code_at(size_t n, uint32_t* code, const char** name, const char** description) {
+  const auto codes = dlpv::core::codes();
+  if (n >= codes.size()) return 0;
+  const dlpv::Row* row = dlpv::core::row(codes[n]);
+  *code = codes[n];
+  *name = row->name;
+  *description = row->description;
+  return 1;
+}
+
+size_t dlpv_pg_names_dir_max(void) { return dlpv::core::names::max_dir_length(); }
 
 int dlpv_pg_set_names_dir(const char* dir) {
   if (std::strlen(dir) > dlpv_pg_names_dir_max()) return 0;
-  dlpv::set_cfg_path(dir);
-  dlpv::release_name_lists();
-  // The lists are read once per process; clearing the flag makes the next
-  // candidate of code 123 read the file of the new directory.
-  dlpv::library_state().name_lists_loaded = false;
+  dlpv::core::names::set_dir(dir);
+  // The lists are read once per process; a reload makes the next candidate
+  // of code 123 read the file of the new directory.
+  dlpv::core::names::reload();
   // Matchers of code 123 hold the first names of the old list.
   auto& cache = cached_matchers();
   std::erase_if(cache, [](const CachedMatcher& m) { return m.has_names; });
   return 1;
 }
+
+static_assert(DLPV_PG_NAMES_CODE == dlpv::core::kNamesCode);
 
 int dlpv_pg_findable(uint32_t code) { return dlpv::has_validator(code) ? 1 : 0; }
 
@@ -159,7 +168,7 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
     if (hit != cache.end()) {
       // A directory without the name file is looked at again, as the
       // validator of code 123 does.
-      if (!hit->names_empty || dlpv::scan::loaded_first_names().empty()) {
+      if (!hit->names_empty || dlpv::core::names::first_names().empty()) {
         std::rotate(hit, hit + 1, cache.end());
         *out = reinterpret_cast<DlpvPgMatcher*>(cache.back().matcher.get());
         return 1;
@@ -168,7 +177,7 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
     }
     const bool has_names = set.contains(DLPV_PG_NAMES_CODE);
     const dlpv::scan::FirstNames names =
-        has_names ? dlpv::scan::loaded_first_names() : dlpv::scan::FirstNames{};
+        has_names ? dlpv::core::names::first_names() : dlpv::scan::FirstNames{};
     // Without first names code 123 finds nothing, as its validator then
     // rejects every candidate; the other codes are searched as ever.
     if (has_names && names.empty()) {
@@ -200,16 +209,22 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
 }
 
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count) {
+                 size_t from, size_t to, int minimum, const DlpvPgFinding** findings,
+                 size_t* count) {
   try {
-    auto& raw = found();
+    auto& judged = found();
     auto& out = handed_out();
-    raw.clear();
+    judged.clear();
     out.clear();
-    reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->find(
-        {document, size, from, to, true, true, 0}, raw);
-    out.reserve(raw.size());
-    for (const dlpv::scan::Finding& f : raw) out.push_back({f.code, f.offset, f.length});
+    // Every code's finding, as the function has always given them; the
+    // likelihood is a column to filter on.
+    const dlpv::scan::JudgeOptions options{static_cast<dlpv::scan::Likelihood>(minimum), true};
+    const dlpv::scan::Judge judge(*reinterpret_cast<const dlpv::scan::Matcher*>(matcher));
+    judge.find({document, size, from, to, true, true, 0}, options, judged);
+    out.reserve(judged.size());
+    for (const dlpv::scan::JudgedFinding& j : judged)
+      out.push_back(
+          {j.finding.code, j.finding.offset, j.finding.length, static_cast<int>(j.likelihood)});
     *findings = out.data();
     *count = out.size();
     return 1;

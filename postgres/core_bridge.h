@@ -16,19 +16,14 @@ extern "C" {
 /* The code that reads the Spanish name file. */
 #define DLPV_PG_NAMES_CODE 123u
 
-/*
- * Whether judging a candidate of this code writes into it: code 123 turns CR
- * and LF into NUL, code 125 upper-cases its first two characters. A
- * candidate of any other code may be handed over in place, read-only.
- */
-static inline int dlpv_pg_writes_candidate(uint32_t code) { return code == 123u || code == 125u; }
-
 /* Sets up the core for a server process: the name loader's one line of
  * standard output has nowhere to go in a backend, so it is dropped. */
 void dlpv_pg_init(void);
 
-/* The library's answer, 1 or 0; -1 if the core failed (it does not). */
-int dlpv_pg_valid(uint32_t code, unsigned char* text, int32_t text_len);
+/* The library's answer, 1 or 0; -1 if the core failed (it does not). The
+ * candidate is never written: the core judges a copy where a code's
+ * validator writes. */
+int dlpv_pg_valid(uint32_t code, const unsigned char* text, int32_t text_len);
 
 typedef struct DlpvPgExplanation {
   int accepted;
@@ -40,7 +35,12 @@ typedef struct DlpvPgExplanation {
 
 /* Why the code accepts or rejects the candidate. Returns 0 when the detail
  * could not be built (no memory), 1 otherwise. */
-int dlpv_pg_explain(uint32_t code, unsigned char* text, int32_t text_len, DlpvPgExplanation* out);
+int dlpv_pg_explain(uint32_t code, const unsigned char* text, int32_t text_len,
+                    DlpvPgExplanation* out);
+
+/* A code as text: a decimal number or a code's name, in any case. Returns 1
+ * with the code, -1 for digits past 4294967295, 0 for anything else. */
+int dlpv_pg_parse_code(const char* text, size_t length, uint32_t* code);
 
 /* The n-th (from 0) code that selects a validator, in code order, with its
  * name and description (static text). Returns 0 past the last. */
@@ -62,6 +62,7 @@ typedef struct DlpvPgFinding {
   uint32_t code;
   uint64_t offset; /* bytes from the start of the document, from 0 */
   uint32_t length; /* bytes */
+  int likelihood;  /* 0 low, 1 medium, 2 high, as `dlpvalidate scan` judges it */
 } DlpvPgFinding;
 
 /* Whether documents can be searched for the code: it selects a validator. */
@@ -80,11 +81,13 @@ int dlpv_pg_matcher(const uint32_t* codes, size_t count, DlpvPgMatcher** out, ch
 /*
  * The findings of the candidates that start in [from, to) of the document,
  * ordered by offset, then code, judged with the bytes around that range as
- * context. They stay valid until the next call. Returns 0 when memory ran
- * out, 1 otherwise.
+ * context: every code's finding of a span, of likelihood `minimum` (0 low,
+ * 1 medium, 2 high) and above. They stay valid until the next call. Returns
+ * 0 when memory ran out, 1 otherwise.
  */
 int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                 size_t from, size_t to, const DlpvPgFinding** findings, size_t* count);
+                 size_t from, size_t to, int minimum, const DlpvPgFinding** findings,
+                 size_t* count);
 
 #ifdef __cplusplus
 }

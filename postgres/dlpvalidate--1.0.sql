@@ -17,6 +17,12 @@ CREATE FUNCTION dlp_valid(code bigint, candidate text) RETURNS boolean
   AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 CREATE FUNCTION dlp_valid(code bigint, candidate bytea) RETURNS boolean
   AS 'MODULE_PATHNAME', 'dlp_valid_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+-- The code as text: a number or a code's name in any case, dlp_valid('IBAN',
+-- ...). A quoted literal takes this form, an integer the forms above.
+CREATE FUNCTION dlp_valid(code text, candidate text) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_valid(code text, candidate bytea) RETURNS boolean
+  AS 'MODULE_PATHNAME', 'dlp_valid_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 
 -- Why the candidate is accepted or rejected: the kind of fault ("accepted",
 -- "length", "format", "date", "checksum", "component"), the 0-based byte
@@ -34,6 +40,12 @@ CREATE FUNCTION dlp_explain(code bigint, candidate text, OUT accepted boolean, O
 CREATE FUNCTION dlp_explain(code bigint, candidate bytea, OUT accepted boolean, OUT kind text,
                             OUT "position" integer, OUT detail text) RETURNS record
   AS 'MODULE_PATHNAME', 'dlp_explain_int8' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code text, candidate text, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
+CREATE FUNCTION dlp_explain(code text, candidate bytea, OUT accepted boolean, OUT kind text,
+                            OUT "position" integer, OUT detail text) RETURNS record
+  AS 'MODULE_PATHNAME', 'dlp_explain_name' LANGUAGE C STRICT STABLE PARALLEL SAFE;
 
 -- Every entity type code that selects a validator, with its name and what
 -- it identifies.
@@ -42,18 +54,29 @@ CREATE FUNCTION dlp_codes(OUT code integer, OUT name text, OUT description text)
   AS 'MODULE_PATHNAME', 'dlp_codes' LANGUAGE C STRICT IMMUTABLE PARALLEL SAFE;
 
 -- The candidates of the codes that their validators accept in a document:
--- code, offset (in bytes from the start of the document, from 0) and length
--- (in bytes), ordered by offset, then code. Without codes, every code that
--- selects a validator; an empty array finds nothing.
-CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer)
-  RETURNS SETOF record
+-- code, offset (in bytes from the start of the document, from 0), length
+-- (in bytes) and likelihood (low, medium or high, as dlpvalidate scan judges
+-- it), ordered by offset, then code: every code's finding of a span, as scan
+-- --overlaps gives them. Without codes, every code that selects a validator;
+-- an empty array finds nothing. With a minimum likelihood, only the findings
+-- of that level and above.
+CREATE FUNCTION dlp_find(document text, OUT code integer, OUT "offset" bigint, OUT length integer,
+                         OUT likelihood text) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document text, codes integer[], OUT code integer, OUT "offset" bigint,
-                         OUT length integer) RETURNS SETOF record
+                         OUT length integer, OUT likelihood text) RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
-CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer)
+CREATE FUNCTION dlp_find(document text, codes integer[], min_likelihood text, OUT code integer,
+                         OUT "offset" bigint, OUT length integer, OUT likelihood text)
   RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, OUT code integer, OUT "offset" bigint, OUT length integer,
+                         OUT likelihood text) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
 CREATE FUNCTION dlp_find(document bytea, codes integer[], OUT code integer, OUT "offset" bigint,
-                         OUT length integer) RETURNS SETOF record
+                         OUT length integer, OUT likelihood text) RETURNS SETOF record
+  AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;
+CREATE FUNCTION dlp_find(document bytea, codes integer[], min_likelihood text, OUT code integer,
+                         OUT "offset" bigint, OUT length integer, OUT likelihood text)
+  RETURNS SETOF record
   AS 'MODULE_PATHNAME', 'dlp_find' LANGUAGE C STRICT STABLE PARALLEL SAFE ROWS 10;

@@ -28,6 +28,8 @@ PG_FUNCTION_INFO_V1(dlp_valid_int4);
 PG_FUNCTION_INFO_V1(dlp_valid_int8);
 PG_FUNCTION_INFO_V1(dlp_explain_int4);
 PG_FUNCTION_INFO_V1(dlp_explain_int8);
+PG_FUNCTION_INFO_V1(dlp_valid_name);
+PG_FUNCTION_INFO_V1(dlp_explain_name);
 PG_FUNCTION_INFO_V1(dlp_codes);
 PG_FUNCTION_INFO_V1(dlp_find);
 
@@ -38,9 +40,6 @@ static char* names_dir = NULL;
 /* The directory the core was last pointed at, with its final '/'. */
 static char names_dir_applied[MAXPGPATH + 2];
 static bool names_dir_pointed = false;
-
-/* Candidates of the writing codes up to this size are copied on the stack. */
-#define SMALL_CANDIDATE 256
 
 static bool check_names_dir(char** newval, void** extra, GucSource source) {
   size_t length = strlen(*newval);
@@ -106,37 +105,52 @@ static uint32 code_of(int64 code) {
 }
 
 /*
- * The candidate's bytes, ready for the core: in place for codes that only
- * read, else copied (into `small` when it fits), since a value may lie in a
- * shared buffer that must not change.
+ * A code given as text: its number or its name, in any case (IBAN,
+ * spain_dni), as the command-line tool takes it.
  */
-static unsigned char* candidate_for(uint32 code, struct varlena* value, unsigned char* small,
-                                    int32* length) {
-  unsigned char* bytes = (unsigned char*)VARDATA_ANY(value);
+static uint32 code_named(text* given) {
+  uint32 code;
+  const char* bytes = VARDATA_ANY(given);
+  size_t length = VARSIZE_ANY_EXHDR(given);
 
+  switch (dlpv_pg_parse_code(bytes, length, &code)) {
+    case 1:
+      return code;
+    case -1:
+      ereport(ERROR, (errcode(ERRCODE_NUMERIC_VALUE_OUT_OF_RANGE),
+                      errmsg("entity type code %s is out of range", text_to_cstring(given)),
+                      errdetail("Entity type codes run from 0 to 4294967295.")));
+      break;
+    default:
+      ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                      errmsg("entity type code \"%s\" is neither a number nor a code's name",
+                             text_to_cstring(given)),
+                      errhint("dlp_codes() lists the codes with their names.")));
+  }
+  return 0;
+}
+
+/*
+ * The candidate's bytes, handed to the core as they lie: it copies those of
+ * the codes whose validators write, since a value may lie in a shared
+ * buffer that must not change.
+ */
+static const unsigned char* candidate_for(uint32 code, struct varlena* value, int32* length) {
   *length = (int32)VARSIZE_ANY_EXHDR(value);
   if (code == DLPV_PG_NAMES_CODE) apply_names_dir();
-  if (dlpv_pg_writes_candidate(code)) {
-    unsigned char* copy = *length <= SMALL_CANDIDATE ? small : palloc(*length);
-
-    memcpy(copy, bytes, *length);
-    return copy;
-  }
-  return bytes;
+  return (const unsigned char*)VARDATA_ANY(value);
 }
 
 static Datum valid(uint32 code, FunctionCallInfo fcinfo) {
   struct varlena* value = PG_GETARG_VARLENA_PP(1);
-  unsigned char small[SMALL_CANDIDATE];
   int32 length;
-  unsigned char* text;
+  const unsigned char* text;
   int answer;
 
   /* Reading a long value out of TOAST can take a while. */
   CHECK_FOR_INTERRUPTS();
-  text = candidate_for(code, value, small, &length);
+  text = candidate_for(code, value, &length);
   answer = dlpv_pg_valid(code, text, length);
-  if (text != small && text != (unsigned char*)VARDATA_ANY(value)) pfree(text);
   if (answer < 0) elog(ERROR, "dlpvalidate: the validator of code %u failed", code);
   PG_RETURN_BOOL(answer != 0);
 }
@@ -145,11 +159,12 @@ Datum dlp_valid_int4(PG_FUNCTION_ARGS) { return valid(code_of(PG_GETARG_INT32(0)
 
 Datum dlp_valid_int8(PG_FUNCTION_ARGS) { return valid(code_of(PG_GETARG_INT64(0)), fcinfo); }
 
+Datum dlp_valid_name(PG_FUNCTION_ARGS) { return valid(code_named(PG_GETARG_TEXT_PP(0)), fcinfo); }
+
 static Datum explain(uint32 code, FunctionCallInfo fcinfo) {
   struct varlena* value = PG_GETARG_VARLENA_PP(1);
-  unsigned char small[SMALL_CANDIDATE];
   int32 length;
-  unsigned char* text;
+  const unsigned char* text;
   DlpvPgExplanation why;
   TupleDesc tupdesc;
   Datum values[4];
@@ -158,7 +173,7 @@ static Datum explain(uint32 code, FunctionCallInfo fcinfo) {
   if (get_call_result_type(fcinfo, NULL, &tupdesc) != TYPEFUNC_COMPOSITE)
     elog(ERROR, "dlp_explain must return a record");
   CHECK_FOR_INTERRUPTS();
-  text = candidate_for(code, value, small, &length);
+  text = candidate_for(code, value, &length);
   if (!dlpv_pg_explain(code, text, length, &why))
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                     errdetail("dlp_explain could not describe the verdict.")));
@@ -178,6 +193,10 @@ static Datum explain(uint32 code, FunctionCallInfo fcinfo) {
 Datum dlp_explain_int4(PG_FUNCTION_ARGS) { return explain(code_of(PG_GETARG_INT32(0)), fcinfo); }
 
 Datum dlp_explain_int8(PG_FUNCTION_ARGS) { return explain(code_of(PG_GETARG_INT64(0)), fcinfo); }
+
+Datum dlp_explain_name(PG_FUNCTION_ARGS) {
+  return explain(code_named(PG_GETARG_TEXT_PP(0)), fcinfo);
+}
 
 Datum dlp_codes(PG_FUNCTION_ARGS) {
   ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
@@ -257,6 +276,17 @@ static const uint32* all_codes(int* count) {
   return codes;
 }
 
+static const char* const kLikelihoods[] = {"low", "medium", "high"};
+
+/* The level a name gives: low, medium or high. */
+static int likelihood_of(const char* name) {
+  for (int i = 0; i < 3; ++i)
+    if (strcmp(name, kLikelihoods[i]) == 0) return i;
+  ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE), errmsg("\"%s\" is no likelihood", name),
+                  errhint("The likelihoods are low, medium and high.")));
+  return 0;
+}
+
 Datum dlp_find(PG_FUNCTION_ARGS) {
   ReturnSetInfo* rsinfo = (ReturnSetInfo*)fcinfo->resultinfo;
   struct varlena* value;
@@ -267,8 +297,10 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
   bool names = false;
   DlpvPgMatcher* matcher;
   char error[256];
+  int minimum = 0;
 
   InitMaterializedSRF(fcinfo, 0);
+  if (PG_NARGS() > 2) minimum = likelihood_of(text_to_cstring(PG_GETARG_TEXT_PP(2)));
   codes = PG_NARGS() > 1 ? codes_of(PG_GETARG_ARRAYTYPE_P(1), &count) : all_codes(&count);
   /* An empty list of codes finds nothing. */
   if (count == 0) return (Datum)0;
@@ -289,16 +321,17 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
     size_t found;
 
     CHECK_FOR_INTERRUPTS();
-    if (!dlpv_pg_find(matcher, document, size, from, to, &findings, &found))
+    if (!dlpv_pg_find(matcher, document, size, from, to, minimum, &findings, &found))
       ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                       errdetail("dlp_find could not search the document.")));
     for (size_t i = 0; i < found; ++i) {
-      Datum values[3];
-      bool nulls[3] = {false, false, false};
+      Datum values[4];
+      bool nulls[4] = {false, false, false, false};
 
       values[0] = Int32GetDatum((int32)findings[i].code);
       values[1] = Int64GetDatum((int64)findings[i].offset);
       values[2] = Int32GetDatum((int32)findings[i].length);
+      values[3] = CStringGetTextDatum(kLikelihoods[findings[i].likelihood]);
       tuplestore_putvalues(rsinfo->setResult, rsinfo->setDesc, values, nulls);
     }
   }

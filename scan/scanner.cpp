@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "interface/state.h"
+#include "interface/core.h"
 #include "scan/database_cache.h"
 
 namespace dlpv::scan {
@@ -28,13 +28,6 @@ bool name_word_byte(unsigned char c) { return name_start_byte(c) || c == '\'' ||
 
 bool touches(Boundary boundary, unsigned char c) {
   return is_alnum(c) || (boundary == Boundary::kNameWord && c >= 0x80);
-}
-
-// The caller serialises code-123 calls: the name validator loads and reads
-// process-wide lists.
-std::mutex& name_validator_mutex() {
-  static std::mutex mutex;
-  return mutex;
 }
 
 // The longest candidate any pattern can give; every body is bounded.
@@ -122,9 +115,12 @@ bool CodeSet::parse(std::string_view list, CodeSet& out, std::string& error) {
     const std::size_t dash = item.find('-');
     std::uint32_t first = 0;
     std::uint32_t last = 0;
-    const bool ok = dash == std::string_view::npos ? number(item, first) && ((last = first), true)
-                                                   : number(item.substr(0, dash), first) &&
-                                                         number(item.substr(dash + 1), last);
+    // A code by its number or its name (no name holds a '-'); a range by
+    // numbers only.
+    const bool ok =
+        dash == std::string_view::npos
+            ? (number(item, first) || core::code_named(item, first)) && ((last = first), true)
+            : number(item.substr(0, dash), first) && number(item.substr(dash + 1), last);
     if (!ok || first > last) {
       error = "'" + std::string(item) + "' is not a code or a range of codes";
       return false;
@@ -835,21 +831,13 @@ void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, st
     if (a.start != b.start) return a.start < b.start;
     return a.end > b.end;
   });
-  unsigned char copy[kLongestCandidate];
+  // The core copies a candidate whose validator writes (123, 125): the input
+  // may be a read-only mapping.
   auto accepts = [&](std::uint32_t code, std::size_t start, std::size_t end) {
-    // A span that does not lie in the window, start before end, or does not
-    // fit the copy is no candidate, whoever made it.
-    if (start >= end || end > window.size || end - start > sizeof copy) return false;
-    // On a copy: codes 123 and 125 write into their candidate, and the input
-    // may be a read-only mapping.
-    const std::size_t length = end - start;
-    std::memcpy(copy, window.data + start, length);
-    const auto len = static_cast<std::int32_t>(length);
-    if (code == 123) {
-      std::lock_guard lock(name_validator_mutex());
-      return dispatch(code, copy, len) == 1;
-    }
-    return dispatch(code, copy, len) == 1;
+    // A span that does not lie in the window, start before end, or is longer
+    // than any pattern gives is no candidate, whoever made it.
+    if (start >= end || end > window.size || end - start > kLongestCandidate) return false;
+    return core::judge(code, std::span(window.data + start, end - start));
   };
   std::size_t i = 0;
   std::uint32_t code = 0;
@@ -898,19 +886,6 @@ void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, st
   }
 }
 
-FirstNames loaded_first_names() {
-  std::lock_guard lock(name_validator_mutex());
-  LibraryState& state = library_state();
-  if (!state.name_lists_loaded) {
-    unsigned char probe[] = "a b";
-    dispatch(123, probe, 3);
-  }
-  FirstNames names;
-  for (std::int32_t i = 0; i < state.first_name_count; ++i)
-    names.emplace_back(state.first_name_list[i].text);
-  return names;
-}
-
 std::vector<Finding> find(std::string_view document, const CodeSet& codes) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<Matcher>> matchers;
@@ -922,7 +897,8 @@ std::vector<Finding> find(std::string_view document, const CodeSet& codes) {
     auto& slot = matchers[key];
     if (slot == nullptr) {
       std::string error;
-      const FirstNames names = codes.contains(123) ? loaded_first_names() : FirstNames{};
+      const FirstNames names =
+          codes.contains(core::kNamesCode) ? core::names::first_names() : FirstNames{};
       slot = Matcher::compile(codes, names, error);
       if (slot == nullptr) throw std::runtime_error(error);
     }

@@ -21,8 +21,9 @@ class CodeSet {
  public:
   // Every code that selects a validator.
   static CodeSet all();
-  // Parses a list such as "102,108,343-367". Returns false, with a message,
-  // for a code without a validator, a reversed range or anything else.
+  // Parses a list such as "102,SPAIN_DNI,343-367": codes by number or name
+  // (any case), ranges by number. Returns false, with a message, for a code
+  // without a validator, a reversed range or anything else.
   static bool parse(std::string_view list, CodeSet& out, std::string& error);
 
   void add(std::uint32_t code);
@@ -111,11 +112,6 @@ class Matcher {
   std::size_t overlap_ = 0;
   std::uint64_t serial_ = 0;
 };
-
-// The first names of the library's list, loading the list through the
-// validator of code 123 when it was not loaded yet (the configuration path
-// must be set before).
-FirstNames loaded_first_names();
 
 // The findings of the codes in a document held in memory, with a matcher
 // compiled on the first call for each set of codes and kept.

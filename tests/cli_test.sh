@@ -21,18 +21,34 @@ check "bad lines exit 1" 1 "$rc"
 check "bad lines still answer the others" "$(printf '1\t105\t2020-02-29\n1\t105\t1999-12-31')" \
   "$(cat "$tmp/out")"
 check "bad line messages" \
-  "$(printf "dlpvalidate: $tmp/in.tsv:2: entity type code 'abc' is not a number\ndlpvalidate: $tmp/in.tsv:3: no tab between the entity type code and the candidate")" \
+  "$(printf "dlpvalidate: $tmp/in.tsv:2: entity type code 'abc' is neither a number nor a code's name\ndlpvalidate: $tmp/in.tsv:3: no tab between the entity type code and the candidate")" \
   "$(cat "$tmp/err")"
 
-# Code fields: digits past 2^32 - 1 are out of range, anything else no number;
+# Code fields: digits past 2^32 - 1 are out of range, anything else no code;
 # the field is shown escaped and cut, whatever it holds.
 printf '4294967296\tx\n4294967296x\tx\n\001\377\\%s\tx\n' "$(head -c 100000 /dev/zero | tr '\0' 7)" |
   "$tool" --batch > /dev/null 2> "$tmp/err"
 check "code fields" "$(printf '%s\n' \
   "dlpvalidate: standard input:1: entity type code '4294967296' is out of range" \
-  "dlpvalidate: standard input:2: entity type code '4294967296x' is not a number" \
-  "dlpvalidate: standard input:3: entity type code '\\x01\\xff\\\\7777777777777777777777777777777777777...' is not a number")" \
+  "dlpvalidate: standard input:2: entity type code '4294967296x' is neither a number nor a code's name" \
+  "dlpvalidate: standard input:3: entity type code '\\x01\\xff\\\\7777777777777777777777777777777777777...' is neither a number nor a code's name")" \
   "$(cat "$tmp/err")"
+
+# A code by its name, in any case, or by a name of the earlier naming: as the
+# argument and in a batch line's first field, whose line is echoed as read.
+check "code names as the argument" "$(printf '1\tGB82WEST12345698765432\n0\tGB82WEST12345698765433')" \
+  "$("$tool" iban GB82WEST12345698765432 GB82WEST12345698765433)"
+printf 'SPAIN_DNI\t31681838-M\nPhone_Austria\t01 2345678\nAUSTRIA_PHONE\t012345678\n108\t31681838-M\n' |
+  "$tool" --batch > "$tmp/out"
+check "code names in batch lines" \
+  "$(printf '1\tSPAIN_DNI\t31681838-M\n1\tPhone_Austria\t01 2345678\n0\tAUSTRIA_PHONE\t012345678\n1\t108\t31681838-M')" \
+  "$(cat "$tmp/out")"
+check "code names in JSON lines: the number and the table's name" \
+  '{"answer":1,"code":343,"name":"AUSTRIA_PHONE","candidate":"01 2345678"}' \
+  "$(printf 'phone_austria\t01 2345678\n' | "$tool" --batch --format jsonl)"
+"$tool" NO_SUCH_CODE x > /dev/null 2> "$tmp/err"
+check "an unknown name is a usage error" "2 dlpvalidate: entity type code 'NO_SUCH_CODE' is neither a number nor a code's name" \
+  "$? $(cat "$tmp/err")"
 
 # A CR before the line feed is no part of the candidate; a lone CR is.
 printf '105\t20200229\r\n105\t\r\n999\ta\rb\n105\t20200229\r' | "$tool" --batch --quiet > "$tmp/out"
@@ -244,12 +260,13 @@ done
 check "--version" "dlpvalidate $(sed -n 's/^project(dlpvalidate VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" \
   "$("$tool" --version)"
 # The header's code constants are held to the dispatch table by a unit test.
-codes=$(grep -c '^#define DLPV_CODE_' "$src/include/dlpvalidate.h")
+codes=$(awk '/^#define DLPV_CODE_/ { print $3 }' "$src/include/dlpvalidate.h" | sort -u | grep -c '')
 check "--list names every code" "$codes" "$("$tool" --list | grep -c '')"
 check "--list gives every code a layout" "$codes" \
-  "$("$tool" --list | awk -F'\t' 'NF == 4 && $4 != ""' | grep -c '')"
+  "$("$tool" --list | awk -F'\t' 'NF == 5 && $5 != ""' | grep -c '')"
 check "--list: code 108's layout" "DDDDDDDD-L: hyphen required, upper-case letter" \
-  "$("$tool" --list | awk -F'\t' '$1 == 108 { print $4 }')"
+  "$("$tool" --list | awk -F'\t' '$1 == 108 { print $5 }')"
+check "--list: code 108's name" "SPAIN_DNI" "$("$tool" --list | awk -F'\t' '$1 == 108 { print $2 }')"
 
 [ $fail -eq 0 ] && echo "cli: all passed"
 exit $fail

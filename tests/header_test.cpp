@@ -48,10 +48,21 @@ TEST(PublicHeader, NamesEveryCodeThatSelectsAValidator) {
     }
     EXPECT_EQ(found->second, code) << "DLPV_CODE_" << found->first;
   }
+  // The names of an earlier naming stay, each for the code its alias names.
+  for (const CodeAlias& alias : code_aliases()) {
+    const auto found = defined.find(alias.name);
+    if (found == defined.end()) {
+      ADD_FAILURE() << "no DLPV_CODE_" << alias.name << " for code " << alias.code;
+      continue;
+    }
+    EXPECT_EQ(found->second, alias.code) << "DLPV_CODE_" << found->first;
+    ++named;
+  }
   EXPECT_EQ(defined.size(), named) << "the header names codes that select nothing";
   // The macros compile to the same values the text shows.
   EXPECT_EQ(defined.at("IBAN"), DLPV_CODE_IBAN);
-  EXPECT_EQ(defined.at("PHONE_AUSTRIA"), DLPV_CODE_PHONE_AUSTRIA);
+  EXPECT_EQ(defined.at("AUSTRIA_PHONE"), DLPV_CODE_AUSTRIA_PHONE);
+  EXPECT_EQ(DLPV_CODE_PHONE_AUSTRIA, DLPV_CODE_AUSTRIA_PHONE);
   EXPECT_EQ(defined.at("LEADING_DIGIT_CATEGORY"), DLPV_CODE_LEADING_DIGIT_CATEGORY);
 }
 

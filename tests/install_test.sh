@@ -83,7 +83,7 @@ if [ "$with_cli" = 1 ]; then
   t=$(printf '\t')
   cli_expected=$(printf '%s\n' "1${t}2020-02-29" "0${t}2019-02-29" "1${t}105${t}20200229" \
     "0${t}105${t}20201301" "1${t}999${t}anything" \
-    "105${t}validate_Date${t}calendar date: YYYYMMDD, YYYY-M-D or YY-M-D${t}YYYYMMDD, YYYY-M-D or YY-M-D; any one non-digit as separator, the same twice")
+    "105${t}DATE${t}validate_Date${t}calendar date: YYYYMMDD, YYYY-M-D or YY-M-D${t}YYYYMMDD, YYYY-M-D or YY-M-D; any one non-digit as separator, the same twice")
   # (Code 999 selects no validator, which the tool warns of.)
   check "CLI example" "$cli_expected" \
     "$(PATH="$prefix/bin:$PATH" run_example cli example.sh | grep -v '^dlpvalidate: .*warning: code 999')"

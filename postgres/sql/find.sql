@@ -9,6 +9,14 @@ SELECT * FROM dlp_find('Pay to GB82 WEST 1234 5698 7654 32, ref 12345678-Z.');
 SELECT * FROM dlp_find('Pay to GB82 WEST 1234 5698 7654 32, not GB83 WEST 1234 5698 7654 32, '
                        'ref 12345678-Z or X12345678-Z; tél. 06 12 34 56 78.', '{102,108,322}');
 
+-- The likelihood of each finding, as dlpvalidate scan judges it; a minimum
+-- keeps that level and above, every code's finding of a span all the same.
+SELECT * FROM dlp_find('IBAN: GB82 WEST 1234 5698 7654 32, tél. 06 12 34 56 78, 2022-01-05.',
+                       '{102,105,322,350}', 'medium');
+SELECT count(*) FROM dlp_find(convert_to('IBAN GB82 WEST 1234 5698 7654 32', 'UTF8'), '{102}',
+                              'high');
+SELECT * FROM dlp_find('12345678-Z', '{108}', 'certain');
+
 -- Each finding is a span that its code accepts, counted in bytes: the
 -- accented letters before the IBAN move it by their UTF-8 length.
 WITH doc(d) AS (VALUES ('Réglé à Zürich: GB82 WEST 1234 5698 7654 32.'::text))

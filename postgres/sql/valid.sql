@@ -59,6 +59,28 @@ SELECT code, dlp_valid(code, candidate) FROM written ORDER BY code;
 SELECT code, candidate = E'Pilar Ibáñez\r\n' OR candidate = 'es12345678z' AS unchanged FROM written ORDER BY code;
 DROP TABLE written;
 
+-- A code given as text: a number or a code's name, in any case, the names
+-- of the earlier naming too (PHONE_AUSTRIA for AUSTRIA_PHONE). A quoted
+-- literal takes the text form, an integer the number's: both stand.
+SELECT dlp_valid('IBAN', 'GB82WEST12345698765432') AS iban,
+       dlp_valid('iban', 'GB82WEST12345698765433') AS iban_bad_check,
+       dlp_valid('Spain_DNI', '31681838-M') AS dni, dlp_valid('108', '31681838-M') AS "'108'",
+       dlp_valid('AUSTRIA_PHONE', '01 2345678') AS austria,
+       dlp_valid('PHONE_AUSTRIA', '012345678') AS old_name,
+       dlp_valid('SPAIN_DNI', convert_to('31681838-M', 'UTF8')) AS as_bytea,
+       dlp_valid('999', 'anything') AS no_validator,
+       dlp_valid(102, 'GB82WEST12345698765432') AS "102", dlp_valid(102::bigint, 'GB82WEST12345698765432') AS "102 bigint";
+SELECT c.code, c.candidate, dlp_valid(c.code, c.candidate)
+FROM (VALUES ('IBAN', 'GB82WEST12345698765432'), ('spain_dni', '31681838-M'),
+             ('108', '31681838-J')) AS c(code, candidate)
+ORDER BY 1;
+SELECT * FROM dlp_explain('spain_dni', '12345678Z');
+SELECT * FROM dlp_explain('SPAIN_DNI', '\x3132333435363738'::bytea);
+SELECT dlp_valid(NULL::text, 'x') IS NULL AS null_name;
+SELECT dlp_valid('NO_SUCH_CODE', 'x');
+SELECT dlp_valid('IBAN ', 'x');
+SELECT dlp_explain('4294967296', 'x');
+
 -- Long values, read out of TOAST (compressed and not), for every code: the
 -- codes that accept them, the same through text and bytea.
 CREATE TABLE long_candidates (label text, candidate text);

@@ -282,7 +282,8 @@ def _build_module(build_dir, jobs):
         "-DDLPV_BUILD_TESTS=OFF",
         "-DDLPV_BUILD_BENCH=OFF",
         "-DDLPV_BUILD_CLI=OFF",
-        "-DDLPV_BUILD_SCAN=OFF",
+        # The scanner (find, find_many) where vectorscan is installed, as
+        # the project's own build has it.
         f"-DPython_EXECUTABLE={sys.executable}",
     ]
     _run(configure)

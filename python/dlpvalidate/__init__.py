@@ -28,6 +28,9 @@ __all__ = [
     "Verdict",
     "codes",
     "explain",
+    "find",
+    "find_many",
+    "Finding",
     "free_names",
     "set_names_dir",
     "validate",
@@ -154,13 +157,19 @@ class CodeInfo(NamedTuple):
 
 _ROWS = [CodeInfo(*row) for row in _core.rows()]
 
-Code = enum.IntEnum("Code", [(row.name, row.code) for row in _ROWS], module=__name__)
+# The table's own names, then the names kept from an earlier naming, which
+# the enum makes aliases of the members of the same value.
+Code = enum.IntEnum(
+    "Code", [(row.name, row.code) for row in _ROWS] + list(_core.aliases()), module=__name__
+)
 Code.__doc__ = """The entity type codes that select a validator, by name.
 
     >>> Code.IBAN
     <Code.IBAN: 102>
     >>> Code(343).name
-    'PHONE_AUSTRIA'
+    'AUSTRIA_PHONE'
+    >>> Code.PHONE_AUSTRIA is Code.AUSTRIA_PHONE
+    True
 """
 
 
@@ -174,6 +183,93 @@ def codes():
         'International Bank Account Number (mod 97)'
     """
     return list(_ROWS)
+
+
+class Finding(NamedTuple):
+    """An identifier found in a text by find(): its code and the code's
+    name, where it lies (`text[start:end]`: characters of a str, bytes of
+    bytes), how likely it is to be what the code names ("low", "medium" or
+    "high") and the text found."""
+
+    code: int
+    name: str
+    start: int
+    end: int
+    likelihood: str
+    text: str | bytes
+
+
+_LEVELS = ("low", "medium", "high")
+
+
+def _code_numbers(codes):
+    if codes is None:
+        return None
+    if isinstance(codes, (int, str)):
+        codes = [codes]
+    return [int(Code[c]) if isinstance(c, str) else int(c) for c in codes]
+
+
+def _level(min_likelihood):
+    if min_likelihood not in _LEVELS:
+        raise ValueError(f"min_likelihood is one of {', '.join(_LEVELS)}, not {min_likelihood!r}")
+    return _LEVELS.index(min_likelihood)
+
+
+def _findings(text, rows):
+    return [Finding(code, Code(code).name, start, end, _LEVELS[level], text[start:end])
+            for code, start, end, level in rows]
+
+
+def find(text, codes=None, min_likelihood="medium"):
+    """The identifiers in a text that their validators accept, each judged
+    low, medium or high as `dlpvalidate scan` judges them (one finding per
+    span, the most likely code), from `min_likelihood` up, in order.
+
+    `codes` is None (every code), or codes as numbers, Code members or
+    names. Offsets count characters in a str and bytes in bytes. Needs the
+    scanner (built where vectorscan is installed).
+
+        >>> find("IBAN: GB82 WEST 1234 5698 7654 32")
+        [Finding(code=102, name='IBAN', start=6, end=33, likelihood='high', text='GB82 WEST 1234 5698 7654 32')]
+        >>> [f.likelihood for f in find(b"ref 12345678-Z", codes=["SPAIN_DNI"])]
+        ['medium']
+        >>> find("released 2022-01-05", codes=[105], min_likelihood="low")[0].likelihood
+        'low'
+    """
+    return _findings(text, _core.find(text, _code_numbers(codes), _level(min_likelihood)))
+
+
+def _absent(text):
+    if text is None:
+        return True
+    if isinstance(text, (str, bytes, bytearray)):
+        return False
+    return (isinstance(text, float) and text != text) or _is_missing(text)
+
+
+def find_many(texts, codes=None, min_likelihood="medium"):
+    """find() over every text of an iterable (a column, say), in one call
+    and with the GIL released while the texts are scanned: a list of lists
+    of Findings, in order. A missing value (None, NaN, pandas.NA, NaT)
+    holds no identifier: an empty list.
+
+        >>> [len(f) for f in find_many(["DNI 12345678-Z", "nothing here", None])]
+        [1, 0, 0]
+    """
+    texts = list(texts)
+    present = [text for text in texts if not _absent(text)]
+    rows = iter(_core.find_many(present, _code_numbers(codes), _level(min_likelihood)))
+    return [[] if _absent(text) else _findings(text, next(rows)) for text in texts]
+
+
+if not hasattr(_core, "find"):
+    # Built without the scanner: find and find_many say so when called.
+    def _no_scanner(*args, **kwargs):
+        raise RuntimeError("this dlpvalidate was built without the scanner (vectorscan is needed)")
+
+    find = find_many = _no_scanner
+    find.__doc__ = "find() and find_many() need the scanner, which this build lacks."
 
 
 def set_names_dir(path):

@@ -1,7 +1,7 @@
 import os
 from enum import IntEnum
 from pathlib import Path
-from typing import Iterable, NamedTuple, Union, overload
+from typing import Iterable, NamedTuple, Optional, Union, overload
 
 import numpy
 import numpy.typing
@@ -78,6 +78,35 @@ class Code(IntEnum):
     CARD_ISSUER_PREFIX = 340
     DIGITS12_MOD11 = 341
     CARD19_PREFIX_LUHN = 342
+    AUSTRIA_PHONE = 343
+    BELGIUM_PHONE = 344
+    BULGARIA_PHONE = 345
+    CROATIA_PHONE = 346
+    CYPRUS_PHONE = 347
+    CZECH_REPUBLIC_PHONE = 348
+    DENMARK_PHONE = 349
+    ESTONIA_PHONE = 350
+    FINLAND_PHONE = 351
+    GREECE_PHONE = 352
+    HUNGARY_PHONE = 353
+    IRELAND_PHONE = 354
+    ITALY_PHONE = 355
+    LATVIA_PHONE = 356
+    LITHUANIA_PHONE = 357
+    LUXEMBOURG_PHONE = 358
+    MALTA_PHONE = 359
+    NETHERLANDS_PHONE = 360
+    POLAND_PHONE = 361
+    PORTUGAL_PHONE = 362
+    ROMANIA_PHONE = 363
+    SLOVAKIA_PHONE = 364
+    SLOVENIA_PHONE = 365
+    SPAIN_PHONE = 366
+    SWEDEN_PHONE = 367
+    LUXEMBOURG_NATIONAL_ID = 368
+    DESCENDING_WEIGHTS_MOD11 = 369
+    LEADING_DIGIT_CATEGORY = 370
+    # Names kept from an earlier naming: aliases of the members above.
     PHONE_AUSTRIA = 343
     PHONE_BELGIUM = 344
     PHONE_BULGARIA = 345
@@ -103,9 +132,6 @@ class Code(IntEnum):
     PHONE_SLOVENIA = 365
     PHONE_SPAIN = 366
     PHONE_SWEDEN = 367
-    LUXEMBOURG_NATIONAL_ID = 368
-    DESCENDING_WEIGHTS_MOD11 = 369
-    LEADING_DIGIT_CATEGORY = 370
 
 class Verdict(NamedTuple):
     accepted: bool
@@ -130,3 +156,20 @@ def explain(code: int, candidate: Candidate) -> Verdict: ...
 def codes() -> list[CodeInfo]: ...
 def set_names_dir(path: Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]) -> None: ...
 def free_names() -> None: ...
+
+class Finding(NamedTuple):
+    code: int
+    name: str
+    start: int
+    end: int
+    likelihood: str
+    text: Union[str, bytes]
+
+CodeList = Optional[Union[int, str, Iterable[Union[int, str]]]]
+
+def find(
+    text: Union[str, bytes], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[Finding]: ...
+def find_many(
+    texts: Iterable[Union[str, bytes]], codes: CodeList = None, min_likelihood: str = "medium"
+) -> list[list[Finding]]: ...

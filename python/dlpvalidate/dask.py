@@ -30,7 +30,7 @@ import pandas
 import dlpvalidate
 from dlpvalidate import _dlpvalidate as _core
 
-__all__ = ["validate_frame", "validate_pairs", "validate_series"]
+__all__ = ["find_series", "validate_frame", "validate_pairs", "validate_series"]
 
 
 def _code(code):
@@ -96,6 +96,36 @@ def validate_series(collection, code):
     return collection.map_partitions(_series_partition, code, meta=(collection.name, bool))
 
 
+def _find_partition(part, codes, min_likelihood):
+    found = dlpvalidate.find_many(part.tolist(), codes, min_likelihood)
+    return pandas.Series(found, index=part.index, name=part.name, dtype=object)
+
+
+def _find_list_partition(part, codes, min_likelihood):
+    return dlpvalidate.find_many(part, codes, min_likelihood)
+
+
+def find_series(collection, codes=None, min_likelihood="medium"):
+    """The findings of every text of a Dask Series (or Bag), as find()
+    gives them: a Series of lists of Findings with the same index and name,
+    or a Bag of lists. Each partition is one find_many() call.
+
+        >>> import dask.bag
+        >>> found = find_series(dask.bag.from_sequence(["DNI 12345678-Z", "none"]), codes=[108])
+        >>> [[f.likelihood for f in row] for row in found.compute()]
+        [['high'], []]
+    """
+    import dask.bag
+
+    if not hasattr(_core, "find"):
+        dlpvalidate.find("")  # the error of a build without the scanner
+    if isinstance(collection, dask.bag.Bag):
+        return collection.map_partitions(_find_list_partition, codes, min_likelihood)
+    return collection.map_partitions(
+        _find_partition, codes, min_likelihood, meta=(collection.name, object)
+    )
+
+
 def validate_frame(frame, code_column, candidate_column):
     """Judges each row of a Dask DataFrame under the code in its own row (a
     number or a name): a Series of bools with the frame's index, named after
@@ -115,3 +145,7 @@ def validate_pairs(bag):
         [True, False]
     """
     return bag.map_partitions(_pairs_partition)
+
+
+if not hasattr(_core, "find"):
+    find_series.__doc__ = "find_series() needs the scanner, which this build of dlpvalidate lacks."

@@ -1,4 +1,4 @@
-from typing import Hashable, Union, overload
+from typing import Hashable, Iterable, Optional, Union, overload
 
 import dask.bag
 import dask.dataframe
@@ -16,3 +16,15 @@ def validate_frame(
     frame: dask.dataframe.DataFrame, code_column: Hashable, candidate_column: Hashable
 ) -> dask.dataframe.Series: ...
 def validate_pairs(bag: dask.bag.Bag) -> dask.bag.Bag: ...
+@overload
+def find_series(
+    collection: dask.dataframe.Series,
+    codes: Optional[Iterable[Union[int, str]]] = None,
+    min_likelihood: str = "medium",
+) -> dask.dataframe.Series: ...
+@overload
+def find_series(
+    collection: dask.bag.Bag,
+    codes: Optional[Iterable[Union[int, str]]] = None,
+    min_likelihood: str = "medium",
+) -> dask.bag.Bag: ...

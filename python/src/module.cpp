@@ -16,16 +16,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "interface/dispatch.h"
-#include "interface/explain.h"
+#include "interface/core.h"
 #include "interface/platform.h"
-#include "interface/state.h"
 
 namespace py = pybind11;
 
@@ -33,28 +29,9 @@ namespace {
 
 constexpr std::int32_t kMaxLength = INT32_MAX;
 
-// The codes whose validators write into their candidate (123: CR and LF
-// become NUL; 125: the first two letters are upper-cased). Every other
-// validator only reads, so an immutable object's bytes can be judged where
-// they lie.
-bool writes_candidate(std::uint32_t code) { return code == 123 || code == 125; }
-
-// The name lists are process-wide and the core leaves their serialisation to
-// the caller, as the command-line tool does: the first code-123 call loads
-// them and must run alone, later ones only read them and may run together.
-// Setting the directory and releasing the lists run alone too. The GIL is
-// never held while waiting for this lock.
-std::shared_mutex names_mutex;
-
-template <typename F>
-auto with_names(F&& judge) {
-  {
-    std::shared_lock<std::shared_mutex> lock(names_mutex);
-    if (dlpv::library_state().name_lists_loaded) return judge();
-  }
-  std::unique_lock<std::shared_mutex> lock(names_mutex);
-  return judge();
-}
+// A code-123 call may wait for the core's names service (the first one
+// reads the file): the GIL is never held meanwhile.
+bool may_wait(std::uint32_t code) { return code == dlpv::core::kNamesCode; }
 
 // The code argument: any int (or object with __index__) in 0..4294967295.
 bool parse_code(PyObject* object, std::uint32_t& code) {
@@ -138,11 +115,12 @@ class Candidate {
     }
     if (!check_length(length)) return false;
     length_ = static_cast<std::int32_t>(length);
-    if (writes_candidate(code) && !writable) {
+    // The validators that write (the row says which) get a copy unless the
+    // buffer is the caller's to write; the others judge the bytes in place.
+    if (dlpv::core::writes_candidate(code) && !writable) {
       copy_.assign(bytes, static_cast<std::size_t>(length));
       text_ = reinterpret_cast<unsigned char*>(copy_.data());
     } else if (bytes != nullptr) {
-      // Only codes 123 and 125 write, and only into a writable buffer.
       text_ = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes));
     } else {
       text_ = reinterpret_cast<unsigned char*>(copy_.data());
@@ -174,13 +152,13 @@ PyObject* validate(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
   if (!parse_two("validate", args, nargs, code)) return nullptr;
   Candidate candidate;
   if (!candidate.open(args[1], code)) return nullptr;
-  int answer = 0;
-  if (code == 123) {
+  bool answer = false;
+  if (may_wait(code)) {
     Py_BEGIN_ALLOW_THREADS;
-    answer = with_names([&] { return dlpv::dispatch(code, candidate.text(), candidate.length()); });
+    answer = dlpv::core::judge_in_place(code, candidate.text(), candidate.length());
     Py_END_ALLOW_THREADS;
   } else {
-    answer = dlpv::dispatch(code, candidate.text(), candidate.length());
+    answer = dlpv::core::judge_in_place(code, candidate.text(), candidate.length());
   }
   return PyBool_FromLong(answer);
 }
@@ -201,32 +179,18 @@ struct Piece {
 };
 
 // Judges a block with the GIL released. The pieces point into objects that
-// the caller holds references to; the codes that write get a copy each.
-void judge_block(const std::vector<Piece>& pieces, bool names, std::vector<char>& answers) {
+// the caller holds references to; the core copies where a code writes.
+void judge_block(const std::vector<Piece>& pieces, std::vector<char>& answers) {
   answers.resize(pieces.size());
-  auto run = [&] {
-    std::string scratch;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const Piece& piece = pieces[i];
-      if (piece.bytes == nullptr) {
-        answers[i] = 0;
-        continue;
-      }
-      auto* text = const_cast<unsigned char*>(piece.bytes);
-      if (writes_candidate(piece.code)) {
-        scratch.assign(reinterpret_cast<const char*>(piece.bytes),
-                       static_cast<std::size_t>(piece.length));
-        text = reinterpret_cast<unsigned char*>(scratch.data());
-      }
-      answers[i] = static_cast<char>(dlpv::dispatch(piece.code, text, piece.length));
-    }
-    return 0;
-  };
   Py_BEGIN_ALLOW_THREADS;
-  if (names) {
-    with_names(run);
-  } else {
-    run();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    if (piece.bytes == nullptr) {
+      answers[i] = 0;
+      continue;
+    }
+    answers[i] = static_cast<char>(
+        dlpv::core::judge(piece.code, {piece.bytes, static_cast<std::size_t>(piece.length)}));
   }
   Py_END_ALLOW_THREADS;
 }
@@ -435,7 +399,6 @@ PyObject* judge_all(std::uint32_t code, PyObject* codes, PyObject* candidates, b
     return nullptr;
   };
   while (!exhausted) {
-    bool names = codes == nullptr && code == 123;
     while (pieces.size() < kBlock) {
       PyObject* item = PyIter_Next(iterator);
       if (item == nullptr) {
@@ -453,14 +416,13 @@ PyObject* judge_all(std::uint32_t code, PyObject* codes, PyObject* candidates, b
         held.objects.push_back(code_item);
         if (!parse_code(code_item, code)) return nullptr;
       }
-      names = names || code == 123;
       Piece piece{};
       if (!piece_of(item, index, code, piece)) return nullptr;
       pieces.push_back(piece);
       ++index;
     }
     if (pieces.empty()) break;
-    judge_block(pieces, names, answers);
+    judge_block(pieces, answers);
     if (as_bytes) {
       bytes_result.append(answers.data(), answers.size());
     } else {
@@ -616,17 +578,13 @@ PyObject* validate_array(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
         return 0;
       }
       answers[i] = static_cast<unsigned char>(
-          dlpv::dispatch(code, reinterpret_cast<unsigned char*>(scratch.data()),
-                         static_cast<std::int32_t>(scratch.size())));
+          dlpv::core::judge_in_place(code, reinterpret_cast<unsigned char*>(scratch.data()),
+                                     static_cast<std::int32_t>(scratch.size())));
     }
     return 0;
   };
   Py_BEGIN_ALLOW_THREADS;
-  if (code == 123) {
-    with_names(run);
-  } else {
-    run();
-  }
+  run();
   Py_END_ALLOW_THREADS;
   if (bad != count) {
     PyErr_Format(PyExc_ValueError, "array item %zu has no UTF-8 form", bad);
@@ -641,26 +599,26 @@ PyObject* explain(PyObject*, PyObject* const* args, Py_ssize_t nargs) {
   if (!parse_two("explain", args, nargs, code)) return nullptr;
   Candidate candidate;
   if (!candidate.open(args[1], code)) return nullptr;
-  dlpv::Verdict verdict;
-  auto run = [&] { return dlpv::explain(code, candidate.text(), candidate.length()); };
-  if (code == 123) {
+  dlpv::core::Explanation why;
+  auto run = [&] {
+    why = dlpv::core::explain_in_place(code, candidate.text(), candidate.length());
+  };
+  if (may_wait(code)) {
     Py_BEGIN_ALLOW_THREADS;
-    verdict = with_names(run);
+    run();
     Py_END_ALLOW_THREADS;
   } else {
-    verdict = run();
+    run();
   }
-  const std::string detail = dlpv::fault_detail(verdict, candidate.text(), candidate.length());
   PyObject* position = Py_None;  // Py_NewRef came in Python 3.10
-  if (verdict.position >= 0) {
-    position = PyLong_FromLong(verdict.position);
+  if (why.position >= 0) {
+    position = PyLong_FromLong(why.position);
     if (position == nullptr) return nullptr;
   } else {
     Py_INCREF(position);
   }
-  return Py_BuildValue("(OsNs#)", verdict.accepted() ? Py_True : Py_False,
-                       dlpv::fault_name(verdict.fault), position, detail.data(),
-                       static_cast<Py_ssize_t>(detail.size()));
+  return Py_BuildValue("(OsNs#)", why.accepted ? Py_True : Py_False, why.kind, position,
+                       why.detail.data(), static_cast<Py_ssize_t>(why.detail.size()));
 }
 
 // The examples run as doctests.
@@ -711,6 +669,10 @@ PyMethodDef kFastMethods[] = {
 
 }  // namespace
 
+#ifdef DLPV_HAS_SCAN
+#include "python/src/find.h"
+#endif
+
 PYBIND11_MODULE(_dlpvalidate, m) {
   m.doc() = "The validators of dlpvalidate's core; use the dlpvalidate package.";
   m.attr("__version__") = DLPV_VERSION;
@@ -720,23 +682,32 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   // dropped, as the server drops it.
   dlpv::set_standard_output_hook([](const char*) {});
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
+#ifdef DLPV_HAS_SCAN
+  dlpv::python::add_find(m);
+#endif
 
   // (code, name, description, validator) of each code that selects a validator.
   m.def("rows", [] {
     std::vector<std::tuple<std::uint32_t, std::string, std::string, std::string>> rows;
-    for (std::uint32_t code = dlpv::kFirstCode; code <= dlpv::kLastCode; ++code) {
-      if (!dlpv::has_validator(code)) continue;
-      const dlpv::Row* row = dlpv::row_of(code);
+    for (const std::uint32_t code : dlpv::core::codes()) {
+      const dlpv::Row* row = dlpv::core::row(code);
       rows.emplace_back(code, row->name, row->description, row->validator);
     }
     return rows;
+  });
+  // (name, code) of each name a code also answers to, kept from an earlier
+  // naming.
+  m.def("aliases", [] {
+    std::vector<std::tuple<std::string, std::uint32_t>> aliases;
+    for (const dlpv::CodeAlias& alias : dlpv::code_aliases())
+      aliases.emplace_back(alias.name, alias.code);
+    return aliases;
   });
   // The directory, with its separator, as bytes of at most 1023.
   m.def("set_names_dir", [](py::bytes path) {
     const std::string dir = path;
     py::gil_scoped_release release;
-    std::unique_lock<std::shared_mutex> lock(names_mutex);
-    dlpv::set_cfg_path(dir.c_str());
+    dlpv::core::names::set_dir(dir);
   });
   m.def("set_missing_test", [](py::object test) {
     Py_XDECREF(missing_test);
@@ -744,7 +715,6 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   });
   m.def("free_names", [] {
     py::gil_scoped_release release;
-    std::unique_lock<std::shared_mutex> lock(names_mutex);
-    dlpv::release_name_lists();
+    dlpv::core::names::release();
   });
 }

@@ -113,3 +113,16 @@ def test_a_local_cluster_of_two_worker_processes():
         names = frame[frame["code"] == 123]["text"].tolist()
         bag = db.from_sequence(names, npartitions=8)
         assert validate_series(bag, 123).compute() == dlpvalidate.validate_many(123, names)
+
+
+@pytest.mark.skipif(not hasattr(dlpvalidate._core, "find"), reason="built without the scanner")
+def test_find_series_as_find_many():
+    from dlpvalidate.dask import find_series
+
+    texts = ["DNI 12345678-Z", "IBAN GB82 WEST 1234 5698 7654 32", "none", b"Tel. 911 23 45 67"] * 5
+    series = pandas.Series(texts, name="body")
+    expected = dlpvalidate.find_many(texts, min_likelihood="low")
+    found = find_series(dd.from_pandas(series, npartitions=3), min_likelihood="low").compute()
+    assert found.name == "body" and found.tolist() == expected
+    bag = find_series(db.from_sequence(texts, npartitions=2), codes=[108])
+    assert bag.compute() == dlpvalidate.find_many(texts, codes=[108])

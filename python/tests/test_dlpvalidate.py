@@ -386,7 +386,9 @@ class TestPandas:
 
 class TestCodes:
     def test_names_from_the_table(self):
-        assert Code.IBAN == 102 and Code.PHONE_AUSTRIA == 343 and Code(108).name == "SPAIN_DNI"
+        assert Code.IBAN == 102 and Code.AUSTRIA_PHONE == 343 and Code(108).name == "SPAIN_DNI"
+        # The names of the earlier naming stay, as aliases.
+        assert Code.PHONE_AUSTRIA is Code.AUSTRIA_PHONE and Code["PHONE_SWEDEN"] == 367
         rows = dlpvalidate.codes()
         assert [row.code for row in rows] == sorted(int(c) for c in Code)
         assert all(row.description and row.validator for row in rows)
@@ -402,9 +404,9 @@ class TestCodes:
         tree = ast.parse((PACKAGE_DIR / "__init__.pyi").read_text())
         (code_class,) = [n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Code"]
         in_stub = {t.targets[0].id: t.value.value for t in code_class.body if isinstance(t, ast.Assign)}
-        assert in_stub == {c.name: int(c) for c in Code}
+        assert in_stub == {name: int(c) for name, c in Code.__members__.items()}
         functions = {n.name for n in tree.body if isinstance(n, ast.FunctionDef)}
-        assert functions >= set(dlpvalidate.__all__) - {"Code", "Verdict", "CodeInfo"}
+        assert functions >= set(dlpvalidate.__all__) - {"Code", "Verdict", "CodeInfo", "Finding"}
 
 
 def test_version_is_the_projects():
@@ -516,3 +518,73 @@ def test_readme_example():
         "True bytearray(b'AB12343')",
         "True",
     ]
+
+
+needs_scanner = pytest.mark.skipif(not hasattr(dlpvalidate._core, "find"), reason="built without the scanner")
+
+
+@needs_scanner
+class TestFind:
+    TEXT = "Señor José, IBAN: GB82 WEST 1234 5698 7654 32; DNI 12345678-Z; released 2022-01-05."
+
+    def test_character_offsets_for_str_byte_offsets_for_bytes(self):
+        found = dlpvalidate.find(self.TEXT, codes=[102, 108])
+        assert [(f.code, f.name, f.likelihood) for f in found] == [
+            (102, "IBAN", "high"), (108, "SPAIN_DNI", "high")]
+        for f in found:
+            assert self.TEXT[f.start:f.end] == f.text
+        raw = self.TEXT.encode()
+        for f, b in zip(found, dlpvalidate.find(raw, codes=[102, 108])):
+            assert raw[b.start:b.end] == b.text == f.text.encode()
+            assert b.start > f.start  # the accented letters before count two bytes each
+
+    def test_levels_and_codes_by_name_or_member(self):
+        assert dlpvalidate.find(self.TEXT, codes=[105]) == []
+        (date,) = dlpvalidate.find(self.TEXT, codes=[105], min_likelihood="low")
+        assert (date.text, date.likelihood) == ("2022-01-05", "low")
+        by_name = dlpvalidate.find(self.TEXT, codes=["IBAN", Code.SPAIN_DNI], min_likelihood="high")
+        assert [f.code for f in by_name] == [102, 108]
+        assert [f.code for f in dlpvalidate.find(self.TEXT, codes="IBAN")] == [102]
+
+    def test_one_finding_per_span(self):
+        (phone,) = dlpvalidate.find("Tel. +34 967 48 28 21", min_likelihood="low")
+        assert (phone.name, phone.text) == ("SPAIN_PHONE", "+34 967 48 28 21")
+
+    @pytest.mark.parametrize(
+        "call, error",
+        [
+            (lambda: dlpvalidate.find(12), TypeError),
+            (lambda: dlpvalidate.find("x", min_likelihood="certain"), ValueError),
+            (lambda: dlpvalidate.find("x", codes=[112]), ValueError),
+            (lambda: dlpvalidate.find("x", codes=["NO_SUCH_CODE"]), KeyError),
+            (lambda: dlpvalidate.find("x", codes=[]), ValueError),
+            (lambda: dlpvalidate.find_many(["x", 12]), TypeError),
+        ],
+    )
+    def test_bad_arguments(self, call, error):
+        with pytest.raises(error):
+            call()
+
+    def test_lone_surrogates_and_bytes_that_are_not_utf8(self):
+        text = "\udc80 DNI 12345678-Z"
+        (f,) = dlpvalidate.find(text)
+        assert text[f.start:f.end] == "12345678-Z"
+        (b,) = dlpvalidate.find(b"\xff\xfe DNI 12345678-Z")
+        assert b.start == 7
+
+    def test_find_many_in_threads_as_find(self):
+        texts = [self.TEXT, b"DNI 12345678-Z", "", "nothing"] * 50
+        expected = [dlpvalidate.find(t) for t in texts]
+        results = [None] * 4
+
+        def run(i):
+            results[i] = dlpvalidate.find_many(texts)
+
+        threads = [threading.Thread(target=run, args=(i,)) for i in range(4)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert all(r == expected for r in results)
+        assert dlpvalidate.find_many(t for t in texts[:2]) == expected[:2]
+        assert dlpvalidate.find_many([None, float("nan"), b"DNI 12345678-Z"]) == [[], [], expected[1]]

@@ -13,6 +13,7 @@
 
 #include "bench/scan_prose.h"
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "tests/scan/examples.h"
@@ -93,7 +94,7 @@ class FaultyEngine : public ::testing::Test {
     set_standard_output_hook([](const char*) {});
     validate_external_entity_set_cfg_path(DLPV_SOURCE_DIR "/data/");
     std::string error;
-    matcher_ = Matcher::compile(CodeSet::all(), loaded_first_names(), error).release();
+    matcher_ = Matcher::compile(CodeSet::all(), core::names::first_names(), error).release();
     ASSERT_NE(matcher_, nullptr) << error;
   }
   static void TearDownTestSuite() { delete matcher_; }

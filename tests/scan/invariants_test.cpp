@@ -11,6 +11,7 @@
 
 #include "bench/scan_prose.h"
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "tests/scan/documents.h"
@@ -36,7 +37,7 @@ class Invariants : public ::testing::Test {
     for (const auto& [code, texts] : testing::accepted_by_code(examples))
       planted_codes_->insert(code);
     std::string error;
-    matcher_ = Matcher::compile(CodeSet::all(), loaded_first_names(), error).release();
+    matcher_ = Matcher::compile(CodeSet::all(), core::names::first_names(), error).release();
     ASSERT_NE(matcher_, nullptr) << error;
     whole_ = new std::vector<std::vector<Finding>>();
     for (const std::string& document : *documents_) whole_->push_back(matcher_->find(document));
@@ -133,7 +134,7 @@ TEST_F(Invariants, DenseRunsGiveTheFindingsOfSmallWindows) {
 // document, the dense runs and random text of digits, separators and letters.
 TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
   std::string error;
-  const auto tracked = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 40, false);
+  const auto tracked = Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, false);
   ASSERT_NE(tracked, nullptr) << error;
   for (std::size_t d = 0; d < documents_->size(); ++d)
     EXPECT_EQ(tracked->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
@@ -207,7 +208,7 @@ TEST_F(Invariants, ASetOfCodesFindsTheAllCodesFindingsOfItsCodes) {
   for (const char* list : {"102,108", "343-367", "123,125", "105,304,309,312,314", "101-126",
                            "300-342", "303,315,317,322,324,338,368-370"})
     sets.push_back(list);
-  const FirstNames names = loaded_first_names();
+  const FirstNames names = core::names::first_names();
   for (const std::string& list : sets) {
     CodeSet codes;
     std::string error;

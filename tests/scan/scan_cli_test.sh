@@ -9,13 +9,19 @@ trap 'rm -rf "$tmp"' EXIT
 printf 'Pay to GB82WEST12345698765432 today.\nNothing here.\n' > "$tmp/iban.txt"
 out=$("$tool" scan --codes 102 "$tmp/iban.txt")
 check "found: exit 1" 1 "$?"
-check "text line, masked" "$tmp/iban.txt:1:8: 102 IBAN ******************5432" "$out"
-check "revealed" "$tmp/iban.txt:1:8: 102 IBAN GB82WEST12345698765432" \
+check "text line, masked" "$tmp/iban.txt:1:8: 102 IBAN medium ******************5432" "$out"
+check "revealed" "$tmp/iban.txt:1:8: 102 IBAN medium GB82WEST12345698765432" \
   "$("$tool" scan --codes 102 --reveal "$tmp/iban.txt")"
 check "json line" \
-  "{\"path\":\"$tmp/iban.txt\",\"offset\":7,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"******************5432\"}" \
+  "{\"path\":\"$tmp/iban.txt\",\"offset\":7,\"length\":22,\"line\":1,\"code\":102,\"name\":\"IBAN\",\"match\":\"******************5432\",\"likelihood\":\"medium\",\"score\":60,\"also\":[],\"context\":null}" \
   "$("$tool" scan --codes 102 --format jsonl "$tmp/iban.txt")"
 check "summary" "summary: 102 IBAN 1" "$("$tool" scan --codes 102 --summary "$tmp/iban.txt" | tail -1)"
+# Codes by name, in any case, beside numbers and ranges.
+check "codes by name" "$tmp/iban.txt:1:8: 102 IBAN medium GB82WEST12345698765432" \
+  "$("$tool" scan --codes spain_dni,IBAN,343-367 --reveal "$tmp/iban.txt")"
+"$tool" scan --codes IBAN,NO_SUCH_CODE "$tmp/iban.txt" > /dev/null 2> "$tmp/err"
+check "an unknown code name" "2 dlpvalidate: --codes: 'NO_SUCH_CODE' is not a code or a range of codes" \
+  "$? $(cat "$tmp/err")"
 
 printf 'Nothing to see.\n' > "$tmp/none.txt"
 : > "$tmp/empty.txt"
@@ -24,9 +30,9 @@ check "nothing found: exit 0" 0 "$?"
 check "nothing found: no output" "" "$out"
 
 out=$(printf 'Ref 12345678-Z\n' | "$tool" scan --codes 108)
-check "standard input" "(standard input):1:5: 108 SPAIN_DNI ******78-Z" "$out"
+check "standard input" "(standard input):1:5: 108 SPAIN_DNI medium ******78-Z" "$out"
 out=$(printf 'Ref 12345678-Z\n' | "$tool" scan --codes 108 -)
-check "standard input as -" "(standard input):1:5: 108 SPAIN_DNI ******78-Z" "$out"
+check "standard input as -" "(standard input):1:5: 108 SPAIN_DNI medium ******78-Z" "$out"
 
 # Directories in name order, links to directories not followed.
 mkdir -p "$tmp/dir/sub"
@@ -35,15 +41,15 @@ printf 'x\n12345678-Z\n' > "$tmp/dir/a.txt"
 printf '  12345678-Z\n' > "$tmp/dir/sub/c.txt"
 ln -s "$tmp/dir" "$tmp/dir/sub/loop"
 out=$("$tool" scan --codes 108 --reveal "$tmp/dir")
-check "directory order" "$(printf '%s\n%s\n%s' "$tmp/dir/a.txt:2:1: 108 SPAIN_DNI 12345678-Z" \
-  "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI 12345678-Z" "$tmp/dir/sub/c.txt:1:3: 108 SPAIN_DNI 12345678-Z")" "$out"
+check "directory order" "$(printf '%s\n%s\n%s' "$tmp/dir/a.txt:2:1: 108 SPAIN_DNI medium 12345678-Z" \
+  "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI medium 12345678-Z" "$tmp/dir/sub/c.txt:1:3: 108 SPAIN_DNI medium 12345678-Z")" "$out"
 
 # Errors are reported, the others still scanned, and the status is 2.
 ln -s "$tmp/l2" "$tmp/l1"
 ln -s "$tmp/l1" "$tmp/l2"
 out=$("$tool" scan --codes 108 "$tmp/missing" "$tmp/l1" /dev/zero "$tmp/dir/b.txt" 2> "$tmp/err")
 check "errors: exit 2" 2 "$?"
-check "errors: the rest scanned" "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI ******78-Z" "$out"
+check "errors: the rest scanned" "$tmp/dir/b.txt:1:1: 108 SPAIN_DNI medium ******78-Z" "$out"
 check "errors: one message each" 3 "$(grep -c '^dlpvalidate: ' "$tmp/err")"
 grep -q "/dev/zero: not a regular file" "$tmp/err" || { echo "FAIL /dev/zero refused"; fail=1; }
 "$tool" scan --codes 112 "$tmp/iban.txt" 2> /dev/null
@@ -61,8 +67,45 @@ check "pipe and mapping agree" "$one" "$piped"
 
 # A line of megabytes without a line feed.
 awk 'BEGIN { for (i = 0; i < 3000; i++) printf "%01000d", 0; printf " 12345678-Z" }' | tr 0 a > "$tmp/long.txt"
-check "long line" "$tmp/long.txt:1:3000002: 108 SPAIN_DNI ******78-Z" \
+check "long line" "$tmp/long.txt:1:3000002: 108 SPAIN_DNI medium ******78-Z" \
   "$("$tool" scan --codes 108 "$tmp/long.txt")"
+
+# Likelihood: the level after the name; the default shows medium and above,
+# one finding per span with the other codes in "also".
+printf 'IBAN: ES91 2100 0418 4502 0005 1332\nTel. +34 967 48 28 21\nbuild 47.4678469 at 14:54:39 2022\nAD12 0001 2030 2003 5910 0101\n' > "$tmp/judged.txt"
+check "default: medium and above, one per span" "$(printf '%s\n%s' \
+  "$tmp/judged.txt:1:7: 102 IBAN high ES91 2100 0418 4502 0005 1332" \
+  "$tmp/judged.txt:2:6: 366 SPAIN_PHONE medium +34 967 48 28 21")" \
+  "$("$tool" scan --reveal "$tmp/judged.txt")"
+check "json: likelihood, also, context" \
+  '"likelihood":"high","score":90,"also":[119,306,345,359,360,367],"context":{"word":"IBAN","distance":-2}}' \
+  "$("$tool" scan --format jsonl "$tmp/judged.txt" | head -1 | sed 's/.*"match":"[^"]*",//')"
+check "high only" 1 "$("$tool" scan --min-likelihood high "$tmp/judged.txt" | wc -l)"
+low=$("$tool" scan --min-likelihood low --reveal "$tmp/judged.txt")
+echo "$low" | grep -q "102 IBAN low AD12 0001 2030$" || { echo "FAIL the prefix of a longer IBAN is low: $low"; fail=1; }
+echo "$low" | grep -q "DENMARK_PHONE low 47.4678469" || { echo "FAIL a decimal number is low"; fail=1; }
+check "--overlaps: every code, as the finder gives them" \
+  "$("$tool" scan --min-likelihood low --overlaps --format jsonl "$tmp/judged.txt" | sed -E 's/,"likelihood".*//')" \
+  "$("$tool" scan --min-likelihood low --overlaps --format jsonl "$tmp/judged.txt" | sed -E 's/,"likelihood".*//' | sort -t: -k3,3n -s)"
+check "--overlaps: more findings" 1 \
+  "$([ "$("$tool" scan --min-likelihood low --overlaps "$tmp/judged.txt" | wc -l)" -gt 10 ] && echo 1)"
+
+# What the user has seen: an allow list, a marker on the line, a baseline.
+printf 'DNI 12345678-Z\nDNI 00000000-T\nIBAN GB82 WEST 1234 5698 7654 32\nDNI 11111111-H dlpvalidate:ignore\n' > "$tmp/seen.txt"
+printf '# reviewed\n108:00000000T\n/^GB82/\n' > "$tmp/allow.txt"
+check "allow list and marker" "$tmp/seen.txt:1:5: 108 SPAIN_DNI high ******78-Z" \
+  "$("$tool" scan --ignore "$tmp/allow.txt" "$tmp/seen.txt")"
+check "summary: why left out" "$(printf '%s\n%s\n%s' "summary: 108 SPAIN_DNI 1" "summary: ignored marker 1" "summary: ignored allow_list 2")" \
+  "$("$tool" scan --ignore "$tmp/allow.txt" --summary "$tmp/seen.txt" | grep summary | grep -v merged)"
+"$tool" scan --format jsonl "$tmp/seen.txt" > "$tmp/baseline.jsonl"
+grep -q '12345678' "$tmp/baseline.jsonl" && { echo "FAIL a baseline holds values in clear"; fail=1; }
+printf 'New line first.\nDNI 22222222-J\n' | cat - "$tmp/seen.txt" > "$tmp/seen2.txt"
+mv "$tmp/seen2.txt" "$tmp/seen.txt"
+check "baseline: only the new finding, whatever moved" "$tmp/seen.txt:2:5: 108 SPAIN_DNI high ******22-J" \
+  "$("$tool" scan --baseline "$tmp/baseline.jsonl" "$tmp/seen.txt")"
+printf '/[/\n' > "$tmp/bad.txt"
+"$tool" scan --ignore "$tmp/bad.txt" "$tmp/seen.txt" > /dev/null 2>&1
+check "a bad allow list: exit 2" 2 "$?"
 
 # The patterns, in a syntax ripgrep reads too.
 "$tool" scan --list-patterns > "$tmp/patterns.tsv"
@@ -76,7 +119,7 @@ fi
 
 # A file that shrinks while it is read is reported, never a crash.
 awk 'BEGIN { for (i = 0; i < 400000; i++) printf "%d 12345678-Z 0 01 2345 6789 +49 30 12345678.\n", i }' > "$tmp/shrink.txt"
-"$tool" scan --jobs 1 "$tmp/shrink.txt" > /dev/null 2> "$tmp/err" &
+"$tool" scan --jobs 1 --min-likelihood low --overlaps "$tmp/shrink.txt" > /dev/null 2> "$tmp/err" &
 pid=$!
 sleep 0.3
 truncate -s 4096 "$tmp/shrink.txt"
@@ -100,17 +143,17 @@ done
 "$tool" scan --codes 108 "$tmp/names" > "$tmp/out"
 check "names: one line per finding" 5 "$(wc -l < "$tmp/out")"
 check "names: escaped as text" "$(printf '%s\n' \
-  "$tmp/names/a\\x1b[2K\\x0db:1:5: 108 SPAIN_DNI ******78-Z" \
-  "$tmp/names/back\\\\x0aslash:1:5: 108 SPAIN_DNI ******78-Z" \
-  "$tmp/names/x\\x0aledger.txt:1:1: 102 IBAN GB82WEST12345698765432\\x0ay:1:5: 108 SPAIN_DNI ******78-Z" \
-  "$tmp/names/$(printf '\303\277'):1:5: 108 SPAIN_DNI ******78-Z" \
-  "$tmp/names/\\xff:1:5: 108 SPAIN_DNI ******78-Z")" "$(cat "$tmp/out")"
+  "$tmp/names/a\\x1b[2K\\x0db:1:5: 108 SPAIN_DNI medium ******78-Z" \
+  "$tmp/names/back\\\\x0aslash:1:5: 108 SPAIN_DNI medium ******78-Z" \
+  "$tmp/names/x\\x0aledger.txt:1:1: 102 IBAN GB82WEST12345698765432\\x0ay:1:5: 108 SPAIN_DNI medium ******78-Z" \
+  "$tmp/names/$(printf '\303\277'):1:5: 108 SPAIN_DNI medium ******78-Z" \
+  "$tmp/names/\\xff:1:5: 108 SPAIN_DNI medium ******78-Z")" "$(cat "$tmp/out")"
 "$tool" scan --codes 108 --format jsonl "$tmp/names" > "$tmp/out"
 check "names: the valid name in JSON" \
-  "{\"path\":\"$tmp/names/$(printf '\303\277')\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\"}" \
+  "{\"path\":\"$tmp/names/$(printf '\303\277')\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\",\"likelihood\":\"medium\",\"score\":60,\"also\":[],\"context\":null}" \
   "$(sed -n 4p "$tmp/out")"
 check "names: the invalid byte in JSON, and its bytes" \
-  "{\"path\":\"$tmp/names/\\ufffd\",\"path_bytes\":\"$(printf '%s/\377' "$tmp/names" | base64 -w 0)\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\"}" \
+  "{\"path\":\"$tmp/names/\\ufffd\",\"path_bytes\":\"$(printf '%s/\377' "$tmp/names" | base64 -w 0)\",\"offset\":4,\"length\":10,\"line\":1,\"code\":108,\"name\":\"SPAIN_DNI\",\"match\":\"******78-Z\",\"likelihood\":\"medium\",\"score\":60,\"also\":[],\"context\":null}" \
   "$(sed -n 5p "$tmp/out")"
 "$tool" scan "$tmp/$forged" 2> "$tmp/err"
 check "names: a message names the path escaped" \
@@ -142,15 +185,15 @@ mkfifo "$tmp/pipe"
 writer=$!
 out=$(timeout 60 "$tool" scan --codes 108 --reveal "$tmp/pipe")
 check "a named pipe: exit 1" 1 "$?"
-check "a named pipe: read to its end" "$(printf '%s\n%s' "$tmp/pipe:1:5: 108 SPAIN_DNI 12345678-Z" \
-  "$tmp/pipe:2:5: 108 SPAIN_DNI 87654321-X")" "$out"
+check "a named pipe: read to its end" "$(printf '%s\n%s' "$tmp/pipe:1:5: 108 SPAIN_DNI medium 12345678-Z" \
+  "$tmp/pipe:2:5: 108 SPAIN_DNI medium 87654321-X")" "$out"
 kill "$writer" 2> /dev/null  # a writer left waiting for a reader
 wait
 mkdir "$tmp/with-pipe"
 mkfifo "$tmp/with-pipe/pipe"
 printf 'ref 12345678-Z\n' > "$tmp/with-pipe/text"
 out=$(timeout 60 "$tool" scan --codes 108 "$tmp/with-pipe")
-check "a pipe in a directory: skipped" "1 $tmp/with-pipe/text:1:5: 108 SPAIN_DNI ******78-Z" "$? $out"
+check "a pipe in a directory: skipped" "1 $tmp/with-pipe/text:1:5: 108 SPAIN_DNI medium ******78-Z" "$? $out"
 
 # Every write to standard output is checked.
 if [ -w /dev/full ]; then
@@ -178,26 +221,27 @@ done
 
 # Generated documents that plant every code: the same findings from the file
 # and from a pipe, with one job and eight, masked and revealed, after 5 MB of
-# prose (offsets shifted), and for a set of codes those of the set.
+# prose (offsets shifted), and for a set of codes those of the set: the
+# finder's findings, every level and every code of a span.
 if [ -n "${3:-}" ]; then
   "$3" "$2" "$tmp/docs" 300
   for i in $(seq 24); do cat "$tmp/docs"/*.txt; done > "$tmp/all.txt"
   spans() { sed 's/,"match":.*//; s/^{"path":"[^"]*",//'; }
-  "$tool" scan --format jsonl --reveal --jobs 1 "$tmp/all.txt" > "$tmp/revealed"
+  "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 "$tmp/all.txt" > "$tmp/revealed"
   spans < "$tmp/revealed" > "$tmp/spans"
   [ "$(wc -l < "$tmp/spans")" -gt 50000 ] || { echo "FAIL generated documents: few findings"; fail=1; }
   expected=$(md5sum < "$tmp/spans")
   check "generated documents, --jobs 8" "$expected" \
-    "$("$tool" scan --format jsonl --reveal --jobs 8 "$tmp/all.txt" | spans | md5sum)"
+    "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 "$tmp/all.txt" | spans | md5sum)"
   check "generated documents, a pipe, --jobs 1" "$expected" \
-    "$(cat "$tmp/all.txt" | "$tool" scan --format jsonl --reveal --jobs 1 | spans | md5sum)"
+    "$(cat "$tmp/all.txt" | "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 | spans | md5sum)"
   check "generated documents, a pipe, --jobs 8" "$expected" \
-    "$(cat "$tmp/all.txt" | "$tool" scan --format jsonl --reveal --jobs 8 | spans | md5sum)"
-  "$tool" scan --format jsonl --jobs 8 "$tmp/all.txt" > "$tmp/masked"
+    "$(cat "$tmp/all.txt" | "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 | spans | md5sum)"
+  "$tool" scan --min-likelihood low --overlaps --format jsonl --jobs 8 "$tmp/all.txt" > "$tmp/masked"
   check "generated documents, masked" "$expected" "$(spans < "$tmp/masked" | md5sum)"
   # A match of more than four characters shows only its last four.
   check "generated documents, masked: no match shown" 0 "$(paste -d '\n' "$tmp/revealed" "$tmp/masked" |
-    sed 's/.*"match":"//; s/"}$//' | awk 'NR % 2 { r = $0; next }
+    sed 's/.*"match":"//; s/","likelihood":.*//' | awk 'NR % 2 { r = $0; next }
       r ~ /^[ -~]{5,}$/ && r !~ /\\/ && ($0 == r || substr($0, 1, 1) != "*" || substr($0, length($0) - 3) != substr(r, length(r) - 3)) { n++ }
       END { print n + 0 }')"
   lines=150000
@@ -206,7 +250,7 @@ if [ -n "${3:-}" ]; then
   prefix=$(wc -c < "$tmp/prefixed.txt")
   cat "$tmp/all.txt" >> "$tmp/prefixed.txt"
   check "generated documents after 5 MB of prose: offsets shifted" "$expected" \
-    "$("$tool" scan --format jsonl --reveal "$tmp/prefixed.txt" | spans | awk -F '[:,]' -v p="$prefix" -v l=$lines \
+    "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal "$tmp/prefixed.txt" | spans | awk -F '[:,]' -v p="$prefix" -v l=$lines \
       '{ printf "\"offset\":%d,\"length\":%s,\"line\":%d,\"code\":%s,\"name\":%s\n", $2 - p, $4, $6 - l, $8, $10 }' |
       md5sum)"
   for codes in 108 345 123 102,108 343-367 300-342; do
@@ -217,7 +261,7 @@ if [ -n "${3:-}" ]; then
             else want[parts[i] + 0] = 1 }
         { match($0, /"code":[0-9]+/); if ((substr($0, RSTART + 7, RLENGTH - 7) + 0) in want) print }' \
         "$tmp/spans" | md5sum)" \
-      "$("$tool" scan --format jsonl --reveal --codes "$codes" "$tmp/all.txt" | spans | md5sum)"
+      "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --codes "$codes" "$tmp/all.txt" | spans | md5sum)"
   done
 fi
 

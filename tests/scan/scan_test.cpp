@@ -12,6 +12,7 @@
 
 #include "bench/scan_prose.h"
 #include "dlpvalidate.h"
+#include "interface/core.h"
 #include "interface/platform.h"
 #include "scan/scanner.h"
 #include "tests/scan/examples.h"
@@ -49,7 +50,7 @@ class ScanTest : public ::testing::Test {
     validate_external_entity_set_cfg_path(DLPV_SOURCE_DIR "/data/");
     examples_ = new std::vector<Example>(testing::load_examples(DLPV_SOURCE_DIR));
     std::string error;
-    matcher_ = Matcher::compile(CodeSet::all(), loaded_first_names(), error).release();
+    matcher_ = Matcher::compile(CodeSet::all(), core::names::first_names(), error).release();
     ASSERT_NE(matcher_, nullptr) << error;
   }
   static void TearDownTestSuite() {
@@ -201,7 +202,7 @@ TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
   std::vector<std::size_t> places;
   const std::string document = plant(planted, places, 5);
   std::string error;
-  const auto alone = Matcher::compile(CodeSet::all(), loaded_first_names(), error, 1);
+  const auto alone = Matcher::compile(CodeSet::all(), core::names::first_names(), error, 1);
   ASSERT_NE(alone, nullptr) << error;
   EXPECT_EQ(alone->find(document), matcher_->find(document));
 }
@@ -341,8 +342,16 @@ TEST(CodeSet, ParsesListsAndRangesOfCodesWithAValidator) {
   ASSERT_TRUE(CodeSet::parse("101-370", codes, error));
   EXPECT_EQ(codes.codes(), CodeSet::all().codes());
   EXPECT_EQ(CodeSet::all().codes().size(), code_count());
-  for (const char* bad : {"", "112", "abc", "370-360", "102,,108", "99999", "1-"})
+  for (const char* bad : {"", "112", "abc", "370-360", "102,,108", "99999", "1-", "IBAN-SPAIN_DNI",
+                          "IBAN_", "102-IBAN"})
     EXPECT_FALSE(CodeSet::parse(bad, codes, error)) << bad;
+}
+
+TEST(CodeSet, TakesCodesByNameInAnyCaseBesideNumbersAndRanges) {
+  CodeSet codes;
+  std::string error;
+  ASSERT_TRUE(CodeSet::parse("IBAN,spain_dni,Phone_Austria,344-345", codes, error)) << error;
+  EXPECT_EQ(codes.codes(), (std::vector<std::uint32_t>{102, 108, 343, 344, 345}));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace dlpv::testing {
 
 inline constexpr char kSmallNameFile[] =
@@ -20,12 +24,26 @@ inline constexpr char kSmallNameFile[] =
     "de la fuente\n";
 
 // Writes kSmallNameFile as "spanish-name.txt" in `dir` (which ends with a
-// separator); false when it cannot.
+// separator); false when it cannot. Test processes that run at once write the
+// same file: each writes a file of its own and renames it into place, so that
+// a reader in another process never sees a half-written list. (Windows
+// renames over no file: there it is written in place.)
 inline bool write_small_name_file(const std::string& dir) {
-  std::FILE* file = std::fopen((dir + "spanish-name.txt").c_str(), "wb");
+  const std::string path = dir + "spanish-name.txt";
+#ifdef _WIN32
+  const std::string own = path;
+#else
+  const std::string own = path + "." + std::to_string(getpid()) + ".tmp";
+#endif
+  std::FILE* file = std::fopen(own.c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = std::fputs(kSmallNameFile, file) >= 0;
-  return std::fclose(file) == 0 && written;
+  if (std::fclose(file) != 0 || !written) return false;
+  if (own != path && std::rename(own.c_str(), path.c_str()) != 0) {
+    std::remove(own.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace dlpv::testing

@@ -1,0 +1,625 @@
+#include "scan/judge.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "checks/ascii.h"
+#include "interface/core.h"
+#include "scan/profiles.h"
+
+namespace dlpv::scan {
+namespace {
+
+// Scores: a weak rule starts low and a strong one medium; a context word
+// lifts by a level (a little less the further it is), negative context
+// lowers by one, and a candidate that fails a reader's check stays low.
+constexpr int kWeakBase = 30;
+constexpr int kByFormBase = 28;  // below a weak rule's, so that a more specific code wins a tie
+constexpr int kStrongBase = 60;
+constexpr int kContextLift = 30;
+constexpr int kNegativeDrop = 30;
+constexpr int kImplausibleCeiling = 20;
+constexpr int kMediumFrom = 50;
+constexpr int kHighFrom = 80;
+// A weak rule's finding never reaches high: its layout passes too often by
+// chance for one word to vouch for it.
+constexpr int kWeakCeiling = kHighFrom - 1;
+
+// How far the judge reads a token on either side of a candidate to see what it
+// is part of.
+constexpr std::size_t kTokenReach = 64;
+
+bool is_hex(unsigned char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool is_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool ends_cell(unsigned char c) { return c == '|' || c == '\t'; }
+
+// Words for context: runs of ASCII letters and digits and of letters beyond
+// ASCII. Latin-1 punctuation (UTF-8 0xC2 ..., and × ÷) breaks a word like
+// ASCII punctuation; any other byte of 128 or more is taken as a letter, so
+// that text in other scripts and bytes that are not UTF-8 stay inside a word
+// rather than making words of their pieces.
+struct Word {
+  std::size_t begin;
+  std::size_t end;
+  std::string folded;  // ASCII and Latin-1 capitals made small
+};
+
+// The width of the separator at data[i], or 0 when a word byte is there.
+std::size_t separator_width(const unsigned char* data, std::size_t i, std::size_t to) {
+  const unsigned char c = data[i];
+  if (c < 0x80) return is_alnum(c) ? 0 : 1;
+  const bool continued = i + 1 < to && (data[i + 1] & 0xC0) == 0x80;
+  if (c == 0xC2) return continued ? 2 : 1;
+  if (c == 0xC3 && continued && (data[i + 1] == 0x97 || data[i + 1] == 0xB7)) return 2;
+  return 0;
+}
+
+bool word_byte_at(const unsigned char* data, std::size_t size, std::size_t i) {
+  return i < size && separator_width(data, i, size) == 0;
+}
+
+// Appends the whole words of [from, to): a word cut by either end is left out.
+void words_of(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+              std::vector<Word>& out) {
+  std::size_t i = from;
+  // A word that began before the range is not a whole word of it.
+  if (i > 0 && i < to && word_byte_at(data, size, i - 1) && word_byte_at(data, size, i))
+    while (i < to && word_byte_at(data, size, i)) ++i;
+  while (i < to) {
+    const std::size_t width = separator_width(data, i, to);
+    if (width != 0) {
+      i += width;
+      continue;
+    }
+    Word word{i, i, {}};
+    while (i < to && separator_width(data, i, to) == 0) {
+      unsigned char c = data[i];
+      if (is_upper(c)) c = static_cast<unsigned char>(c + 32);
+      word.folded += static_cast<char>(c);
+      if (c == 0xC3 && i + 1 < to && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E) {
+        word.folded += static_cast<char>(data[i + 1] + 0x20);
+        ++i;
+      }
+      ++i;
+    }
+    word.end = i;
+    if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
+    out.push_back(std::move(word));
+  }
+}
+
+// The context words of every code, by their first word.
+struct Phrase {
+  std::vector<std::string> words;  // folded
+  std::bitset<kRowCount> codes;
+  std::string listed;  // as the profile writes it
+};
+
+class Dictionary {
+ public:
+  Dictionary() {
+    for (const Profile& profile : profile_rows()) {
+      add_all(profile, group_words(profile.group));
+      add_all(profile, profile.words);
+    }
+    for (std::size_t i = 0; i < phrases_.size(); ++i)
+      by_first_[phrases_[i]->words.front()].push_back(i);
+  }
+
+  // The phrase of the code that starts at words[i], the longest if several.
+  const Phrase* match(const std::vector<Word>& words, std::size_t i, std::uint32_t code) const {
+    const auto found = by_first_.find(words[i].folded);
+    if (found == by_first_.end()) return nullptr;
+    const Phrase* best = nullptr;
+    for (std::size_t index : found->second) {
+      const Phrase& phrase = *phrases_[index];
+      if (!phrase.codes.test(code - kFirstCode)) continue;
+      if (i + phrase.words.size() > words.size()) continue;
+      bool same = true;
+      for (std::size_t k = 1; same && k < phrase.words.size(); ++k)
+        same = words[i + k].folded == phrase.words[k];
+      if (same && (best == nullptr || phrase.words.size() > best->words.size())) best = &phrase;
+    }
+    return best;
+  }
+
+ private:
+  void add_all(const Profile& profile, std::string_view list) {
+    while (!list.empty()) {
+      const std::size_t bar = list.find('|');
+      add(profile, list.substr(0, bar));
+      list = bar == std::string_view::npos ? std::string_view{} : list.substr(bar + 1);
+    }
+  }
+  void add(const Profile& profile, std::string_view listed) {
+    std::vector<Word> words;
+    words_of(reinterpret_cast<const unsigned char*>(listed.data()), listed.size(), 0, listed.size(),
+             words);
+    if (words.empty()) return;
+    std::vector<std::string> folded;
+    for (Word& w : words) folded.push_back(std::move(w.folded));
+    Phrase* phrase = nullptr;
+    for (auto& p : phrases_)
+      if (p->words == folded) phrase = p.get();
+    if (phrase == nullptr) {
+      phrases_.push_back(std::make_unique<Phrase>(Phrase{folded, {}, std::string(listed)}));
+      phrase = phrases_.back().get();
+    }
+    for (std::uint32_t c = profile.first_code; c <= profile.last_code; ++c)
+      if (c >= kFirstCode && c <= kLastCode) phrase->codes.set(c - kFirstCode);
+  }
+
+  std::vector<std::unique_ptr<Phrase>> phrases_;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_first_;
+};
+
+const Dictionary& dictionary() {
+  static const Dictionary d;
+  return d;
+}
+
+// Where the context before a candidate at `start` begins: kContextBefore
+// bytes back at most, not across a blank line, and no further than the cell
+// left of the candidate's.
+std::size_t context_from(const unsigned char* data, std::size_t start) {
+  const std::size_t limit = start > kContextBefore ? start - kContextBefore : 0;
+  int cells = 0;
+  bool blank_since_feed = false;
+  std::size_t later_feed = 0;
+  for (std::size_t i = start; i > limit; --i) {
+    const unsigned char c = data[i - 1];
+    if (c == '\n') {
+      if (blank_since_feed) return later_feed + 1;
+      blank_since_feed = true;
+      later_feed = i - 1;
+    } else if (!is_blank(c)) {
+      blank_since_feed = false;
+    }
+    if (ends_cell(c) && ++cells == 2) return i;
+  }
+  return limit;
+}
+
+// Where the context after a candidate ending at `end` stops: at the end of
+// its line, since a word on the next line labels what follows it there.
+std::size_t context_to(const unsigned char* data, std::size_t size, std::size_t end) {
+  const std::size_t limit = std::min(size, end + kContextAfter);
+  for (std::size_t i = end; i < limit; ++i) {
+    if (ends_cell(data[i]) || data[i] == '\n') return i;
+  }
+  return limit;
+}
+
+bool ends_its_line(const unsigned char* data, std::size_t from, std::size_t to) {
+  const void* feed = std::memchr(data + from, '\n', to - from);
+  if (feed == nullptr) return true;
+  for (const unsigned char* p = data + from; p < static_cast<const unsigned char*>(feed); ++p)
+    if (is_alnum(*p) || *p >= 0x80) return false;
+  return true;
+}
+
+struct Context {
+  const Phrase* phrase = nullptr;
+  std::int32_t distance = 0;
+};
+
+Context context_of(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end,
+                   std::uint32_t code) {
+  thread_local std::vector<Word> words;
+  Context best;
+  std::size_t best_gap = SIZE_MAX;
+  words.clear();
+  words_of(data, size, context_from(data, start), start, words);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Phrase* phrase = dictionary().match(words, i, code);
+    if (phrase == nullptr) continue;
+    const std::size_t word_end = words[i + phrase->words.size() - 1].end;
+    // A word on an earlier line labels the candidate only if it ends its
+    // line ("IBAN:" above the number), not when a value of its own follows.
+    if (!ends_its_line(data, word_end, start)) continue;
+    const std::size_t gap = start - word_end;
+    if (gap <= best_gap) {  // the nearest one; the longest at one place
+      best_gap = gap;
+      best = {phrase, -static_cast<std::int32_t>(gap)};
+    }
+  }
+  words.clear();
+  words_of(data, size, end, context_to(data, size, end), words);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const Phrase* phrase = dictionary().match(words, i, code);
+    if (phrase == nullptr) continue;
+    const std::size_t gap = words[i].begin - end;
+    if (gap < best_gap) best = {phrase, static_cast<std::int32_t>(gap)};
+    break;  // the first after it is the nearest
+  }
+  return best;
+}
+
+// The candidate's letters and digits, capitals made of small letters.
+std::string compact(const unsigned char* text, std::size_t length) {
+  std::string out;
+  for (std::size_t i = 0; i < length; ++i)
+    if (is_alnum(text[i])) out += static_cast<char>(is_lower(text[i]) ? text[i] - 32 : text[i]);
+  return out;
+}
+
+// Why a reader would doubt the candidate, or null.
+const char* implausible(Plausibility check, const unsigned char* text, std::size_t length) {
+  switch (check) {
+    case Plausibility::kNone:
+      return nullptr;
+    case Plausibility::kIbanCountry: {
+      const std::string iban = compact(text, length);
+      if (iban.size() < 2) return "no IBAN country";
+      const int wanted = iban_length(iban[0], iban[1]);
+      if (wanted == 0) return "no IBAN country";
+      if (static_cast<int>(iban.size()) != wanted) return "not its country's IBAN length";
+      return nullptr;
+    }
+    case Plausibility::kBicCountry: {
+      const std::string bic = compact(text, length);
+      if (bic.size() < 6 || !is_country(bic[4], bic[5])) return "no BIC country";
+      return nullptr;
+    }
+    case Plausibility::kBirthYear: {
+      // YYYYMMDD, YYYY-M-D and YYYY M D give four digits first; YY-M-D two.
+      std::size_t digits = 0;
+      while (digits < length && is_digit(text[digits])) ++digits;
+      if (digits != 4 && digits != 8) return nullptr;
+      const int year =
+          (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 + (text[3] - '0');
+      return year >= 1900 && year <= 2029 ? nullptr : "not a year of birth";
+    }
+    case Plausibility::kPhoneLength: {
+      int digits = 0;
+      for (std::size_t i = 0; i < length; ++i) digits += is_digit(text[i]);
+      return digits >= 7 ? nullptr : "too few digits for a subscriber's number";
+    }
+    case Plausibility::kFiscalCode: {
+      // Six letters of the name, the year, the month as a letter, the day,
+      // the place and the check letter; a digit may be written as one of
+      // the letters that stand for digits where codes coincide.
+      const std::string code = compact(text, length);
+      if (code.size() != 16) return "not a fiscal code's layout";
+      constexpr std::string_view kDigitLetters = "LMNPQRSTUV";
+      constexpr std::string_view kMonths = "ABCDEHLMPRST";
+      constexpr std::size_t kDigitPlaces[] = {6, 7, 9, 10, 12, 13, 14};
+      for (std::size_t i : kDigitPlaces)
+        if (!is_digit(static_cast<unsigned char>(code[i])) &&
+            kDigitLetters.find(code[i]) == std::string_view::npos)
+          return "not a fiscal code's layout";
+      if (kMonths.find(code[8]) == std::string_view::npos) return "not a fiscal code's layout";
+      return nullptr;
+    }
+    case Plausibility::kCardIssuer: {
+      std::size_t i = 0;
+      while (i < length && !is_digit(text[i])) ++i;
+      return i < length && text[i] >= '2' && text[i] <= '6' ? nullptr : "no card issuer";
+    }
+    case Plausibility::kNameCase: {
+      // Each word capitalised, but for the small words that join family
+      // names (de, la, y); not every letter a capital.
+      auto capital_at = [&](std::size_t i) {
+        return is_upper(text[i]) || (text[i] == 0xC3 && i + 1 < length && text[i + 1] >= 0x80 &&
+                                     text[i + 1] <= 0x9E && text[i + 1] != 0x97);
+      };
+      bool small_seen = false;
+      for (std::size_t i = 0; i < length;) {
+        std::size_t e = i;
+        while (e < length && text[e] != ' ') ++e;
+        if (!capital_at(i) && (i == 0 || e - i > 3)) return "not written as a name";
+        for (std::size_t k = i + 1; k < e; ++k) small_seen = small_seen || is_lower(text[k]);
+        i = e + 1;
+      }
+      return small_seen ? nullptr : "not written as a name";
+    }
+  }
+  return nullptr;
+}
+
+bool is_caps_word(const unsigned char* data, std::size_t from, std::size_t to) {
+  int capitals = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (is_lower(data[i])) return false;
+    capitals += is_upper(data[i]);
+  }
+  return capitals >= 2;
+}
+
+// What the candidate is part of, when that makes it no identifier: a number
+// with a decimal point, a version, an address or a time; a hexadecimal string;
+// a name in code or a reference; a run of words in capitals; a table of
+// numbers (the last only where no context word speaks for it).
+const char* negative_context(const unsigned char* data, std::size_t size, std::size_t start,
+                             std::size_t end, bool has_context) {
+  const unsigned char before = start > 0 ? data[start - 1] : '\n';
+  const unsigned char before2 = start > 1 ? data[start - 2] : '\n';
+  const unsigned char after = end < size ? data[end] : '\n';
+  const unsigned char after2 = end + 1 < size ? data[end + 1] : '\n';
+  auto joins_number = [](unsigned char mark, unsigned char other) {
+    return (mark == '.' || mark == ',' || mark == ':' || mark == '-') && is_digit(other);
+  };
+  if ((is_digit(data[start]) && joins_number(before, before2)) ||
+      (is_digit(data[end - 1]) && joins_number(after, after2)))
+    return "part of a longer number";
+  {
+    // A number with a decimal point or comma, read whole as a candidate.
+    std::size_t i = start;
+    while (i < end && is_digit(data[i])) ++i;
+    std::size_t j = i < end && (data[i] == '.' || data[i] == ',') ? i + 1 : end;
+    while (j < end && is_digit(data[j])) ++j;
+    if (i > start && i + 1 < end && j == end && (data[i] == '.' || data[i] == ','))
+      return "a decimal number";
+  }
+  if (before == '_' || after == '_' || before == '#' || before == '$' || before == '@' ||
+      before == '&' || before == '\\' || after == '\\')
+    return "part of a name or reference";
+  if ((before == '/' && is_alnum(before2)) || (after == '/' && is_alnum(after2)))
+    return "part of a path";
+  if ((before == '+' || before == '=') && is_alnum(before2)) return "part of a longer token";
+  {
+    // Inside a URL: "://" earlier in the same run of non-blank bytes.
+    std::size_t i = start;
+    const std::size_t left = start > kTokenReach ? start - kTokenReach : 0;
+    while (i > left && data[i - 1] > ' ') --i;
+    const std::string_view token(reinterpret_cast<const char*>(data + i), start - i);
+    if (token.find("://") != std::string_view::npos) return "part of a URL";
+  }
+  // A hexadecimal string around the candidate, joined by hyphens.
+  {
+    std::size_t from = start;
+    std::size_t to = end;
+    const std::size_t left = start > kTokenReach ? start - kTokenReach : 0;
+    const std::size_t right = std::min(size, end + kTokenReach);
+    while (from > left && (is_hex(data[from - 1]) || data[from - 1] == '-')) --from;
+    while (to < right && (is_hex(data[to]) || data[to] == '-')) ++to;
+    const bool delimited =
+        (from == 0 || !is_alnum(data[from - 1])) && (to >= size || !is_alnum(data[to]));
+    int outside = 0;
+    bool hex_letter = false;
+    bool digit = false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (data[i] == '-') continue;
+      if (i < start || i >= end) ++outside;
+      hex_letter = hex_letter || !is_digit(data[i]);
+      digit = digit || is_digit(data[i]);
+    }
+    for (std::size_t i = start; i < end && !hex_letter; ++i)
+      hex_letter = is_hex(data[i]) && !is_digit(data[i]);
+    if (delimited && outside >= 4 && hex_letter && digit && to - from >= 16)
+      return "part of a hexadecimal string";
+  }
+  // A word in capitals beside other words in capitals.
+  bool digits_in_candidate = false;
+  for (std::size_t i = start; i < end; ++i) digits_in_candidate |= is_digit(data[i]);
+  if (!digits_in_candidate && !has_context && is_caps_word(data, start, end)) {
+    std::size_t p = start;
+    while (p > 0 && start - p < 3 && (data[p - 1] == ' ' || data[p - 1] == ',')) --p;
+    std::size_t q = p;
+    while (q > 0 && p - q < 40 && is_alnum(data[q - 1])) --q;
+    std::size_t r = end;
+    while (r < size && r - end < 3 && (data[r] == ' ' || data[r] == ',')) ++r;
+    std::size_t s = r;
+    while (s < size && s - r < 40 && is_alnum(data[s])) ++s;
+    if ((p < start && is_caps_word(data, q, p)) || (r > end && is_caps_word(data, r, s)))
+      return "among words in capitals";
+  }
+  if (!has_context) {
+    // Mostly numbers around it on its line: a table of numbers.
+    int digits = 0;
+    int letters = 0;
+    int numbers = 0;
+    auto count = [&](unsigned char c, unsigned char next) {
+      digits += is_digit(c);
+      letters += is_upper(c) || is_lower(c);
+      numbers += is_digit(c) && !is_digit(next);  // where a number ends
+    };
+    const std::size_t from = start > kContextBefore ? start - kContextBefore : 0;
+    for (std::size_t i = start; i > from && data[i - 1] != '\n'; --i)
+      count(data[i - 1], i < start ? data[i] : ' ');
+    const std::size_t to = std::min(size, end + kContextAfter);
+    for (std::size_t i = end; i < to && data[i] != '\n'; ++i)
+      count(data[i], i + 1 < to ? data[i + 1] : ' ');
+    if (numbers >= 3 && digits >= 6 && letters * 4 < digits) return "in a table of numbers";
+  }
+  return nullptr;
+}
+
+bool marked(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end) {
+  std::size_t from = start;
+  const std::size_t left = start > kMarkerReach ? start - kMarkerReach : 0;
+  while (from > left && data[from - 1] != '\n') --from;
+  std::size_t to = end;
+  const std::size_t right = std::min(size, end + kMarkerReach);
+  while (to < right && data[to] != '\n') ++to;
+  const std::string_view line(reinterpret_cast<const char*>(data + from), to - from);
+  return line.find(kIgnoreMarker) != std::string_view::npos;
+}
+
+Likelihood level_of(int score) {
+  return score >= kHighFrom     ? Likelihood::kHigh
+         : score >= kMediumFrom ? Likelihood::kMedium
+                                : Likelihood::kLow;
+}
+
+JudgedFinding judge_one(const Finding& f, const Window& window) {
+  JudgedFinding out;
+  out.finding = f;
+  const std::size_t start = static_cast<std::size_t>(f.offset - window.base);
+  const std::size_t end = start + f.length;
+  const unsigned char* data = window.data;
+  const Profile* profile = profile_of(f.code);
+  const bool strong = profile != nullptr && profile->strength == Strength::kStrong;
+  int score = strong                                                         ? kStrongBase
+              : profile != nullptr && profile->strength == Strength::kByForm ? kByFormBase
+                                                                             : kWeakBase;
+  const Context context = context_of(data, window.size, start, end, f.code);
+  if (context.phrase != nullptr) {
+    const std::int32_t gap = context.distance < 0 ? -context.distance : context.distance;
+    score += kContextLift - std::min(8, gap / 10);
+    out.context_word = context.phrase->listed.c_str();
+    out.context_distance = context.distance;
+  } else if (!strong) {
+    out.held_back = "no context word";
+  }
+  if (const char* reason =
+          negative_context(data, window.size, start, end, context.phrase != nullptr)) {
+    score -= kNegativeDrop;
+    out.held_back = reason;
+  }
+  if (profile != nullptr) {
+    if (const char* reason = implausible(profile->plausibility, data + start, f.length)) {
+      score = std::min(score, kImplausibleCeiling);
+      out.held_back = reason;
+    }
+  }
+  if (!strong) score = std::min(score, kWeakCeiling);
+  out.score = std::clamp(score, 0, 100);
+  out.likelihood = level_of(out.score);
+  out.marked = marked(data, window.size, start, end);
+  return out;
+}
+
+// Whether a is reported over b where their spans meet: the more likely, then
+// the longer, then the earlier, then the lower code.
+bool outranks(const JudgedFinding& a, const JudgedFinding& b) {
+  if (a.likelihood != b.likelihood) return a.likelihood > b.likelihood;
+  if (a.score != b.score) return a.score > b.score;
+  if (a.finding.length != b.finding.length) return a.finding.length > b.finding.length;
+  if (a.finding.offset != b.finding.offset) return a.finding.offset < b.finding.offset;
+  return a.finding.code < b.finding.code;
+}
+
+bool meet(const Finding& a, const Finding& b) {
+  return a.offset < b.offset + b.length && b.offset < a.offset + a.length;
+}
+
+}  // namespace
+
+const char* likelihood_name(Likelihood likelihood) {
+  switch (likelihood) {
+    case Likelihood::kLow:
+      return "low";
+    case Likelihood::kMedium:
+      return "medium";
+    case Likelihood::kHigh:
+      return "high";
+  }
+  return "low";
+}
+
+bool parse_likelihood(std::string_view text, Likelihood& out) {
+  for (Likelihood l : {Likelihood::kLow, Likelihood::kMedium, Likelihood::kHigh}) {
+    if (text == likelihood_name(l)) {
+      out = l;
+      return true;
+    }
+  }
+  return false;
+}
+
+Judge::Judge(const Matcher& matcher) : matcher_(matcher) { dictionary(); }
+
+std::size_t Judge::overlap() const {
+  // A finding that meets one starting in the window starts at most half the
+  // matcher's overlap (the longest candidate) before it; the matcher needs
+  // its own overlap before that one, and the judge its context words,
+  // tokens and marker reach around each.
+  return matcher_.overlap() + matcher_.overlap() / 2 + kMarkerReach + kContextBefore;
+}
+
+void Judge::find(const Window& window, const JudgeOptions& options, std::vector<JudgedFinding>& out,
+                 JudgeTally* tally) const {
+  const std::size_t reach = matcher_.overlap() / 2;
+  Window wide = window;
+  wide.own_from = window.own_from > reach ? window.own_from - reach : 0;
+  wide.own_to = std::min(window.size, window.own_to + reach);
+  if (window.own_from >= window.own_to) return;
+  thread_local std::vector<Finding> found;
+  found.clear();
+  matcher_.find(wide, found);
+  thread_local std::vector<JudgedFinding> judged;
+  judged.clear();
+  for (const Finding& f : found) judged.push_back(judge_one(f, window));
+  const std::uint64_t own_from = window.base + window.own_from;
+  const std::uint64_t own_to = window.base + window.own_to;
+  for (std::size_t i = 0; i < judged.size(); ++i) {
+    const Finding& f = judged[i].finding;
+    if (f.offset < own_from || f.offset >= own_to) continue;
+    bool beaten = false;
+    std::vector<std::uint32_t> also;
+    if (!options.overlaps) {
+      for (std::size_t j = i; j > 0 && judged[j - 1].finding.offset + reach > f.offset; --j) {
+        const JudgedFinding& g = judged[j - 1];
+        if (g.finding.code == f.code || !meet(g.finding, f)) continue;
+        if (outranks(g, judged[i])) beaten = true;
+        also.push_back(g.finding.code);
+      }
+      for (std::size_t j = i + 1;
+           j < judged.size() && judged[j].finding.offset < f.offset + f.length; ++j) {
+        const JudgedFinding& g = judged[j];
+        if (g.finding.code == f.code) continue;
+        if (outranks(g, judged[i])) beaten = true;
+        also.push_back(g.finding.code);
+      }
+    }
+    if (beaten) {
+      if (tally != nullptr) ++tally->merged;
+      continue;
+    }
+    if (judged[i].likelihood < options.minimum) {
+      if (tally != nullptr) ++tally->below_minimum;
+      continue;
+    }
+    std::sort(also.begin(), also.end());
+    also.erase(std::unique(also.begin(), also.end()), also.end());
+    out.push_back(judged[i]);
+    out.back().also = std::move(also);
+  }
+}
+
+std::vector<JudgedFinding> Judge::find(std::string_view document,
+                                       const JudgeOptions& options) const {
+  std::vector<JudgedFinding> out;
+  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
+                      document.size(),
+                      0,
+                      document.size(),
+                      true,
+                      true,
+                      0};
+  find(window, options, out);
+  return out;
+}
+
+const Judge& judge_for(const CodeSet& codes) {
+  struct Held {
+    std::unique_ptr<Matcher> matcher;
+    std::unique_ptr<Judge> judge;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Held> held;
+  std::string key;
+  for (std::uint32_t code : codes.codes()) key += std::to_string(code) + ",";
+  const FirstNames names =
+      codes.contains(core::kNamesCode) ? core::names::first_names() : FirstNames{};
+  std::lock_guard lock(mutex);
+  Held& slot = held[key];
+  if (slot.judge == nullptr) {
+    std::string error;
+    slot.matcher = Matcher::compile(codes, names, error);
+    if (slot.matcher == nullptr) throw std::runtime_error(error);
+    slot.judge = std::make_unique<Judge>(*slot.matcher);
+  }
+  return *slot.judge;
+}
+
+}  // namespace dlpv::scan
