@@ -134,7 +134,8 @@ TEST_F(Invariants, DenseRunsGiveTheFindingsOfSmallWindows) {
 // document, the dense runs and random text of digits, separators and letters.
 TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
   std::string error;
-  const auto tracked = Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, false);
+  const auto tracked =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, false);
   ASSERT_NE(tracked, nullptr) << error;
   for (std::size_t d = 0; d < documents_->size(); ++d)
     EXPECT_EQ(tracked->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
