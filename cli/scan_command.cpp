@@ -1,18 +1,15 @@
 // dlpvalidate scan [--codes LIST] [--format text|jsonl] [--reveal] [--jobs N]
 // [--summary] [--min-likelihood LEVEL] [--overlaps] [--ignore FILE]
-// [--baseline FILE] [--list-patterns] [PATH...]
+// [--baseline FILE] [--list-patterns] [selection and limits] [PATH...]
 //
-// Regular files are memory-mapped and cut into pieces that the jobs share;
-// pipes and standard input are read in blocks. A piece is scanned with the
-// bytes around it as context, so that a candidate across a cut is found once,
-// by the piece it starts in. Findings are written in the order of the input.
+// The input layer (scan/sources) chooses the files, opens them and gives
+// their text as windows with their location; this command finds the
+// candidates in each window and writes the findings. A large plain file is
+// cut into pieces that the pool's threads share, small files go in groups,
+// any other file is a unit of work of its own. Findings are written in the
+// order of the input.
 #include "cli/scan_command.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -23,7 +20,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,43 +35,21 @@
 #include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
+#include "scan/sources/formats.h"
+#include "scan/sources/open.h"
+#include "scan/sources/pool.h"
+#include "scan/sources/read.h"
+#include "scan/sources/select.h"
 
 namespace dlpv::cli {
 namespace {
 
-namespace fs = std::filesystem;
+namespace src = scan::sources;
 
-constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a mapped file, per job
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;          // read from a pipe at a time
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large plain file, per unit
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
-// A regular file read as a stream (one that tells no size, as those of /proc
-// do, or one that cannot be mapped, as those of /sys) is read up to this, or
-// to its size if it tells a larger one; past that its scan stops with an
-// error, so that a file without end (/proc/self/pagemap) ends too.
-constexpr std::uint64_t kUnsizedLimit = std::uint64_t{64} << 20;
-
-// The mapping being scanned. A file that shrinks under its mapping raises
-// SIGBUS on the pages past its new end; the handler maps a page of zeros
-// there instead, so that the scan finishes, and notes the fault so that the
-// file is reported.
-std::atomic<const unsigned char*> mapping_begin{nullptr};
-std::atomic<std::size_t> mapping_size{0};
-volatile sig_atomic_t mapping_faulted = 0;
-
-void on_bus_error(int, siginfo_t* info, void*) {
-  const auto* address = static_cast<const unsigned char*>(info->si_addr);
-  const unsigned char* begin = mapping_begin.load();
-  const std::size_t size = mapping_size.load();
-  if (begin != nullptr && address >= begin && address < begin + size) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    void* at = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
-    if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-      mapping_faulted = 1;
-      return;
-    }
-  }
-  signal(SIGBUS, SIG_DFL);  // not ours: the fault repeats and ends the process
-}
+// A file that reports no size (as in /proc) may not end: it is read this far.
+constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
 
 // Every character but the last four as '*', so that the report does not
 // become a copy of what it found; a UTF-8 sequence counts as one character.
@@ -93,6 +69,18 @@ void masked(const unsigned char* text, std::size_t length, std::string& out) {
   }
 }
 
+// A path, and the chain through containers after it, as messages and text
+// lines show them.
+std::string shown_location(std::string_view path, std::string_view inner) {
+  std::string out;
+  scan::sinks::append_text(out, path);
+  if (!inner.empty()) {
+    out += "//";
+    scan::sinks::append_text(out, inner);
+  }
+  return out;
+}
+
 struct Options {
   std::vector<std::string> paths;
   std::string codes;
@@ -102,6 +90,12 @@ struct Options {
   bool summary = false;
   bool list_patterns = false;
   unsigned jobs = 0;
+  src::Selection selection;
+  std::string max_filesize;
+  src::ReadOptions read;
+  std::string max_member_bytes;
+  std::string max_file_bytes;
+  std::string max_document_bytes;
   std::string min_likelihood = "medium";
   bool overlaps = false;
   std::string ignore_file;
@@ -116,11 +110,50 @@ struct Ignored {
   std::uint64_t baseline = 0;
 };
 
+// The judge and what leaves its findings out, shared by every unit of work.
+// A baseline is consumed as findings match it; they do so in the order of
+// their file, so that its lock is all the order it needs.
+struct Judging {
+  const scan::Judge& judge;
+  scan::JudgeOptions options;
+  const scan::AllowList& allow;
+  scan::Baseline& baseline;
+  std::mutex baseline_lock{};
+};
+
+// A size such as 4096, 10K, 256M or 2G (powers of 1024).
+bool parse_size(const std::string& text, std::uint64_t& out) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr == text.data()) return false;
+  unsigned shift = 0;
+  if (ptr != end) {
+    if (ptr + 1 != end) return false;
+    switch (*ptr | 0x20) {
+      case 'k':
+        shift = 10;
+        break;
+      case 'm':
+        shift = 20;
+        break;
+      case 'g':
+        shift = 30;
+        break;
+      default:
+        return false;
+    }
+  }
+  if (shift != 0 && value > (UINT64_MAX >> shift)) return false;
+  out = value << shift;
+  return true;
+}
+
 // Line numbers: the line feeds before each finding, counted once as the
-// findings go by in the order of the input.
+// findings go by in the order of the text.
 class LineCounter {
  public:
-  // Counts the line feeds of data (which holds the input from offset base)
+  // Counts the line feeds of data (which holds the text from offset base)
   // up to the offset upto.
   void advance(const unsigned char* data, std::uint64_t base, std::uint64_t upto) {
     if (upto <= counted_) return;
@@ -144,160 +177,417 @@ class LineCounter {
   std::uint64_t counted_ = 0;
 };
 
-class Scan {
- public:
-  Scan(const Options& options, const scan::Judge& judge, const scan::JudgeOptions& judging,
-       const scan::AllowList& allow, scan::Baseline& baseline)
-      : options_(options),
-        judge_(judge),
-        judging_(judging),
-        allow_(allow),
-        baseline_(baseline),
-        jsonl_(options.format == "jsonl") {}
+// What one unit of work has to write: findings for standard output and
+// messages for standard error, in the order they came.
+struct Output {
+  struct Message {
+    std::size_t at;  // the bytes of text written before it
+    std::string text;
+  };
+  std::string text;
+  std::vector<Message> messages;
+  std::array<std::uint64_t, kRowCount> counts{};
+  Ignored ignored;
+  bool found = false;
+  bool failed = false;
+  std::uint64_t binary = 0;  // files skipped as binary
+};
 
-  void path(const std::string& name, bool named);
-  void standard_input();
-  void write_summary();
-  bool found() const { return found_; }
-  bool failed() const { return failed_; }
-  // The error of the first write to standard output that failed, or 0.
-  int write_error() const { return write_error_; }
-  void error(const std::string& name, const std::string& message) {
-    std::fflush(stdout);
-    say(scan::sinks::text(name) + ": " + message);
-    failed_ = true;
+// Writes findings as text or JSON lines into an Output.
+class Formatter {
+ public:
+  Formatter(const Options& options, Judging& judging)
+      : reveal_(options.reveal), jsonl_(options.format == "jsonl"), judging_(judging) {}
+
+  void findings(Output& out, const std::string& path, const src::Location& where,
+                const unsigned char* data, std::uint64_t base,
+                const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
+    for (const scan::JudgedFinding& judged : findings) {
+      const scan::Finding& f = judged.finding;
+      lines.advance(data, base, f.offset);
+      const unsigned char* text = data + (f.offset - base);
+      if (judged.marked) {
+        ++out.ignored.marker;
+        continue;
+      }
+      const std::string_view bytes(reinterpret_cast<const char*>(text), f.length);
+      if (!judging_.allow.empty() && judging_.allow.allows(f.code, bytes)) {
+        ++out.ignored.allow_list;
+        continue;
+      }
+      masked(text, f.length, hidden_);
+      if (!judging_.baseline.empty()) {
+        const std::lock_guard<std::mutex> lock(judging_.baseline_lock);
+        if (judging_.baseline.take(path, f.code, f.length, hidden_)) {
+          ++out.ignored.baseline;
+          continue;
+        }
+      }
+      line(out.text, path, where, text, judged, lines);
+      ++out.counts[f.code - kFirstCode];
+      out.found = true;
+    }
   }
 
  private:
-  void directory(const std::string& name);
-  void mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit);
-  void stream(const std::string& name, int fd, std::uint64_t limit);
-  void report(const std::string& name, const unsigned char* data, std::uint64_t base,
-              const std::vector<scan::JudgedFinding>& findings, LineCounter& lines);
+  void line(std::string& line, const std::string& path, const src::Location& where,
+            const unsigned char* text, const scan::JudgedFinding& judged,
+            const LineCounter& lines) {
+    const scan::Finding& f = judged.finding;
+    auto number = [&line](std::uint64_t value) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+      line.append(digits, end);
+    };
+    const std::string_view shown =
+        reveal_ ? std::string_view(reinterpret_cast<const char*>(text), f.length) : hidden_;
+    const char* code_name = row_of(f.code)->name;
+    if (jsonl_) {
+      // A path or chain that is no UTF-8 has its exact bytes beside the
+      // readable form.
+      line += "{\"path\":\"";
+      if (!scan::sinks::append_json(line, path)) {
+        line += "\",\"path_bytes\":\"";
+        scan::sinks::append_base64(line, path);
+      }
+      if (!where.inner.empty()) {
+        line += "\",\"inner\":\"";
+        if (!scan::sinks::append_json(line, where.inner)) {
+          line += "\",\"inner_bytes\":\"";
+          scan::sinks::append_base64(line, where.inner);
+        }
+      }
+      line += '"';
+      if (where.page != 0) {
+        line += ",\"page\":";
+        number(where.page);
+      }
+      line += ",\"offset\":";
+      number(f.offset);
+      line += ",\"length\":";
+      number(f.length);
+      line += ",\"line\":";
+      number(lines.line());
+      line += ",\"code\":";
+      number(f.code);
+      line += ",\"name\":\"";
+      line += code_name;
+      line += "\",\"match\":\"";
+      if (!scan::sinks::append_json(line, shown)) {
+        line += "\",\"match_bytes\":\"";
+        scan::sinks::append_base64(line, shown);
+      }
+      line += "\",\"likelihood\":\"";
+      line += scan::likelihood_name(judged.likelihood);
+      line += "\",\"score\":";
+      number(static_cast<std::uint64_t>(judged.score));
+      line += ",\"also\":[";
+      for (std::size_t k = 0; k < judged.also.size(); ++k) {
+        if (k != 0) line += ',';
+        number(judged.also[k]);
+      }
+      line += "],\"context\":";
+      if (judged.context_word != nullptr) {
+        line += "{\"word\":\"";
+        scan::sinks::append_json(line, judged.context_word);
+        line += "\",\"distance\":";
+        if (judged.context_distance < 0) line += '-';
+        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
+                                                                      : judged.context_distance));
+        line += '}';
+      } else {
+        line += "null";
+      }
+      line += "}\n";
+    } else {
+      scan::sinks::append_text(line, path);
+      if (!where.inner.empty()) {
+        line += "//";
+        scan::sinks::append_text(line, where.inner);
+      }
+      if (where.page != 0) {
+        line += "#page=";
+        number(where.page);
+      }
+      line += ':';
+      number(lines.line());
+      line += ':';
+      number(lines.column(f.offset));
+      line += ": ";
+      number(f.code);
+      line += ' ';
+      line += code_name;
+      line += ' ';
+      line += scan::likelihood_name(judged.likelihood);
+      line += ' ';
+      scan::sinks::append_text(line, shown);
+      line += '\n';
+    }
+  }
+
+  bool reveal_;
+  bool jsonl_;
+  Judging& judging_;
+  std::string hidden_;
+};
+
+// The error of the first write to standard output that failed, or 0: once
+// set, nothing more is read, as nothing more could be reported.
+std::atomic<int> write_error{0};
+
+void write_out(const char* data, std::size_t size) {
+  if (size == 0 || write_error != 0) return;
+  if (std::fwrite(data, 1, size, stdout) != size) write_error = errno != 0 ? errno : EIO;
+}
+
+// Writes an Output's findings and messages in the order they came.
+void write_lines(const Output& out) {
+  std::size_t written = 0;
+  for (const Output::Message& message : out.messages) {
+    write_out(out.text.data() + written, message.at - written);
+    written = message.at;
+    std::fflush(stdout);
+    say(message.text);
+  }
+  write_out(out.text.data() + written, out.text.size() - written);
+}
+
+// The findings a unit of work holds before it writes them itself, in its
+// turn: a file's output takes no more memory than this, whatever it holds.
+constexpr std::size_t kHeldOutput = std::size_t{1} << 20;
+
+// The windows of one file, found and written into its Output.
+class FileReceiver final : public src::Receiver {
+ public:
+  FileReceiver(const std::string& path, const Judging& judging, Formatter& formatter, Output& out,
+               src::OrderedPool& pool)
+      : path_(path), judging_(judging), formatter_(formatter), out_(out), pool_(pool) {}
+
+  void window(const src::Location& where, const src::TextWindow& w) override {
+    if (w.at_start) lines_ = LineCounter();
+    found_.clear();
+    judging_.judge.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base},
+                        judging_.options, found_, &out_.ignored.judge);
+    formatter_.findings(out_, path_, where, w.data, w.base, found_, lines_);
+    lines_.advance(w.data, w.base, w.base + w.own_to);
+    if (out_.text.size() >= kHeldOutput && pool_.wait_for_turn()) {
+      write_lines(out_);
+      out_.text.clear();
+      out_.messages.clear();
+    }
+  }
+  void problem(std::string_view where, const std::string& message) override {
+    out_.messages.push_back({out_.text.size(), shown_location(path_, where) + ": " + message});
+    out_.failed = true;
+  }
+
+ private:
+  const std::string& path_;
+  const Judging& judging_;
+  Formatter& formatter_;
+  Output& out_;
+  src::OrderedPool& pool_;
+  LineCounter lines_;
+  std::vector<scan::JudgedFinding> found_;
+};
+
+class Scan {
+ public:
+  Scan(const Options& options, Judging& judging)
+      : options_(options),
+        judging_(judging),
+        pool_(options.jobs, std::size_t{options.jobs} * 4),
+        walker_(
+            options.selection, [this](const src::FileEntry& entry) { file(entry); },
+            [this](const std::string& path, const std::string& message) {
+              submit_message(shown_location(path, "") + ": " + message);
+            }) {}
+
+  void path(const std::string& name) {
+    if (write_error != 0) return;
+    if (name == "-") {
+      standard_input();
+    } else {
+      walker_.walk(name);
+    }
+  }
+  void finish() {
+    submit_group();
+    pool_.finish();
+  }
+  void write_summary();
+  bool found() const { return found_; }
+  bool failed() const { return failed_; }
+
+ private:
+  void file(const src::FileEntry& entry);
+  void submit_group();
+  void submit_message(const std::string& message);
+  void read_file(const std::string& path, src::OpenFile& file, Output& out);
+  void pieces(const std::string& path, std::shared_ptr<src::OpenFile> file);
+  void standard_input();
+  void write(const Output& out);
   void progress(const std::string& name, std::uint64_t done, std::uint64_t total);
 
   const Options& options_;
-  const scan::Judge& judge_;
-  const scan::JudgeOptions& judging_;
-  const scan::AllowList& allow_;
-  scan::Baseline& baseline_;
-  Ignored ignored_;
-  bool jsonl_;
+  Judging& judging_;
+  src::OrderedPool pool_;
+  src::Walker walker_;
+  std::vector<src::FileEntry> group_;
+  std::uint64_t group_bytes_ = 0;
   bool found_ = false;
   bool failed_ = false;
-  int write_error_ = 0;
   bool progress_shown_ = false;
   std::array<std::uint64_t, kRowCount> counts_{};
-  std::string line_;
-  std::string hidden_;
-  std::string shown_name_;
+  Ignored ignored_;
 };
 
-void Scan::report(const std::string& name, const unsigned char* data, std::uint64_t base,
-                  const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
-  if (findings.empty() || write_error_ != 0) return;
-  auto number = [this](std::uint64_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    line_.append(digits, end);
-  };
-  // The path as every line of this piece shows it. In JSON a path that is no
-  // UTF-8 has its exact bytes beside the readable form.
-  shown_name_.clear();
-  if (jsonl_) {
-    shown_name_ += "{\"path\":\"";
-    if (!scan::sinks::append_json(shown_name_, name)) {
-      shown_name_ += "\",\"path_bytes\":\"";
-      scan::sinks::append_base64(shown_name_, name);
-    }
-    shown_name_ += '"';
-  } else {
-    scan::sinks::append_text(shown_name_, name);
+void Scan::write(const Output& out) {
+  write_lines(out);
+  for (std::size_t i = 0; i < kRowCount; ++i) counts_[i] += out.counts[i];
+  found_ = found_ || out.found;
+  failed_ = failed_ || out.failed;
+  for (std::uint64_t i = 0; i < out.binary; ++i) walker_.skipped(src::Skip::kBinary);
+  ignored_.judge.below_minimum += out.ignored.judge.below_minimum;
+  ignored_.judge.merged += out.ignored.judge.merged;
+  ignored_.marker += out.ignored.marker;
+  ignored_.allow_list += out.ignored.allow_list;
+  ignored_.baseline += out.ignored.baseline;
+}
+
+// Small files go to the pool in groups, so that a tree of many small files
+// does not cost a hand-over between threads for each of them.
+constexpr std::size_t kGroupFiles = 64;
+constexpr std::uint64_t kGroupBytes = kPieceSize;
+
+void Scan::file(const src::FileEntry& entry) {
+  if (write_error != 0) return;
+  if (entry.size <= 2 * kPieceSize && !entry.fifo) {
+    group_bytes_ += entry.size;
+    group_.push_back(entry);
+    if (group_.size() >= kGroupFiles || group_bytes_ >= kGroupBytes) submit_group();
+    return;
   }
-  for (const scan::JudgedFinding& judged : findings) {
-    const scan::Finding& f = judged.finding;
-    lines.advance(data, base, f.offset);
-    const auto* text = reinterpret_cast<const char*>(data + (f.offset - base));
-    if (judged.marked) {
-      ++ignored_.marker;
-      continue;
-    }
-    if (!allow_.empty() && allow_.allows(f.code, std::string_view(text, f.length))) {
-      ++ignored_.allow_list;
-      continue;
-    }
-    masked(data + (f.offset - base), f.length, hidden_);
-    if (!baseline_.empty() && baseline_.take(name, f.code, f.length, hidden_)) {
-      ++ignored_.baseline;
-      continue;
-    }
-    const std::string_view shown = options_.reveal ? std::string_view(text, f.length) : hidden_;
-    const char* code_name = row_of(f.code)->name;
-    line_ = shown_name_;
-    if (jsonl_) {
-      line_ += ",\"offset\":";
-      number(f.offset);
-      line_ += ",\"length\":";
-      number(f.length);
-      line_ += ",\"line\":";
-      number(lines.line());
-      line_ += ",\"code\":";
-      number(f.code);
-      line_ += ",\"name\":\"";
-      line_ += code_name;
-      line_ += "\",\"match\":\"";
-      if (!scan::sinks::append_json(line_, shown)) {
-        line_ += "\",\"match_bytes\":\"";
-        scan::sinks::append_base64(line_, shown);
-      }
-      line_ += "\",\"likelihood\":\"";
-      line_ += scan::likelihood_name(judged.likelihood);
-      line_ += "\",\"score\":";
-      number(static_cast<std::uint64_t>(judged.score));
-      line_ += ",\"also\":[";
-      for (std::size_t k = 0; k < judged.also.size(); ++k) {
-        if (k != 0) line_ += ',';
-        number(judged.also[k]);
-      }
-      line_ += "],\"context\":";
-      if (judged.context_word != nullptr) {
-        line_ += "{\"word\":\"";
-        scan::sinks::append_json(line_, judged.context_word);
-        line_ += "\",\"distance\":";
-        if (judged.context_distance < 0) line_ += '-';
-        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
-                                                                      : judged.context_distance));
-        line_ += '}';
-      } else {
-        line_ += "null";
-      }
-      line_ += "}\n";
-    } else {
-      line_ += ':';
-      number(lines.line());
-      line_ += ':';
-      number(lines.column(f.offset));
-      line_ += ": ";
-      number(f.code);
-      line_ += ' ';
-      line_ += code_name;
-      line_ += ' ';
-      line_ += scan::likelihood_name(judged.likelihood);
-      line_ += ' ';
-      scan::sinks::append_text(line_, shown);
-      line_ += '\n';
-    }
-    if (std::fwrite(line_.data(), 1, line_.size(), stdout) != line_.size()) {
-      write_error_ = errno != 0 ? errno : EIO;
+  submit_group();
+  std::string error;
+  std::shared_ptr<src::OpenFile> file =
+      src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
+  if (file == nullptr) {
+    submit_message(shown_location(entry.path, "") + ": " + error);
+    return;
+  }
+  const std::string_view whole = file->whole();
+  if (whole.size() > 2 * kPieceSize) {
+    const src::Format format = src::detect_format(whole.substr(0, src::kHeadBytes), entry.path);
+    if (format == src::Format::kText || (format == src::Format::kBinary && options_.read.binary)) {
+      pieces(entry.path, std::move(file));
       return;
     }
-    ++counts_[f.code - kFirstCode];
-    found_ = true;
   }
+  const std::string path = entry.path;
+  pool_.submit([this, path, file] {
+    auto out = std::make_shared<Output>();
+    read_file(path, *file, *out);
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
+}
+
+void Scan::submit_group() {
+  if (group_.empty()) return;
+  pool_.submit([this, group = std::move(group_)] {
+    auto out = std::make_shared<Output>();
+    for (const src::FileEntry& entry : group) {
+      std::string error;
+      const std::unique_ptr<src::OpenFile> file =
+          src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
+      if (file == nullptr) {
+        out->messages.push_back({out->text.size(), shown_location(entry.path, "") + ": " + error});
+        out->failed = true;
+      } else {
+        read_file(entry.path, *file, *out);
+      }
+    }
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
+  group_.clear();
+  group_bytes_ = 0;
+}
+
+void Scan::submit_message(const std::string& message) {
+  submit_group();
+  auto out = std::make_shared<Output>();
+  out->messages.push_back({0, message});
+  out->failed = true;
+  pool_.submit([this, out] { return [this, out] { write(*out); }; });
+}
+
+void Scan::read_file(const std::string& path, src::OpenFile& file, Output& out) {
+  Formatter formatter(options_, judging_);
+  FileReceiver receiver(path, judging_, formatter, out, pool_);
+  if (src::read_content(file, path, file.size(), options_.read, receiver) ==
+      src::ReadResult::kBinary)
+    ++out.binary;
+  if (file.shrank())
+    receiver.problem("", "the file shrank while it was read; its end was not scanned");
+  if (file.bounded())
+    receiver.problem("", "a file that tells no size gave more than " +
+                             std::to_string(kSizelessBound >> 20) + " MB; the rest is not scanned");
+}
+
+// A large plain file: one unit of work per piece, each scanned with the bytes
+// around it as context, so that a candidate across a cut is found once, by
+// the piece it starts in; lines are counted as the pieces are written.
+void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) {
+  const std::string_view whole = file->whole();
+  const auto* data = reinterpret_cast<const unsigned char*>(whole.data());
+  const std::size_t size = whole.size();
+  const std::size_t count = (size + kPieceSize - 1) / kPieceSize;
+  auto lines = std::make_shared<LineCounter>();
+  auto formatter = std::make_shared<Formatter>(options_, judging_);
+  for (std::size_t piece = 0; piece < count; ++piece) {
+    pool_.submit([=, this] {
+      auto found = std::make_shared<std::vector<scan::JudgedFinding>>();
+      auto tally = std::make_shared<scan::JudgeTally>();
+      const std::size_t from = piece * kPieceSize;
+      const std::size_t to = std::min(size, from + kPieceSize);
+      judging_.judge.find({data, size, from, to, true, true, 0}, judging_.options, *found,
+                          tally.get());
+      return src::OrderedPool::Emit([=, this] {
+        Output out;
+        out.ignored.judge = *tally;
+        formatter->findings(out, path, {{}, 0}, data, 0, *found, *lines);
+        const bool last = piece + 1 == count;
+        if (last && file->shrank()) {
+          out.messages.push_back(
+              {out.text.size(),
+               shown_location(path, "") +
+                   ": the file shrank while it was read; its end was not scanned"});
+          out.failed = true;
+        }
+        write(out);
+        progress(path, std::min<std::uint64_t>(size, (piece + 1) * kPieceSize), size);
+      });
+    });
+  }
+}
+
+void Scan::standard_input() {
+  submit_group();
+  auto out = std::make_shared<Output>();
+  pool_.submit([this, out] {
+    const std::string path = "(standard input)";
+    Formatter formatter(options_, judging_);
+    FileReceiver receiver(path, judging_, formatter, *out, pool_);
+    std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
+    if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
+      ++out->binary;
+    return src::OrderedPool::Emit([this, out] { write(*out); });
+  });
 }
 
 void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t total) {
   if (total < kProgressFrom || !isatty(STDERR_FILENO)) return;
+  std::fflush(stdout);
   std::fprintf(stderr, "\rdlpvalidate: %s: %3u%% of %llu MB", scan::sinks::text(name).c_str(),
                static_cast<unsigned>(done * 100 / total),
                static_cast<unsigned long long>(total >> 20));
@@ -306,226 +596,11 @@ void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t t
   progress_shown_ = done != total;
 }
 
-void Scan::path(const std::string& name, bool named) {
-  if (write_error_ != 0) return;  // nothing more could be reported
-  if (name == "-") {
-    standard_input();
-    return;
-  }
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    directory(name);
-    return;
-  }
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
-    // A device could give bytes without end (/dev/zero).
-    if (named) error(name, "not a regular file, directory or pipe");
-    return;
-  }
-  if (S_ISFIFO(st.st_mode) && !named) return;  // waiting on a pipe found inside a directory
-  // A pipe named on the command line waits for its writer; anything else is
-  // opened without waiting, so that a file that became a pipe since it was
-  // looked at never holds up the walk.
-  const bool wait_for_writer = named && S_ISFIFO(st.st_mode);
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | (wait_for_writer ? 0 : O_NONBLOCK));
-  if (fd < 0) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  if (!wait_for_writer) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  struct stat opened {};
-  if (fstat(fd, &opened) != 0) {
-    error(name, std::strerror(errno));
-  } else if (S_ISREG(opened.st_mode)) {
-    const auto size = static_cast<std::uint64_t>(opened.st_size);
-    const std::uint64_t limit = std::max(size, kUnsizedLimit);
-    if (size > 0)
-      mapped(name, fd, static_cast<std::size_t>(size), limit);
-    else
-      stream(name, fd, limit);  // a file that tells no size, as in /proc
-  } else if (S_ISFIFO(opened.st_mode)) {
-    if (named) stream(name, fd, 0);
-  } else {
-    error(name, "not a regular file, directory or pipe");
-  }
-  close(fd);
-}
-
-void Scan::directory(const std::string& name) {
-  DIR* dir = opendir(name.c_str());
-  if (dir == nullptr) {
-    error(name, std::strerror(errno));
-    return;
-  }
-  std::vector<std::string> entries;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view entry_name = entry->d_name;
-    if (entry_name != "." && entry_name != "..") entries.emplace_back(entry_name);
-  }
-  closedir(dir);
-  std::sort(entries.begin(), entries.end());
-  const std::string prefix = name.empty() || name.back() == '/' ? name : name + '/';
-  for (const std::string& entry : entries) {
-    const std::string full = prefix + entry;
-    struct stat st {};
-    if (lstat(full.c_str(), &st) != 0) {
-      error(full, std::strerror(errno));
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      directory(full);
-    } else if (S_ISLNK(st.st_mode)) {
-      // A link is followed to a file, never to a directory: no loops.
-      struct stat target {};
-      if (stat(full.c_str(), &target) != 0) {
-        error(full, std::strerror(errno));
-      } else if (S_ISREG(target.st_mode)) {
-        path(full, false);
-      }
-    } else if (S_ISREG(st.st_mode)) {
-      path(full, false);
-    }
-  }
-}
-
-void Scan::mapped(const std::string& name, int fd, std::size_t size, std::uint64_t limit) {
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map == MAP_FAILED) {
-    // Files of /sys tell a size but cannot be mapped; they can be read.
-    stream(name, fd, limit);
-    return;
-  }
-  madvise(map, size, MADV_SEQUENTIAL);
-  const auto* data = static_cast<const unsigned char*>(map);
-  mapping_faulted = 0;
-  mapping_begin = data;
-  mapping_size = size;
-
-  const std::size_t pieces = (size + kPieceSize - 1) / kPieceSize;
-  const unsigned jobs = static_cast<unsigned>(std::min<std::size_t>(options_.jobs, pieces));
-  const std::size_t round = std::max<std::size_t>(1, std::size_t{jobs} * 4);
-  std::vector<std::vector<scan::JudgedFinding>> found(round);
-  std::vector<scan::JudgeTally> tallies(round);
-  LineCounter lines;
-  std::atomic<bool> broke{false};
-  auto scan_piece = [&](std::size_t piece, std::size_t slot) {
-    const std::size_t from = piece * kPieceSize;
-    const std::size_t to = std::min(size, from + kPieceSize);
-    judge_.find({data, size, from, to, true, true, 0}, judging_, found[slot], &tallies[slot]);
-  };
-  for (std::size_t first = 0; first < pieces && !mapping_faulted && write_error_ == 0;
-       first += round) {
-    const std::size_t count = std::min(round, pieces - first);
-    for (auto& f : found) f.clear();
-    if (jobs <= 1) {
-      for (std::size_t i = 0; i < count; ++i) scan_piece(first + i, i);
-    } else {
-      std::atomic<std::size_t> next{0};
-      std::vector<std::thread> workers;
-      for (unsigned j = 0; j < jobs; ++j) {
-        workers.emplace_back([&] {
-          try {
-            for (std::size_t i; (i = next++) < count;) scan_piece(first + i, i);
-          } catch (...) {
-            broke = true;
-          }
-        });
-      }
-      for (std::thread& worker : workers) worker.join();
-    }
-    if (broke) break;
-    for (std::size_t i = 0; i < count; ++i) {
-      report(name, data, 0, found[i], lines);
-      ignored_.judge.below_minimum += tallies[i].below_minimum;
-      ignored_.judge.merged += tallies[i].merged;
-      tallies[i] = {};
-    }
-    progress(name, std::min<std::uint64_t>(size, (first + count) * kPieceSize), size);
-  }
-  if (progress_shown_) progress(name, size, size);
-  mapping_begin = nullptr;
-  mapping_size = 0;
-  if (broke) error(name, "out of memory while scanning");
-  if (mapping_faulted) error(name, "the file shrank while it was read; its end was not scanned");
-  munmap(map, size);
-}
-
-void Scan::stream(const std::string& name, int fd, std::uint64_t limit) {
-  const std::size_t overlap = judge_.overlap();
-  std::vector<unsigned char> buffer(kBlockSize + 3 * overlap);
-  std::size_t filled = 0;
-  std::size_t own_from = 0;
-  std::uint64_t base = 0;
-  std::uint64_t total = 0;  // bytes read
-  bool at_end = false;
-  LineCounter lines;
-  std::vector<scan::JudgedFinding> found;
-  auto read_some = [fd](unsigned char* into, std::size_t size) {
-    ssize_t got;
-    while ((got = read(fd, into, size)) < 0 && errno == EINTR) {
-    }
-    return got;
-  };
-  while (!at_end && write_error_ == 0) {
-    while (!at_end && filled < own_from + kBlockSize + overlap) {
-      std::size_t room = buffer.size() - filled;
-      if (limit != 0 && total >= limit) {
-        // A read more says whether the file goes on past its bound (a block,
-        // as some files of /proc take reads of whole records only).
-        unsigned char probe[512];
-        const ssize_t more = read_some(probe, sizeof probe);
-        if (more > 0)
-          error(name, "a file that tells no size gave more than " + std::to_string(limit >> 20) +
-                          " MB; the rest is not scanned");
-        else if (more < 0)
-          error(name, std::strerror(errno));
-        at_end = true;
-        break;
-      }
-      if (limit != 0) room = static_cast<std::size_t>(std::min<std::uint64_t>(room, limit - total));
-      const ssize_t got = read_some(buffer.data() + filled, room);
-      if (got < 0) {
-        error(name, std::strerror(errno));
-        at_end = true;
-        break;
-      }
-      if (got == 0) at_end = true;
-      filled += static_cast<std::size_t>(got);
-      total += static_cast<std::uint64_t>(got);
-    }
-    const std::size_t own_to = at_end ? filled : filled - overlap;
-    found.clear();
-    judge_.find({buffer.data(), filled, own_from, own_to, base == 0, at_end, base}, judging_, found,
-                &ignored_.judge);
-    report(name, buffer.data(), base, found, lines);
-    lines.advance(buffer.data(), base, base + own_to);
-    // Keep the context the next block needs before its first byte.
-    const std::size_t keep_from = own_to > overlap ? own_to - overlap : 0;
-    std::memmove(buffer.data(), buffer.data() + keep_from, filled - keep_from);
-    filled -= keep_from;
-    base += keep_from;
-    own_from = own_to - keep_from;
-  }
-}
-
-void Scan::standard_input() { stream("(standard input)", STDIN_FILENO, 0); }
-
 void Scan::write_summary() {
-  const std::pair<const char*, std::uint64_t> left_out[] = {
-      {"below_minimum", ignored_.judge.below_minimum},
-      {"merged", ignored_.judge.merged},
-      {"marker", ignored_.marker},
-      {"allow_list", ignored_.allow_list},
-      {"baseline", ignored_.baseline},
-  };
   for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
     const std::uint64_t count = counts_[code - kFirstCode];
     if (count == 0) continue;
-    if (jsonl_) {
+    if (options_.format == "jsonl") {
       std::printf("{\"summary\":true,\"code\":%u,\"name\":\"%s\",\"count\":%llu}\n", code,
                   row_of(code)->name, static_cast<unsigned long long>(count));
     } else {
@@ -533,13 +608,31 @@ void Scan::write_summary() {
                   static_cast<unsigned long long>(count));
     }
   }
+  const std::pair<const char*, std::uint64_t> left_out[] = {
+      {"below_minimum", ignored_.judge.below_minimum},
+      {"merged", ignored_.judge.merged},
+      {"marker", ignored_.marker},
+      {"allow_list", ignored_.allow_list},
+      {"baseline", ignored_.baseline},
+  };
   for (const auto& [why, count] : left_out) {
     if (count == 0) continue;
-    if (jsonl_) {
+    if (options_.format == "jsonl") {
       std::printf("{\"summary\":true,\"ignored\":\"%s\",\"count\":%llu}\n", why,
                   static_cast<unsigned long long>(count));
     } else {
       std::printf("summary: ignored %s %llu\n", why, static_cast<unsigned long long>(count));
+    }
+  }
+  const auto& skips = walker_.skips();
+  for (std::size_t why = 0; why < src::kSkipKinds; ++why) {
+    if (skips[why] == 0) continue;
+    if (options_.format == "jsonl") {
+      std::printf("{\"summary\":true,\"skipped\":\"%s\",\"count\":%llu}\n", src::kSkipNames[why],
+                  static_cast<unsigned long long>(skips[why]));
+    } else {
+      std::printf("summary: skipped %llu %s\n", static_cast<unsigned long long>(skips[why]),
+                  src::kSkipNames[why]);
     }
   }
 }
@@ -554,6 +647,21 @@ int flushed(int earlier_error) {
 }
 
 int run_scan(Options& options) {
+  const std::pair<const char*, std::pair<const std::string*, std::uint64_t*>> sizes[] = {
+      {"--max-filesize", {&options.max_filesize, &options.selection.max_filesize}},
+      {"--max-member-bytes", {&options.max_member_bytes, &options.read.limits.max_member_bytes}},
+      {"--max-file-bytes", {&options.max_file_bytes, &options.read.limits.max_file_bytes}},
+      {"--max-document-bytes",
+       {&options.max_document_bytes, &options.read.limits.max_document_bytes}},
+  };
+  for (const auto& [flag, size] : sizes) {
+    if (!size.first->empty() && !parse_size(*size.first, *size.second)) {
+      say(std::string(flag) + ": '" + scan::sinks::text(*size.first) +
+          "' is not a size such as 4096, 64K, 10M or 2G");
+      return kScanStatusError;
+    }
+  }
+
   scan::CodeSet codes = scan::CodeSet::all();
   std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
@@ -583,18 +691,6 @@ int run_scan(Options& options) {
       std::printf("%u\t%s\n", pattern.code, scan::ripgrep_expression(pattern).c_str());
     return flushed(0) == 0 ? 0 : kScanStatusError;
   }
-
-  struct sigaction action {};
-  action.sa_sigaction = on_bus_error;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, nullptr);
-  static char output_buffer[1 << 16];
-  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-
-  scan::JudgeOptions judging;
-  judging.overlaps = options.overlaps;
-  scan::parse_likelihood(options.min_likelihood, judging.minimum);
   scan::AllowList allow;
   scan::Baseline baseline;
   if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
@@ -603,13 +699,32 @@ int run_scan(Options& options) {
     return kScanStatusError;
   }
   const scan::Judge judge(*matcher);
-  Scan scan(options, judge, judging, allow, baseline);
-  if (options.paths.empty()) options.paths.emplace_back("-");
-  for (const std::string& path : options.paths) scan.path(path, true);
-  if (options.summary && scan.write_error() == 0) scan.write_summary();
-  const int write_error = flushed(scan.write_error());
+  Judging judging{judge, {}, allow, baseline};
+  judging.options.overlaps = options.overlaps;
+  scan::parse_likelihood(options.min_likelihood, judging.options.minimum);
+  options.read.overlap = judge.overlap();
+
+  src::install_mapping_guard();
+  static char output_buffer[1 << 16];
+  std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+
+  bool broke = false;
+  Scan scan(options, judging);
+  try {
+    if (options.paths.empty()) options.paths.emplace_back("-");
+    for (const std::string& path : options.paths) scan.path(path);
+    scan.finish();
+  } catch (const std::bad_alloc&) {
+    broke = true;
+  }
+  if (broke) {
+    std::fflush(stdout);
+    say("out of memory while scanning");
+  }
+  if (options.summary && write_error == 0) scan.write_summary();
+  const int failed_write = flushed(write_error);
   validate_external_entity_free_res();
-  if (write_error != 0 || scan.failed()) return kScanStatusError;
+  if (failed_write != 0 || scan.failed() || broke) return kScanStatusError;
   return scan.found() ? 1 : 0;
 }
 
@@ -624,7 +739,8 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       "Exit status:\n"
       "  0  nothing was found\n"
       "  1  something was found (as secret scanners do)\n"
-      "  2  an error: a path that could not be read, the command line, standard output\n");
+      "  2  an error: a path, member or document that could not be read or reached a limit,\n"
+      "     the command line, standard output\n");
   auto options = std::make_shared<Options>();
   options->jobs = std::max(1u, std::thread::hardware_concurrency());
   command->add_option("PATH", options->paths,
@@ -640,10 +756,12 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->check(CLI::IsMember({"text", "jsonl"}));
   command->add_flag("--reveal", options->reveal, "show matches in full instead of masked");
   command
-      ->add_option("--jobs", options->jobs,
-                   "threads that share a large file (default: all processors)")
+      ->add_option(
+          "--jobs", options->jobs,
+          "threads that share the files and a large file's pieces (default: all processors)")
       ->check(CLI::Range(1u, 1024u));
-  command->add_flag("--summary", options->summary, "finish with the count of findings per code");
+  command->add_flag("--summary", options->summary,
+                    "finish with the count of findings per code and of files skipped, by reason");
   command->add_flag("--list-patterns", options->list_patterns,
                     "print CODE<TAB>PATTERN for every pattern, in a syntax ripgrep accepts too");
   command
@@ -664,6 +782,38 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->add_option("--names-dir", options->names_dir,
                    "directory holding spanish-name.txt (default: the shipped data directory)")
       ->type_name("DIR");
+  command->add_flag("--hidden", options->selection.hidden, "read hidden files and directories too");
+  command->add_flag("--no-ignore", options->selection.no_ignore,
+                    "read what .gitignore, .ignore and .git/ would leave out");
+  command->add_flag("--binary", options->read.binary,
+                    "read binary files of no known format as bytes instead of skipping them");
+  command
+      ->add_option("-g,--glob", options->selection.globs,
+                   "read only files matching GLOB; !GLOB leaves matching files out (repeatable)")
+      ->type_name("GLOB")
+      ->allow_extra_args(false);  // one GLOB per --glob, so that the paths after stay paths
+  command
+      ->add_option("--max-filesize", options->max_filesize,
+                   "skip files larger than SIZE on disk (e.g. 10M)")
+      ->type_name("SIZE");
+  command->add_option("--max-nesting", options->read.limits.max_nesting,
+                      "containers inside containers that are opened (default: 8)");
+  command
+      ->add_option("--max-member-bytes", options->max_member_bytes,
+                   "bytes one member may expand to (default: 1G)")
+      ->type_name("SIZE");
+  command
+      ->add_option("--max-file-bytes", options->max_file_bytes,
+                   "bytes everything in one file may expand to (default: 4G)")
+      ->type_name("SIZE");
+  command->add_option("--max-ratio", options->read.limits.max_ratio,
+                      "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
+  command->add_option("--max-entries", options->read.limits.max_entries,
+                      "members read of one archive (default: 100000)");
+  command
+      ->add_option("--max-document-bytes", options->max_document_bytes,
+                   "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
+      ->type_name("SIZE");
   return {command, [options] { return run_scan(*options); }};
 }
 

@@ -167,8 +167,9 @@ if [ -r /sys/devices/system/cpu/online ]; then
   check "a file of /sys: exit 0" 0 "$?"
   check "a file of /sys: no message" "" "$(cat "$tmp/err")"
 fi
+# (pagemap holds NUL bytes: without --binary it is skipped as binary.)
 if [ -r /proc/self/pagemap ]; then
-  timeout 120 "$tool" scan --codes 108 /proc/self/pagemap > /dev/null 2> "$tmp/err"
+  timeout 120 "$tool" scan --codes 108 --binary /proc/self/pagemap > /dev/null 2> "$tmp/err"
   check "a file without end: exit 2" 2 "$?"
   check "a file without end: said" \
     "dlpvalidate: /proc/self/pagemap: a file that tells no size gave more than 64 MB; the rest is not scanned" \
@@ -222,22 +223,23 @@ done
 # Generated documents that plant every code: the same findings from the file
 # and from a pipe, with one job and eight, masked and revealed, after 5 MB of
 # prose (offsets shifted), and for a set of codes those of the set: the
-# finder's findings, every level and every code of a span.
+# finder's findings, every level and every code of a span. Their junk holds
+# NUL bytes, which would have them skipped as binary: --binary reads them.
 if [ -n "${3:-}" ]; then
   "$3" "$2" "$tmp/docs" 300
   for i in $(seq 24); do cat "$tmp/docs"/*.txt; done > "$tmp/all.txt"
   spans() { sed 's/,"match":.*//; s/^{"path":"[^"]*",//'; }
-  "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 "$tmp/all.txt" > "$tmp/revealed"
+  "$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 "$tmp/all.txt" > "$tmp/revealed"
   spans < "$tmp/revealed" > "$tmp/spans"
   [ "$(wc -l < "$tmp/spans")" -gt 50000 ] || { echo "FAIL generated documents: few findings"; fail=1; }
   expected=$(md5sum < "$tmp/spans")
   check "generated documents, --jobs 8" "$expected" \
-    "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 "$tmp/all.txt" | spans | md5sum)"
+    "$("$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 "$tmp/all.txt" | spans | md5sum)"
   check "generated documents, a pipe, --jobs 1" "$expected" \
-    "$(cat "$tmp/all.txt" | "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 | spans | md5sum)"
+    "$(cat "$tmp/all.txt" | "$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal --jobs 1 | spans | md5sum)"
   check "generated documents, a pipe, --jobs 8" "$expected" \
-    "$(cat "$tmp/all.txt" | "$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 | spans | md5sum)"
-  "$tool" scan --min-likelihood low --overlaps --format jsonl --jobs 8 "$tmp/all.txt" > "$tmp/masked"
+    "$(cat "$tmp/all.txt" | "$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal --jobs 8 | spans | md5sum)"
+  "$tool" scan --binary --min-likelihood low --overlaps --format jsonl --jobs 8 "$tmp/all.txt" > "$tmp/masked"
   check "generated documents, masked" "$expected" "$(spans < "$tmp/masked" | md5sum)"
   # A match of more than four characters shows only its last four.
   check "generated documents, masked: no match shown" 0 "$(paste -d '\n' "$tmp/revealed" "$tmp/masked" |
@@ -250,7 +252,7 @@ if [ -n "${3:-}" ]; then
   prefix=$(wc -c < "$tmp/prefixed.txt")
   cat "$tmp/all.txt" >> "$tmp/prefixed.txt"
   check "generated documents after 5 MB of prose: offsets shifted" "$expected" \
-    "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal "$tmp/prefixed.txt" | spans | awk -F '[:,]' -v p="$prefix" -v l=$lines \
+    "$("$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal "$tmp/prefixed.txt" | spans | awk -F '[:,]' -v p="$prefix" -v l=$lines \
       '{ printf "\"offset\":%d,\"length\":%s,\"line\":%d,\"code\":%s,\"name\":%s\n", $2 - p, $4, $6 - l, $8, $10 }' |
       md5sum)"
   for codes in 108 345 123 102,108 343-367 300-342; do
@@ -261,7 +263,7 @@ if [ -n "${3:-}" ]; then
             else want[parts[i] + 0] = 1 }
         { match($0, /"code":[0-9]+/); if ((substr($0, RSTART + 7, RLENGTH - 7) + 0) in want) print }' \
         "$tmp/spans" | md5sum)" \
-      "$("$tool" scan --min-likelihood low --overlaps --format jsonl --reveal --codes "$codes" "$tmp/all.txt" | spans | md5sum)"
+      "$("$tool" scan --binary --min-likelihood low --overlaps --format jsonl --reveal --codes "$codes" "$tmp/all.txt" | spans | md5sum)"
   done
 fi
 

@@ -1,0 +1,179 @@
+#include "scan/sources/open.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace dlpv::scan::sources {
+namespace {
+
+// The mappings being read, which the bus error handler looks up: a file that
+// shrinks under its mapping raises SIGBUS on the pages past its new end; the
+// handler maps a page of zeros there instead, so that the read finishes, and
+// marks the slot so that the file is reported. A fixed table, as a signal
+// handler may not allocate; a file that finds no free slot is read instead.
+constexpr int kSlots = 256;
+struct Slot {
+  std::atomic<const unsigned char*> begin{nullptr};
+  std::atomic<std::size_t> size{0};
+  std::atomic<bool> faulted{false};
+};
+Slot slots[kSlots];
+std::atomic<bool> guard_installed{false};
+
+void on_bus_error(int, siginfo_t* info, void*) {
+  const auto* address = static_cast<const unsigned char*>(info->si_addr);
+  for (Slot& slot : slots) {
+    const unsigned char* begin = slot.begin.load();
+    const std::size_t size = slot.size.load();
+    if (begin == nullptr || address < begin || address >= begin + size) continue;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    void* at = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
+    if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      slot.faulted = true;
+      return;
+    }
+    break;
+  }
+  signal(SIGBUS, SIG_DFL);  // not ours: the fault repeats and ends the process
+}
+
+int take_slot(const unsigned char* begin, std::size_t size) {
+  for (int i = 0; i < kSlots; ++i) {
+    const unsigned char* expected = nullptr;
+    if (slots[i].begin.compare_exchange_strong(expected, begin)) {
+      slots[i].faulted = false;
+      slots[i].size = size;
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void install_mapping_guard() {
+  if (guard_installed.exchange(true)) return;
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+
+long MemoryStream::read(unsigned char* buffer, std::size_t size) {
+  const std::size_t n = std::min(size, bytes_.size() - at_);
+  if (n != 0) std::memcpy(buffer, bytes_.data() + at_, n);
+  at_ += n;
+  return static_cast<long>(n);
+}
+
+OpenFile::~OpenFile() {
+  if (map_ != nullptr) {
+    if (slot_ >= 0) {
+      slots[slot_].size = 0;
+      slots[slot_].begin = nullptr;
+    }
+    munmap(const_cast<unsigned char*>(map_), size_);
+  }
+  if (fd_ >= 0 && owns_fd_) close(fd_);
+}
+
+std::unique_ptr<OpenFile> OpenFile::standard_input() {
+  std::unique_ptr<OpenFile> file(new OpenFile);
+  file->fd_ = STDIN_FILENO;
+  file->owns_fd_ = false;
+  return file;
+}
+
+std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
+                                         std::uint64_t sizeless_bound, std::string& error) {
+  // A pipe the user names waits for its writer; anything else is opened
+  // without waiting, in case it became a pipe since it was listed.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<OpenFile> file(new OpenFile);
+  file->fd_ = fd;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode) && !(fifo && S_ISFIFO(st.st_mode))) {
+    // A device could give bytes without end (/dev/zero).
+    error = "not a regular file, directory or pipe";
+    return nullptr;
+  }
+  if (!fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    file->size_ = static_cast<std::size_t>(st.st_size);
+    void* map = mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      const int slot = take_slot(static_cast<const unsigned char*>(map), file->size_);
+      if (slot >= 0) {
+        madvise(map, file->size_, MADV_SEQUENTIAL);
+        file->map_ = static_cast<const unsigned char*>(map);
+        file->slot_ = slot;
+      } else {
+        munmap(map, file->size_);
+      }
+    }
+    // Where mapping fails (a sysfs file says "No such device") the file is
+    // read, to its size or the bound, whichever is larger.
+    if (file->map_ == nullptr) file->bound_ = std::max<std::uint64_t>(file->size_, sizeless_bound);
+  } else if (S_ISREG(st.st_mode)) {
+    file->bound_ = sizeless_bound;  // as in /proc: reading may not end
+  }
+  return file;
+}
+
+long OpenFile::read(unsigned char* buffer, std::size_t size) {
+  if (map_ != nullptr) {
+    const std::size_t n = std::min(size, size_ - at_);
+    if (n != 0) std::memcpy(buffer, map_ + at_, n);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+  if (bound_ != 0) {
+    if (read_ >= bound_) {
+      // A read more says whether the file goes on past its bound (a block:
+      // some files of /proc give whole records only).
+      unsigned char probe[512];
+      ssize_t more;
+      while ((more = ::read(fd_, probe, sizeof probe)) < 0 && errno == EINTR) {
+      }
+      bounded_ = more > 0;
+      return 0;
+    }
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, bound_ - read_));
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer, size);
+    if (got >= 0) {
+      read_ += static_cast<std::uint64_t>(got);
+      return static_cast<long>(got);
+    }
+    if (errno == EINTR) continue;
+    error_ = std::strerror(errno);
+    return -1;
+  }
+}
+
+std::string_view OpenFile::whole() const {
+  if (map_ == nullptr) return {};
+  return {reinterpret_cast<const char*>(map_), size_};
+}
+
+bool OpenFile::shrank() const { return slot_ >= 0 && slots[slot_].faulted.load(); }
+
+}  // namespace dlpv::scan::sources

@@ -1,0 +1,367 @@
+#include "scan/sources/select.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace dlpv::scan::sources {
+namespace {
+
+// The glob matcher walks pattern and text together; a star tries each
+// length. The states already known to fail are remembered, so that a pattern
+// of many stars costs at most pattern × text steps.
+class GlobMatch {
+ public:
+  GlobMatch(std::string_view pattern, std::string_view text)
+      : p_(pattern), t_(text), failed_((p_.size() + 1) * (t_.size() + 1), false) {}
+
+  bool at(std::size_t pi, std::size_t ti) {
+    const std::size_t state = pi * (t_.size() + 1) + ti;
+    if (failed_[state]) return false;
+    if (step(pi, ti)) return true;
+    failed_[state] = true;
+    return false;
+  }
+
+ private:
+  bool step(std::size_t pi, std::size_t ti) {
+    while (pi < p_.size()) {
+      const char c = p_[pi];
+      if (c == '*') return star(pi, ti);
+      if (ti == t_.size()) return false;
+      if (c == '?') {
+        if (t_[ti] == '/') return false;
+      } else if (c == '[') {
+        std::size_t next = 0;
+        const int matched = bracket(pi, t_[ti], next);
+        if (matched >= 0) {
+          if (matched == 0) return false;
+          pi = next;
+          ++ti;
+          continue;
+        }
+        if (t_[ti] != '[') return false;  // no closing bracket: a plain '['
+      } else if (c == '\\' && pi + 1 < p_.size()) {
+        ++pi;
+        if (t_[ti] != p_[pi]) return false;
+      } else if (t_[ti] != c) {
+        return false;
+      }
+      ++pi;
+      ++ti;
+    }
+    return ti == t_.size();
+  }
+
+  bool star(std::size_t pi, std::size_t ti) {
+    std::size_t end = pi;
+    while (end < p_.size() && p_[end] == '*') ++end;
+    const bool whole_segment =
+        end - pi == 2 && (pi == 0 || p_[pi - 1] == '/') && (end == p_.size() || p_[end] == '/');
+    if (whole_segment) {
+      if (end == p_.size()) return true;  // "dir/**": everything below
+      // "**/": no segment, or any number of whole segments.
+      if (at(end + 1, ti)) return true;
+      for (std::size_t k = ti; k < t_.size(); ++k)
+        if (t_[k] == '/' && at(end + 1, k + 1)) return true;
+      return false;
+    }
+    for (std::size_t k = ti;; ++k) {
+      if (at(end, k)) return true;
+      if (k == t_.size() || t_[k] == '/') return false;
+    }
+  }
+
+  // 1 when c is in the class opening at pi, 0 when not, -1 when the class
+  // does not close (the '[' is then a plain character). next: after the ']'.
+  int bracket(std::size_t pi, char c, std::size_t& next) const {
+    std::size_t i = pi + 1;
+    const bool negated = i < p_.size() && (p_[i] == '!' || p_[i] == '^');
+    if (negated) ++i;
+    bool matched = false;
+    bool first = true;
+    for (; i < p_.size(); first = false) {
+      if (p_[i] == ']' && !first) {
+        next = i + 1;
+        return c != '/' && matched != negated ? 1 : 0;
+      }
+      char low = p_[i];
+      if (low == '\\' && i + 1 < p_.size()) low = p_[++i];
+      ++i;
+      char high = low;
+      if (i + 1 < p_.size() && p_[i] == '-' && p_[i + 1] != ']') {
+        high = p_[i + 1];
+        if (high == '\\' && i + 2 < p_.size()) high = p_[++i + 1];
+        i += 2;
+      }
+      const auto u = static_cast<unsigned char>(c);
+      if (static_cast<unsigned char>(low) <= u && u <= static_cast<unsigned char>(high))
+        matched = true;
+    }
+    return -1;
+  }
+
+  std::string_view p_;
+  std::string_view t_;
+  std::vector<bool> failed_;
+};
+
+std::string_view base_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool glob_match(std::string_view pattern, std::string_view text) {
+  return GlobMatch(pattern, text).at(0, 0);
+}
+
+void IgnoreRules::add_line(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // Trailing blanks go unless quoted with a backslash.
+  while (!line.empty() && line.back() == ' ' &&
+         !(line.size() >= 2 && line[line.size() - 2] == '\\'))
+    line.remove_suffix(1);
+  if (line.empty() || line.front() == '#') return;
+  Rule rule{{}, false, false, false};
+  if (line.front() == '!') {
+    rule.negated = true;
+    line.remove_prefix(1);
+  } else if (line.size() >= 2 && line[0] == '\\' && (line[1] == '!' || line[1] == '#')) {
+    line.remove_prefix(1);
+  }
+  if (!line.empty() && line.back() == '/') {
+    rule.directory_only = true;
+    line.remove_suffix(1);
+  }
+  if (line.empty()) return;
+  rule.anchored = line.find('/') != std::string_view::npos;
+  if (line.front() == '/') line.remove_prefix(1);
+  if (line.empty()) return;
+  rule.pattern = std::string(line);
+  rules_.push_back(std::move(rule));
+}
+
+void IgnoreRules::add_file_text(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    add_line(text.substr(0, feed));
+    if (feed == std::string_view::npos) break;
+    text.remove_prefix(feed + 1);
+  }
+}
+
+bool IgnoreRules::has_positive() const {
+  return std::any_of(rules_.begin(), rules_.end(), [](const Rule& r) { return !r.negated; });
+}
+
+IgnoreRules::Verdict IgnoreRules::match(std::string_view path, bool directory) const {
+  for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
+    if (rule->directory_only && !directory) continue;
+    const std::string_view subject = rule->anchored ? path : base_name(path);
+    if (glob_match(rule->pattern, subject))
+      return rule->negated ? Verdict::kKeep : Verdict::kIgnore;
+  }
+  return Verdict::kNone;
+}
+
+Walker::Walker(Selection selection, OnFile on_file, OnProblem on_problem)
+    : selection_(std::move(selection)),
+      on_file_(std::move(on_file)),
+      on_problem_(std::move(on_problem)) {
+  // A --glob names what to read and "!GLOB" what not to: the reverse of an
+  // ignore file's sense.
+  for (const std::string& glob : selection_.globs) {
+    if (!glob.empty() && glob.front() == '!') {
+      globs_.add_line(std::string_view(glob).substr(1));
+    } else {
+      globs_.add_line("!" + glob);
+      globs_whitelist_ = true;
+    }
+  }
+}
+
+void Walker::walk(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    on_problem_(path, std::strerror(errno));
+    return;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    levels_.clear();
+    if (!selection_.no_ignore) parent_levels(path);
+    directory(path, "");
+    return;
+  }
+  on_file_({path, true, S_ISFIFO(st.st_mode), static_cast<std::uint64_t>(st.st_size)});
+}
+
+namespace {
+
+bool read_small_file(const std::string& path, std::string& out) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  // A pipe or device under an ignore file's name is not waited on.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return false;
+  }
+  constexpr std::size_t kMost = std::size_t{1} << 20;  // deliberate: larger ignore files cut here
+  out.clear();
+  char block[8192];
+  for (ssize_t got; out.size() < kMost && (got = read(fd, block, sizeof block)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    out.append(block, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+bool Walker::chosen(const std::string& full, const std::string& relative, std::string_view name,
+                    bool is_directory, std::uint64_t size) {
+  (void)full;
+  // --glob overrides every other rule, as in ripgrep; a file that no
+  // positive glob names is left out.
+  const IgnoreRules::Verdict glob = globs_.match(relative, is_directory);
+  if (glob == IgnoreRules::Verdict::kIgnore) {
+    skipped(Skip::kGlob);
+    return false;
+  }
+  if (glob == IgnoreRules::Verdict::kNone && globs_whitelist_ && !is_directory) {
+    skipped(Skip::kGlob);
+    return false;
+  }
+  if (glob != IgnoreRules::Verdict::kKeep) {
+    if (name == ".git" && is_directory && !selection_.no_ignore) {
+      skipped(Skip::kIgnored);
+      return false;
+    }
+    if (name.front() == '.' && !selection_.hidden) {
+      skipped(Skip::kHidden);
+      return false;
+    }
+    if (!selection_.no_ignore) {
+      // The deepest directory's files first; in one directory the last
+      // matching rule, with .ignore read after .gitignore.
+      for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+        const std::string inside = level->above + relative.substr(level->directory.size());
+        const IgnoreRules::Verdict verdict = level->rules.match(inside, is_directory);
+        if (verdict == IgnoreRules::Verdict::kKeep) break;
+        if (verdict == IgnoreRules::Verdict::kIgnore) {
+          skipped(Skip::kIgnored);
+          return false;
+        }
+      }
+    }
+  }
+  if (!is_directory && selection_.max_filesize != 0 && size > selection_.max_filesize) {
+    skipped(Skip::kTooLarge);
+    return false;
+  }
+  return true;
+}
+
+void Walker::parent_levels(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return;
+  std::string directory = real;
+  std::free(real);
+  auto holds_git = [](const std::string& dir) {
+    const std::string git = (dir == "/" ? dir : dir + '/') + ".git";
+    struct stat st {};
+    return stat(git.c_str(), &st) == 0;
+  };
+  // The directories above, nearest first, up to the repository's top.
+  std::vector<Level> above;
+  std::string down;
+  bool in_repository = holds_git(directory);
+  while (!in_repository && directory != "/") {
+    const std::size_t slash = directory.rfind('/');
+    if (slash == std::string::npos) return;
+    down = directory.substr(slash + 1) + '/' + down;
+    directory = slash == 0 ? "/" : directory.substr(0, slash);
+    Level level{"", down, {}};
+    std::string text;
+    const std::string prefix = directory == "/" ? directory : directory + '/';
+    for (const char* file : {".gitignore", ".ignore"})
+      if (read_small_file(prefix + file, text)) level.rules.add_file_text(text);
+    if (!level.rules.empty()) above.push_back(std::move(level));
+    in_repository = holds_git(directory);
+  }
+  if (!in_repository) return;
+  for (auto level = above.rbegin(); level != above.rend(); ++level)
+    levels_.push_back(std::move(*level));
+}
+
+void Walker::directory(const std::string& path, const std::string& relative) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) {
+    on_problem_(path, std::strerror(errno));
+    return;
+  }
+  std::vector<std::string> entries;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != "..") entries.emplace_back(entry_name);
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end());
+  const std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
+
+  Level level{relative, "", {}};
+  if (!selection_.no_ignore) {
+    std::string text;
+    for (const char* file : {".gitignore", ".ignore"})
+      if (read_small_file(prefix + file, text)) level.rules.add_file_text(text);
+  }
+  const bool pushed = !level.rules.empty();
+  if (pushed) levels_.push_back(std::move(level));
+
+  for (const std::string& entry : entries) {
+    const std::string full = prefix + entry;
+    const std::string inner = relative + entry;
+    struct stat st {};
+    if (lstat(full.c_str(), &st) != 0) {
+      on_problem_(full, std::strerror(errno));
+      continue;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // A link is followed to a file, never to a directory: no loops.
+      struct stat target {};
+      if (stat(full.c_str(), &target) != 0) {
+        on_problem_(full, std::strerror(errno));
+        continue;
+      }
+      if (S_ISDIR(target.st_mode)) continue;
+      st = target;
+    }
+    const bool is_directory = S_ISDIR(st.st_mode);
+    if (!is_directory && !S_ISREG(st.st_mode)) {
+      // A pipe would wait for a writer, a device could give bytes without end.
+      skipped(Skip::kSpecial);
+      continue;
+    }
+    if (!chosen(full, inner, entry, is_directory, static_cast<std::uint64_t>(st.st_size))) continue;
+    if (is_directory) {
+      directory(full, inner + '/');
+    } else {
+      on_file_({full, false, false, static_cast<std::uint64_t>(st.st_size)});
+    }
+  }
+  if (pushed) levels_.pop_back();
+}
+
+}  // namespace dlpv::scan::sources

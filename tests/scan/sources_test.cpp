@@ -1,0 +1,343 @@
+// The input layer's parts that need no files: globs and ignore rules read as
+// git documents them, formats told by content, UTF-16 transcoded, locations,
+// and the pool's order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scan/sources/formats.h"
+#include "scan/sources/pool.h"
+#include "scan/sources/read.h"
+#include "scan/sources/select.h"
+
+namespace dlpv::scan::sources {
+namespace {
+
+TEST(Sources, GlobMatchesAsGitDoes) {
+  struct Case {
+    const char* pattern;
+    std::string text;
+    bool expected;
+  };
+  const Case cases[] = {
+      // * and ? stay within one segment.
+      {"*.log", "app.log", true},
+      {"*.log", "dir/app.log", false},
+      {"a?c", "abc", true},
+      {"a?c", "a/c", false},
+      {"a*", "a", true},
+      {"*", "", true},
+      // Classes, negated classes, ranges, ']' first, an unclosed '['.
+      {"[abc].txt", "b.txt", true},
+      {"[!abc].txt", "b.txt", false},
+      {"[^abc].txt", "d.txt", true},
+      {"[a-c]x", "cx", true},
+      {"[a-c]x", "dx", false},
+      {"[]]x", "]x", true},
+      {"[a", "[a", true},
+      {"a[/]b", "a/b", false},
+      // A backslash quotes.
+      {"\\*", "*", true},
+      {"\\*", "a", false},
+      // ** as a whole segment: leading, trailing, inside.
+      {"**/foo", "foo", true},
+      {"**/foo", "a/b/foo", true},
+      {"foo/**", "foo/a/b", true},
+      {"foo/**", "foo", false},
+      {"a/**/b", "a/b", true},
+      {"a/**/b", "a/x/y/b", true},
+      {"a/**/b", "a/xb", false},
+      // ** inside a segment is a plain star.
+      {"a**b", "axxb", true},
+      {"a**b", "ax/xb", false},
+      // Many stars against a long name: remembered failures keep it short.
+      {"*a*a*a*a*a*a*a*a*a*a*b", std::string(200, 'a'), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(glob_match(c.pattern, c.text), c.expected) << c.pattern << " ~ " << c.text;
+}
+
+TEST(Sources, IgnoreRulesReadAsAGitignore) {
+  IgnoreRules rules;
+  rules.add_file_text(
+      "# a comment\n"
+      "\n"
+      "*.log\n"
+      "!keep.log\n"
+      "build/\n"
+      "/root-only.txt\n"
+      "docs/*.tmp\n"
+      "\\#hash\n"
+      "trailing   \n"
+      "escaped\\ \n"
+      "**/deep/x\n"
+      "crlf\r\n");
+  using V = IgnoreRules::Verdict;
+  struct Case {
+    const char* path;
+    bool directory;
+    V expected;
+  };
+  const Case cases[] = {
+      {"a.log", false, V::kIgnore},
+      {"sub/a.log", false, V::kIgnore},  // no slash: any depth
+      {"keep.log", false, V::kKeep},     // the last match wins
+      {"build", true, V::kIgnore},
+      {"build", false, V::kNone},  // a trailing slash: directories only
+      {"root-only.txt", false, V::kIgnore},
+      {"sub/root-only.txt", false, V::kNone},  // a leading slash anchors
+      {"docs/a.tmp", false, V::kIgnore},
+      {"sub/docs/a.tmp", false, V::kNone},  // a slash inside anchors too
+      {"#hash", false, V::kIgnore},
+      {"trailing", false, V::kIgnore},
+      {"escaped ", false, V::kIgnore},
+      {"a/b/deep/x", false, V::kIgnore},
+      {"crlf", false, V::kIgnore},
+      {"a comment", false, V::kNone},
+      {"other.txt", false, V::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rules.match(c.path, c.directory), c.expected) << c.path;
+}
+
+TEST(Sources, FormatByContentThenName) {
+  using namespace std::string_literals;
+  std::string tar(512, '\0');
+  tar.replace(257, 5, "ustar");
+  struct Case {
+    std::string head;
+    const char* name;
+    Format expected;
+  };
+  const Case cases[] = {
+      {"\x1f\x8b\x08\x00"s, "x.txt", Format::kCompressed},  // content before the name
+      {"BZh91AY"s, "x", Format::kCompressed},
+      {"BZhx"s, "x", Format::kText},
+      {"\xfd"
+       "7zXZ\0"s,
+       "x", Format::kCompressed},
+      {"\x28\xb5\x2f\xfd"s, "x", Format::kCompressed},
+      {"PK\x03\x04"s, "x.docx", Format::kZip},
+      {"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1\0"s, "x.doc", Format::kCompound},
+      {tar, "x", Format::kArchive},
+      {"\0\0\0"s, "old.tar", Format::kArchive},
+      {"\0\0\0"s, "a.out", Format::kBinary},
+      {"junk%PDF-1.7"s, "x", Format::kPdf},
+      {"\xff\xfe"
+       "a\0"s,
+       "x", Format::kUtf16Le},
+      {"\xfe\xff\0a"s, "x", Format::kUtf16Be},
+      {"\xef\xbb\xbf  <!DOCTYPE html><p>"s, "x", Format::kHtml},
+      {"<p>hello</p>"s, "page.HTM", Format::kHtml},
+      {"<p>hello</p>"s, "page.txt", Format::kText},
+      {"<?xml version=\"1.0\"?>"s, "x", Format::kXml},
+      {"From a@b Sat Jan  1 00:00:00 2000\nFrom: a@b\nSubject: x\n\nbody"s, "inbox",
+       Format::kEmail},
+      {"Received: by x\nFrom: a@b\nDate: now\n\nbody"s, "msg", Format::kEmail},
+      {"Subject: only\n\nbody"s, "note", Format::kText},
+      {"any text"s, "mail.eml", Format::kEmail},
+      {"Dear reader,\n"s, "letter", Format::kText},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detect_format(c.head, c.name), c.expected) << c.head;
+}
+
+// Collects the text a read gives, and its problems.
+struct Collector final : Receiver {
+  void window(const Location& where, const TextWindow& w) override {
+    if (w.at_start) texts.push_back({std::string(where.inner), ""});
+    texts.back().second.append(reinterpret_cast<const char*>(w.data) + w.own_from,
+                               w.own_to - w.own_from);
+  }
+  void problem(std::string_view where, const std::string& message) override {
+    problems.push_back(std::string(where) + ": " + message);
+  }
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<std::string> problems;
+};
+
+// A stream that gives its bytes a few at a time, as a pipe may.
+class Trickle final : public ByteStream {
+ public:
+  Trickle(std::string bytes, std::size_t step) : bytes_(std::move(bytes)), step_(step) {}
+  long read(unsigned char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, step_, bytes_.size() - at_});
+    std::copy_n(bytes_.data() + at_, n, buffer);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t step_;
+  std::size_t at_ = 0;
+};
+
+TEST(Sources, Utf16TranscodedWhateverTheReadsCut) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::string text;
+    bool odd;
+  };
+  const Case cases[] = {
+      {"\xff\xfe"
+       "A\0\xe9\0"s,
+       "A\xc3\xa9", false},
+      {"\xfe\xff\0A\x20\xac"s, "A\xe2\x82\xac", false},
+      {"\xff\xfe\x3d\xd8\x00\xde"s, "\xf0\x9f\x98\x80", false},  // a surrogate pair
+      {"\xff\xfe\x3d\xd8"
+       "A\0"s,
+       "\xef\xbf\xbd"
+       "A",
+       false},                                       // a lone high surrogate
+      {"\xff\xfe\x00\xdc"s, "\xef\xbf\xbd", false},  // a lone low surrogate
+      {"\xff\xfe\x3d\xd8"s, "\xef\xbf\xbd", false},  // a high surrogate at the end
+      {"\xff\xfe"
+       "A\0B"s,
+       "A\xef\xbf\xbd", true},  // an odd last byte
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+      Trickle in(c.bytes, step);
+      Collector out;
+      ReadOptions options;
+      options.block = 64;
+      options.overlap = 8;
+      EXPECT_EQ(read_content(in, "x", 0, options, out), ReadResult::kRead);
+      ASSERT_EQ(out.texts.size(), 1u);
+      EXPECT_EQ(out.texts[0].second, c.text) << step;
+      EXPECT_EQ(out.problems.size(), c.odd ? 1u : 0u) << step;
+    }
+  }
+}
+
+TEST(Sources, StreamedWindowsCoverTheTextOnceWithTheirContext) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  struct Windows final : Receiver {
+    void window(const Location&, const TextWindow& w) override {
+      if (!w.at_start) {
+        EXPECT_GE(w.own_from, 16u);
+      }
+      if (!w.at_end) {
+        EXPECT_GE(w.size - w.own_to, 16u);
+      }
+      EXPECT_EQ(w.base + w.own_from, owned.size());
+      owned.append(reinterpret_cast<const char*>(w.data) + w.own_from, w.own_to - w.own_from);
+    }
+    void problem(std::string_view, const std::string&) override { ADD_FAILURE(); }
+    std::string owned;
+  } windows;
+  Trickle in(text, 1000);
+  ReadOptions options;
+  options.block = 100;
+  options.overlap = 16;
+  read_content(in, "x", 0, options, windows);
+  EXPECT_EQ(windows.owned, text);
+}
+
+TEST(Sources, BinaryOfNoFormatLeftUnlessAsked) {
+  const std::string bytes(
+      "\x7f"
+      "ELF\0\0\0 GB82WEST12345698765432",
+      30);
+  Collector out;
+  MemoryStream skipped(bytes);
+  EXPECT_EQ(read_content(skipped, "a.out", bytes.size(), {}, out), ReadResult::kBinary);
+  EXPECT_TRUE(out.texts.empty());
+  ReadOptions options;
+  options.binary = true;
+  MemoryStream read(bytes);
+  EXPECT_EQ(read_content(read, "a.out", bytes.size(), options, out), ReadResult::kRead);
+  ASSERT_EQ(out.texts.size(), 1u);
+  EXPECT_EQ(out.texts[0].second, bytes);
+}
+
+TEST(Sources, CompoundFileOfNoOfficePackageIsBinary) {
+  std::string bytes("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
+  bytes += std::string(504, '\0') + "GB82WEST12345698765432";
+  Collector out;
+  MemoryStream in(bytes);
+  EXPECT_EQ(read_content(in, "old.doc", bytes.size(), {}, out), ReadResult::kBinary);
+  EXPECT_TRUE(out.texts.empty());
+  EXPECT_TRUE(out.problems.empty());
+}
+
+TEST(Sources, MemberStepsNeverHoldTheSeparator) {
+  EXPECT_EQ(member_step("word/document.xml"), "word/document.xml");
+  EXPECT_EQ(member_step("a//b///c"), "a/b/c");
+  EXPECT_EQ(member_step("/etc/passwd"), "etc/passwd");
+  EXPECT_EQ(member_step("../../x"), "../../x");  // named as it is; nothing is written
+  EXPECT_EQ(member_step("dir/"), "dir");
+  EXPECT_EQ(member_step(""), "(unnamed)");
+  EXPECT_EQ(member_step("//"), "(unnamed)");
+}
+
+TEST(Sources, PoolWritesInSubmissionOrder) {
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    std::vector<int> written;
+    {
+      OrderedPool pool(threads, 5);
+      for (int i = 0; i < 200; ++i) {
+        pool.submit([i, &written] {
+          // Later units finish first.
+          std::this_thread::sleep_for(std::chrono::microseconds((200 - i) % 13 * 50));
+          return OrderedPool::Emit([i, &written] { written.push_back(i); });
+        });
+      }
+      pool.finish();
+    }
+    ASSERT_EQ(written.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)], i) << threads;
+  }
+}
+
+TEST(Sources, PoolWorkWritesItselfInItsTurn) {
+  for (const unsigned threads : {1u, 4u}) {
+    std::vector<int> written;
+    {
+      OrderedPool pool(threads, 3);
+      for (int i = 0; i < 100; ++i) {
+        pool.submit([i, &written, &pool] {
+          std::this_thread::sleep_for(std::chrono::microseconds((100 - i) % 7 * 40));
+          if (i % 3 == 0) {
+            EXPECT_TRUE(pool.wait_for_turn());
+            written.push_back(i);
+            return OrderedPool::Emit();
+          }
+          return OrderedPool::Emit([i, &written] { written.push_back(i); });
+        });
+      }
+      pool.finish();
+    }
+    ASSERT_EQ(written.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(written[static_cast<std::size_t>(i)], i) << threads;
+  }
+}
+
+TEST(Sources, PoolRethrowsInTurn) {
+  OrderedPool pool(4, 2);
+  std::vector<int> written;
+  auto unit = [&written](int i) {
+    return [i, &written] {
+      if (i == 3) throw std::bad_alloc();
+      return OrderedPool::Emit([i, &written] { written.push_back(i); });
+    };
+  };
+  bool thrown = false;
+  try {
+    for (int i = 0; i < 10; ++i) pool.submit(unit(i));
+    pool.finish();
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(written, (std::vector<int>{0, 1, 2}));
+}
+
+}  // namespace
+}  // namespace dlpv::scan::sources
