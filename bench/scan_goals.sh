@@ -34,7 +34,9 @@ awk 'BEGIN { s = "1 "; while (length(s) < 1048576) s = s s; for (i = 0; i < 16; 
 
 once() {  # the seconds of one run of the command
   start=$(date +%s.%N)
-  "$@" > /dev/null 2>&1 || [ $? -eq 1 ]
+  # 1: something found; 2: a file that could not be read (a damaged
+  # document of the clean text), the rest scanned.
+  "$@" > /dev/null 2>&1 || [ $? -le 2 ]
   end=$(date +%s.%N)
   echo "$start $end" | awk '{ printf "%.4f\n", $2 - $1 }'
 }
