@@ -480,16 +480,19 @@ void Matcher::find(const Window& window, std::vector<Finding>& out) const {
             });
 }
 
+Window Window::whole(std::string_view document) {
+  return {reinterpret_cast<const unsigned char*>(document.data()),
+          document.size(),
+          0,
+          document.size(),
+          true,
+          true,
+          0};
+}
+
 std::vector<Finding> Matcher::find(std::string_view document) const {
   std::vector<Finding> out;
-  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
-                      document.size(),
-                      0,
-                      document.size(),
-                      true,
-                      true,
-                      0};
-  find(window, out);
+  find(Window::whole(document), out);
   return out;
 }
 

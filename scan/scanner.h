@@ -56,6 +56,9 @@ struct Window {
   bool at_start;       // data[0] is the first byte of the input
   bool at_end;         // data[size - 1] is the last byte of the input
   std::uint64_t base;  // the offset of data[0] in the input
+
+  // The whole of a document held in memory.
+  static Window whole(std::string_view document);
 };
 
 // How the matcher finds the start of a body the engine gives the end of
