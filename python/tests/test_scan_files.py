@@ -32,7 +32,9 @@ def folder(tmp_path_factory):
     (top / "notes.txt").write_text(f"Pago\nIBAN: {IBAN}\n")
     (top / "ids.txt.gz").write_bytes(gzip.compress(f"nada\nDNI {DNI}\n".encode()))
     with zipfile.ZipFile(top / "bundle.zip", "w", zipfile.ZIP_DEFLATED) as bundle:
-        bundle.writestr("inner/plain.txt", f"Tel. 911 23 45 67\nDNI: {DNI}\n")
+        # Lines enough that the docx after it shows whether each text's
+        # lines are counted from its own start.
+        bundle.writestr("inner/plain.txt", "Tel. 911 23 45 67\n" + "\n" * 8 + f"DNI: {DNI}\n")
         bundle.write(FILES / "letter.docx", "letter.docx")
     shutil.copy(FILES / "encrypted.docx", top / "encrypted.docx")
     (top / ".hidden.txt").write_text(f"IBAN: {IBAN}\n")
