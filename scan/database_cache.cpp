@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace dlpv::scan {
 namespace {
@@ -106,6 +108,15 @@ std::string database_cache_directory() {
     directory = std::string(xdg) + "/dlpvalidate";
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
     directory = std::string(home) + "/.cache/dlpvalidate";
+  } else {
+    // A service may run without HOME (a database server's backends, a
+    // daemon's children): the home of the user it runs as.
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+      directory = std::string(found->pw_dir) + "/.cache/dlpvalidate";
   }
   if (directory.empty() || directory == "off") return {};
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();

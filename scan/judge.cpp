@@ -589,14 +589,7 @@ void Judge::find(const Window& window, const JudgeOptions& options, std::vector<
 std::vector<JudgedFinding> Judge::find(std::string_view document,
                                        const JudgeOptions& options) const {
   std::vector<JudgedFinding> out;
-  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
-                      document.size(),
-                      0,
-                      document.size(),
-                      true,
-                      true,
-                      0};
-  find(window, options, out);
+  find(Window::whole(document), options, out);
   return out;
 }
 

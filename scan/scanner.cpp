@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -71,9 +72,10 @@ class EngineCopy {
   std::size_t size_ = 0;
 };
 
-// A window's raw matches are kept until they are confirmed; past this many
-// the window is halved, so that memory stays bounded whatever the input.
-constexpr std::size_t kMaxRawMatches = std::size_t{1} << 20;
+// A range's raw matches are kept until they are confirmed; past this many
+// the range is cut shorter, so that memory stays bounded whatever the input
+// (1.5 MB of them; a run of "1 " gives about 1.5 a byte).
+constexpr std::size_t kMaxRawMatches = std::size_t{1} << 16;
 
 struct ThreadScratch {
   hs_scratch_t* scratch = nullptr;
@@ -157,7 +159,119 @@ std::vector<std::uint32_t> CodeSet::codes() const {
   return out;
 }
 
+// A body of digits and single separators whose start follows from its end:
+// the matcher walks back over it, so that the engine need not track the
+// start, which costs it three times the time on text dense with digits.
+// Either `[0-9](?:[S]?[0-9]){N}`: N + 1 digits, each after at most one
+// separator; or `[0-9]{a,b}[S][0-9]{c,d}`: two runs of digits around one
+// separator. No separator is a letter or digit, so each end has one start:
+// the one the engine would give as the leftmost.
+struct StartWalk {
+  enum class Kind : std::uint8_t { kNone, kDigitsWithSeparators, kTwoRuns } kind = Kind::kNone;
+  std::bitset<256> separators;
+  unsigned digits = 0;  // kDigitsWithSeparators
+  unsigned first_least = 0, first_most = 0, second_least = 0, second_most = 0;  // kTwoRuns
+};
+
 namespace {
+
+bool digit(unsigned char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Reads "[...]" of single bytes none of which is a letter or digit.
+bool read_separators(std::string_view& text, std::bitset<256>& out) {
+  if (text.size() < 3 || text[0] != '[' || text[1] == '^') return false;
+  std::size_t at = 1;
+  for (; at < text.size() && text[at] != ']'; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\\' || c == '[' ||
+        (c == '-' && at > 1 && at + 1 < text.size() && text[at + 1] != ']'))
+      return false;  // escapes and ranges are not read here
+    if (is_alnum(c) || c >= 0x80) return false;
+    out.set(c);
+  }
+  if (at >= text.size() || out.none()) return false;
+  text.remove_prefix(at + 1);
+  return true;
+}
+
+bool read_number(std::string_view& text, unsigned& out) {
+  std::size_t at = 0;
+  out = 0;
+  while (at < text.size() && at < 3 && digit(static_cast<unsigned char>(text[at])))
+    out = out * 10 + static_cast<unsigned>(text[at++] - '0');
+  text.remove_prefix(at);
+  return at > 0;
+}
+
+bool read_literal(std::string_view& text, std::string_view literal) {
+  if (text.substr(0, literal.size()) != literal) return false;
+  text.remove_prefix(literal.size());
+  return true;
+}
+
+// "{a,b}" or "{a}".
+bool read_count(std::string_view& text, unsigned& least, unsigned& most) {
+  if (!read_literal(text, "{") || !read_number(text, least)) return false;
+  most = least;
+  if (read_literal(text, ",") && !read_number(text, most)) return false;
+  return read_literal(text, "}") && least >= 1 && least <= most;
+}
+
+StartWalk walk_back_of(std::string_view body) {
+  StartWalk shape;
+  std::string_view text = body;
+  unsigned least = 0;
+  unsigned most = 0;
+  if (read_literal(text, "[0-9](?:") && read_separators(text, shape.separators) &&
+      read_literal(text, "?[0-9]){") && read_number(text, shape.digits) &&
+      read_literal(text, "}") && text.empty()) {
+    shape.kind = StartWalk::Kind::kDigitsWithSeparators;
+    ++shape.digits;
+    return shape;
+  }
+  shape = {};
+  text = body;
+  if (read_literal(text, "[0-9]") && read_count(text, least, most) &&
+      read_separators(text, shape.separators) && read_literal(text, "[0-9]") &&
+      read_count(text, shape.second_least, shape.second_most) && text.empty()) {
+    shape.kind = StartWalk::Kind::kTwoRuns;
+    shape.first_least = least;
+    shape.first_most = most;
+    return shape;
+  }
+  return {};
+}
+
+// The start of the body that ends at end in data, or false where none does.
+bool walk_back(const StartWalk& shape, const unsigned char* data, std::size_t end,
+               std::size_t& start) {
+  if (end == 0 || !digit(data[end - 1])) return false;
+  std::size_t at = end - 1;  // the first byte of the body read so far
+  if (shape.kind == StartWalk::Kind::kDigitsWithSeparators) {
+    for (unsigned count = 1; count < shape.digits; ++count) {
+      if (at == 0) return false;
+      if (shape.separators.test(data[at - 1])) --at;
+      if (at == 0 || !digit(data[at - 1])) return false;
+      --at;
+    }
+    start = at;
+    return true;
+  }
+  auto run_before = [&](std::size_t from) {  // the digits that end just before from
+    std::size_t run = 0;
+    while (from > run && digit(data[from - run - 1]) && run <= shape.first_most + shape.second_most)
+      ++run;
+    return run;
+  };
+  const std::size_t second = run_before(end);
+  if (second < shape.second_least || second > shape.second_most || end - second == 0) return false;
+  const std::size_t separator = end - second - 1;
+  if (!shape.separators.test(data[separator])) return false;
+  const std::size_t first = run_before(separator);
+  if (first < shape.first_least || first > shape.first_most) return false;
+  start = separator - first;
+  return true;
+}
 
 // Compiles the groups of expressions into one database each (the first in
 // vectored mode, for the literals found over the whole input), each group
@@ -168,7 +282,7 @@ namespace {
 struct Expression {
   std::string text;
   std::uint32_t code;  // of its first pattern, for messages
-  bool starts_itself;  // a name: its start is where its run of letters begins
+  bool starts_itself;  // a name, or a body the matcher walks back over
 };
 
 bool compile_databases(const std::vector<Expression>& expressions,
@@ -249,8 +363,8 @@ struct Matcher::Raw {
 };
 
 std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
-                                          std::string& error,
-                                          std::size_t expressions_per_database) {
+                                          std::string& error, std::size_t expressions_per_database,
+                                          bool walk_starts) {
   std::unique_ptr<Matcher> matcher(new Matcher());
   for (std::uint32_t code : codes.codes())
     for (Pattern& pattern : patterns_of(code, first_names))
@@ -274,8 +388,15 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
           continue;
         }
       }
+      const StartWalk walk =
+          walk_starts && pattern.tail == Tail::kNone && pattern.engine_widths.empty()
+              ? walk_back_of(pattern.body)
+              : StartWalk{};
       matcher->members_.push_back({static_cast<std::uint32_t>(i)});
-      expressions.push_back({expression, pattern.code, pattern.tail == Tail::kNameWords});
+      matcher->walks_.push_back(walk);
+      expressions.push_back(
+          {expression, pattern.code,
+           pattern.tail == Tail::kNameWords || walk.kind != StartWalk::Kind::kNone});
     }
   }
   auto first_pattern = [&](std::size_t e) -> const Pattern& {
@@ -299,6 +420,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   for (std::size_t e = 0; e < expressions.size(); ++e) {
     key += first_pattern(e).tail == Tail::kNameWords ? 'n' : '-';
     key += first_pattern(e).anywhere ? 'a' : '-';
+    key += expressions[e].starts_itself ? 's' : '-';
     key += expressions[e].text;
     key += '\0';
   }
@@ -333,27 +455,44 @@ Matcher::~Matcher() {
 
 void Matcher::find(const Window& window, std::vector<Finding>& out) const {
   const std::size_t first = out.size();
-  // In pieces, so that the engine's lengths and the matches held stay small.
-  constexpr std::size_t kPiece = std::size_t{16} << 20;
-  for (std::size_t from = window.own_from; from < window.own_to; from += kPiece)
-    find_range(window, from, std::min(window.own_to, from + std::min(kPiece, window.own_to - from)),
-               out);
+  // In ranges, so that the copies for the engine and the matches held stay
+  // small. A range with too many matches is given up and its first half
+  // tried; one with few lets the next grow. The span is kept from one call to
+  // the next, so that a dense input does not pay for finding it again at each
+  // piece. The findings do not depend on where the ranges are cut.
+  constexpr std::size_t kLongestRange = std::size_t{1} << 20;
+  thread_local std::size_t span = kLongestRange;
+  for (std::size_t from = window.own_from; from < window.own_to;) {
+    const std::size_t to = from + std::min(span, window.own_to - from);
+    std::size_t kept = 0;
+    // A range of one byte is judged whatever it holds: its matches are
+    // bounded by the overlap before it.
+    if (!find_range(window, from, to, to - from > 1, kept, out)) {
+      span = std::max<std::size_t>(1, (to - from) / 2);
+      continue;
+    }
+    from = to;
+    if (kept < kMaxRawMatches / 4) span = std::min(kLongestRange, 2 * span);
+  }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const Finding& a, const Finding& b) {
               return a.offset != b.offset ? a.offset < b.offset : a.code < b.code;
             });
 }
 
+Window Window::whole(std::string_view document) {
+  return {reinterpret_cast<const unsigned char*>(document.data()),
+          document.size(),
+          0,
+          document.size(),
+          true,
+          true,
+          0};
+}
+
 std::vector<Finding> Matcher::find(std::string_view document) const {
   std::vector<Finding> out;
-  const Window window{reinterpret_cast<const unsigned char*>(document.data()),
-                      document.size(),
-                      0,
-                      document.size(),
-                      true,
-                      true,
-                      0};
-  find(window, out);
+  find(Window::whole(document), out);
   return out;
 }
 
@@ -407,9 +546,9 @@ void find_neighbourhoods(const unsigned char* data, std::size_t from, std::size_
 
 }  // namespace
 
-void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
-                         std::vector<Finding>& out) const {
-  if (from >= to) return;
+bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to, bool bounded,
+                         std::size_t& kept, std::vector<Finding>& out) const {
+  if (from >= to) return true;
   ThreadScratch& held = thread_scratch;
   auto* literal_database = static_cast<hs_database_t*>(literal_database_);
   if (held.serial != serial_ || held.scratch == nullptr) {
@@ -432,6 +571,9 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
 
   thread_local std::vector<Raw> raw;
   raw.clear();
+  // A few matches may follow the one that reaches the limit: room for them,
+  // so that the vector never doubles past it.
+  if (bounded && raw.capacity() < kMaxRawMatches + 4096) raw.reserve(kMaxRawMatches + 4096);
   // The engine reads a copy of pieces of the window, each after one byte of
   // context: piece k starts at joined[k] in the copy and at place[k] in the
   // window.
@@ -454,9 +596,17 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     std::size_t to;
     std::vector<Raw>* raw;
     std::size_t piece;
-    std::size_t scanned;  // the bytes the engine read
-    std::size_t min_end;  // a match that ends at or before this was reported already
-  } context{this, &window, &pieces, to, &raw, 0, 0, 0};
+    std::size_t scanned;               // the bytes the engine read
+    std::size_t min_end;               // a match that ends at or before this was reported already
+    std::size_t limit;                 // raw matches past which the scan stops
+    const unsigned char* engine_data;  // what the engine reads
+  } context{};
+  context.matcher = this;
+  context.window = &window;
+  context.pieces = &pieces;
+  context.to = to;
+  context.raw = &raw;
+  context.limit = bounded ? kMaxRawMatches : std::numeric_limits<std::size_t>::max();
   auto on_match = [](unsigned id, unsigned long long match_from, unsigned long long match_to,
                      unsigned, void* user) -> int {
     auto& c = *static_cast<Context*>(user);
@@ -473,6 +623,12 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     if (width != 0) {
       if (match_to < width) return 0;
       before = match_to - width;
+    } else if (const StartWalk& walk = c.matcher->walks_[id]; walk.kind != StartWalk::Kind::kNone) {
+      std::size_t body_start = 0;
+      if (!walk_back(walk, c.engine_data, static_cast<std::size_t>(match_to), body_start) ||
+          body_start == 0)
+        return 0;
+      before = body_start - 1;
     }
     // A start at or after the end, or further before it than any candidate.
     if (!name && (before + 1 >= match_to || match_to - before > kLongestCandidate)) return 0;
@@ -508,11 +664,11 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     if (start >= c.to) return 0;  // the next range's
     if (pattern.tail != Tail::kNone) {
       c.matcher->read_tail(*c.window, pattern, start, end, *c.raw);
-      return c.raw->size() >= kMaxRawMatches ? 1 : 0;
+      return c.raw->size() >= c.limit ? 1 : 0;
     }
     if (end < c.window->size ? touches(pattern.boundary, c.window->data[end]) : !c.window->at_end)
       return 0;
-    if (c.raw->size() >= kMaxRawMatches) return 1;
+    if (c.raw->size() >= c.limit) return 1;
     for (std::uint32_t member : members)
       c.raw->push_back({c.matcher->patterns_[member].code, start, end});
     return 0;
@@ -521,6 +677,7 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
   auto run = [&](void* database) {
     context.piece = 0;
     context.scanned = copy.scanned();
+    context.engine_data = reinterpret_cast<const unsigned char*>(copy.data());
     const auto length = static_cast<unsigned>(copy.scanned());
     if (database == literal_database_) {
       // Compiled in vectored mode, which the engine builds far faster for
@@ -577,19 +734,14 @@ void Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       status = run(database);
     }
   }
-  if (status == HS_SCAN_TERMINATED) {
-    // Too many candidates at once: judge each half apart.
-    const std::size_t middle = from + (to - from) / 2;
-    if (middle == from) return;
-    find_range(window, from, middle, out);
-    find_range(window, middle, to, out);
-    return;
-  }
+  if (status == HS_SCAN_TERMINATED) return false;  // too many candidates at once
   if (status != HS_SUCCESS) throw std::runtime_error("the pattern engine failed");
+  kept = raw.size();
   std::vector<Raw> taken;
   taken.swap(raw);
   confirm(window, from, to, taken, out);
   taken.swap(raw);
+  return true;
 }
 
 void Matcher::read_tail(const Window& window, const Pattern& pattern, std::size_t start,

@@ -56,7 +56,14 @@ struct Window {
   bool at_start;       // data[0] is the first byte of the input
   bool at_end;         // data[size - 1] is the last byte of the input
   std::uint64_t base;  // the offset of data[0] in the input
+
+  // The whole of a document held in memory.
+  static Window whole(std::string_view document);
 };
+
+// How the matcher finds the start of a body the engine gives the end of
+// (scanner.cpp).
+struct StartWalk;
 
 class Matcher {
  public:
@@ -64,10 +71,13 @@ class Matcher {
   // first names of the loaded list; without them it finds nothing.
   // The expressions that are not literals go into databases of at most
   // expressions_per_database each, which the engine compiles and runs faster
-  // than one large one.
+  // than one large one. With walk_starts, the starts of bodies of digits and
+  // single separators are found by the matcher, not tracked by the engine
+  // (the same findings, faster; off for the tests that compare the two).
   static std::unique_ptr<Matcher> compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error,
-                                          std::size_t expressions_per_database = 40);
+                                          std::size_t expressions_per_database = 40,
+                                          bool walk_starts = true);
   ~Matcher();
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;
@@ -84,8 +94,11 @@ class Matcher {
  private:
   Matcher() = default;
   struct Raw;
-  void find_range(const Window& window, std::size_t from, std::size_t to,
-                  std::vector<Finding>& out) const;
+  // Appends the findings of the candidates that start in [from, to). When
+  // bounded and the range holds too many candidates to keep at once, appends
+  // nothing and returns false. kept: the candidates the range held.
+  bool find_range(const Window& window, std::size_t from, std::size_t to, bool bounded,
+                  std::size_t& kept, std::vector<Finding>& out) const;
   void read_tail(const Window& window, const Pattern& pattern, std::size_t start, std::size_t end,
                  std::vector<Raw>& raw) const;
   void confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,
@@ -95,6 +108,7 @@ class Matcher {
   // Per compiled expression: its width (0 where it varies) and its patterns.
   std::vector<unsigned> widths_;
   std::vector<std::vector<std::uint32_t>> members_;
+  std::vector<StartWalk> walks_;      // per compiled expression
   std::vector<void*> databases_;      // hs_database_t: the patterns looked for near a trigger
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
   std::size_t literal_width_ = 0;     // the widest match of literal_database_

@@ -85,6 +85,18 @@ if [ "$check_memory" = 1 ] && [ "$(cat "$tmp/rss")" -gt 65536 ]; then
   check "lines without a tab: resident memory under 64 MB" "at most 65536 kB" "$(cat "$tmp/rss") kB"
 fi
 
+# Runs of digits give candidates at every byte: each job holds a bounded
+# part of them, whatever their count (8 jobs over 8 MB held 275 MB).
+if [ "$check_memory" = 1 ]; then
+  awk 'BEGIN { s = "1 "; while (length(s) < 1048576) s = s s; for (i = 0; i < 8; i++) printf "%s", s }' \
+    > "$tmp/dense.txt"
+  "$max_rss" "$tmp/rss" "$tool" scan --jobs 8 "$tmp/dense.txt" > "$tmp/out" 2> "$tmp/err"
+  check "dense digits: exit status" 0 "$?"
+  if [ "$(cat "$tmp/rss")" -gt 65536 ]; then
+    check "dense digits: resident memory under 64 MB" "at most 65536 kB" "$(cat "$tmp/rss") kB"
+  fi
+fi
+
 # A file of /proc that tells no size ends at a bound, with a read error; a
 # path in a message is escaped: its line feed cannot start a forged line.
 if [ -r /proc/self/pagemap ]; then

@@ -3,6 +3,7 @@
 // foreign entry is compiled afresh and written again; a directory that others
 // may write into is never used.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,35 @@ TEST_F(DatabaseCacheTest, MissingDirectoryIsMadeAndOffTurnsTheCacheOff) {
   for (const char* off : {"off", ""}) {
     setenv("DLPVALIDATE_CACHE_DIR", off, 1);
     EXPECT_EQ(database_cache_directory(), "");
+  }
+}
+
+// A server's backends may run without HOME: the user's home from the
+// password database serves.
+TEST_F(DatabaseCacheTest, WithoutHomeTheUsersHomeFromThePasswordDatabase) {
+  const struct passwd* user = getpwuid(geteuid());
+  if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/')
+    GTEST_SKIP() << "no home directory in the password database";
+  const std::string expected = std::string(user->pw_dir) + "/.cache/dlpvalidate";
+  const char* home = std::getenv("HOME");
+  const std::string saved = home != nullptr ? home : "";
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::string saved_xdg = xdg != nullptr ? xdg : "";
+  unsetenv("DLPVALIDATE_CACHE_DIR");
+  unsetenv("HOME");
+  unsetenv("XDG_CACHE_HOME");
+  const std::string directory = database_cache_directory();
+  if (home != nullptr) setenv("HOME", saved.c_str(), 1);
+  if (xdg != nullptr) setenv("XDG_CACHE_HOME", saved_xdg.c_str(), 1);
+  setenv("DLPVALIDATE_CACHE_DIR", directory_.c_str(), 1);
+  // Empty only where that directory cannot be this user's own.
+  if (!directory.empty()) {
+    EXPECT_EQ(directory, expected);
+  }
+  struct stat st {};
+  if (stat(expected.c_str(), &st) == 0 && st.st_uid == geteuid() &&
+      (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    EXPECT_EQ(directory, expected);
   }
 }
 

@@ -103,6 +103,54 @@ TEST_F(Invariants, EveryCutGivesTheFindingsOfTheWhole) {
   }
 }
 
+// Runs of digits and separators give a candidate or more at every byte, more
+// than the matcher keeps at once: however it cuts them, the findings are those
+// of windows small enough to be judged whole, documents among the runs
+// included.
+TEST_F(Invariants, DenseRunsGiveTheFindingsOfSmallWindows) {
+  const std::size_t overlap = matcher_->overlap();
+  for (const std::string filler : {"1 ", "1-", "1.1/", "12 345 ", "9"}) {
+    std::string input;
+    for (std::size_t d = 0; input.size() < (std::size_t{200} << 10); d += 7) {
+      while (input.size() % 20000 < 19000) input += filler;
+      input += (*documents_)[d % documents_->size()];
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(input.data());
+    std::vector<Finding> small;
+    for (std::size_t from = 0; from < input.size(); from += 2000) {
+      const std::size_t to = std::min(input.size(), from + 2000);
+      const std::size_t lo = from > overlap ? from - overlap : 0;
+      const std::size_t hi = std::min(input.size(), to + overlap);
+      matcher_->find({data + lo, hi - lo, from - lo, to - lo, lo == 0, hi == input.size(), lo},
+                     small);
+    }
+    EXPECT_FALSE(small.empty()) << "filler \"" << filler << "\"";
+    EXPECT_EQ(matcher_->find(input), small) << "filler \"" << filler << "\"";
+  }
+}
+
+// The starts that the matcher finds by walking back over digits and
+// separators are those the engine tracks: the same findings over every
+// document, the dense runs and random text of digits, separators and letters.
+TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
+  std::string error;
+  const auto tracked =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, false);
+  ASSERT_NE(tracked, nullptr) << error;
+  for (std::size_t d = 0; d < documents_->size(); ++d)
+    EXPECT_EQ(tracked->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+  bench::Prose random(14);
+  const std::string alphabet = "0123456789012345678901234567890123456789 ./-:/.- \nAaZ";
+  for (int round = 0; round < 4; ++round) {
+    std::string input;
+    while (input.size() < (std::size_t{64} << 10))
+      input += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+    for (const std::string filler : {"1 ", "12.34-5/"})
+      for (int i = 0; i < 2000; ++i) input += filler;
+    EXPECT_EQ(tracked->find(input), matcher_->find(input)) << "round " << round;
+  }
+}
+
 // All the documents one after another, after 5 MB of prose that holds
 // nothing: the same findings, at offsets shifted by what comes before.
 TEST_F(Invariants, TextBeforeADocumentOnlyShiftsItsFindings) {
