@@ -455,7 +455,10 @@ class FileReceiver final : public src::Receiver {
     }
   }
   void problem(std::string_view where, const std::string& message) override {
-    out_.messages.push_back({out_.text.size(), shown_location(path_, where) + ": " + message});
+    // A reader's message may quote the document (a parser's context, a
+    // member's name): escaped as a path is, so that it stays one line.
+    out_.messages.push_back(
+        {out_.text.size(), shown_location(path_, where) + ": " + scan::sinks::text(message)});
     out_.failed = true;
   }
 

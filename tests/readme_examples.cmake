@@ -10,6 +10,9 @@ endforeach()
 file(GLOB_RECURSE examples RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/examples/c/* ${SOURCE_DIR}/examples/cpp/* ${SOURCE_DIR}/examples/cli/*
   ${SOURCE_DIR}/examples/python/* ${SOURCE_DIR}/examples/scan/*)
+# A document such as letter.docx is made by the script beside it, which is
+# quoted in its place.
+list(FILTER examples EXCLUDE REGEX "\\.docx$")
 if(NOT examples)
   message(FATAL_ERROR "no examples found under ${SOURCE_DIR}/examples")
 endif()

@@ -282,8 +282,10 @@ def _build_module(build_dir, jobs):
         "-DDLPV_BUILD_TESTS=OFF",
         "-DDLPV_BUILD_BENCH=OFF",
         "-DDLPV_BUILD_CLI=OFF",
-        # The scanner (find, find_many) where vectorscan is installed, as
-        # the project's own build has it.
+        # The scanner (find, find_many) where vectorscan is installed, and
+        # its input layer (scan_paths, list_files) where libarchive is too,
+        # with the document extractors where their libraries are, as the
+        # project's own build has them.
         f"-DPython_EXECUTABLE={sys.executable}",
     ]
     _run(configure)

@@ -31,7 +31,11 @@ __all__ = [
     "find",
     "find_many",
     "Finding",
+    "FileFinding",
     "free_names",
+    "list_files",
+    "ScanProblem",
+    "scan_paths",
     "redact",
     "redact_many",
     "set_names_dir",
@@ -272,6 +276,119 @@ if not hasattr(_core, "find"):
 
     find = find_many = _no_scanner
     find.__doc__ = "find() and find_many() need the scanner, which this build lacks."
+
+
+class FileFinding(NamedTuple):
+    """An identifier found in a file by scan_paths(), as `dlpvalidate scan
+    --format jsonl` reports it: the file on disk, the chain through
+    containers inside it ("letter.docx//word/document.xml"; None for the
+    file's own text) and a PDF's page (None for text without pages); the
+    line and column (bytes from 1) and the byte offset and length in that
+    text; the code, its name and how likely it is; the match, masked but for
+    its last four characters unless revealed; the judge's score (0 to 100)."""
+
+    path: str
+    inner: str | None
+    page: int | None
+    line: int
+    column: int
+    offset: int
+    length: int
+    code: int
+    name: str
+    likelihood: str
+    match: str
+    score: int
+
+
+class ScanProblem(NamedTuple):
+    """A file, or a member inside one, that was not read whole: it cannot
+    be opened, is damaged or encrypted, or reached a limit."""
+
+    path: str
+    inner: str | None
+    message: str
+
+
+def _path_bytes(path):
+    raw = os.fsencode(path)
+    if b"\0" in raw:
+        raise ValueError(f"path {os.fsdecode(raw)!r} contains a NUL byte")
+    return raw
+
+
+# Paths and chains as os.fsdecode() gives them, so that a name that is no
+# UTF-8 still opens; a match or a message, readable, its odd bytes escaped.
+def _inner(raw):
+    return raw.decode("utf-8", "surrogateescape") if raw else None
+
+
+def _readable(raw):
+    return raw.decode("utf-8", "backslashreplace")
+
+
+def list_files(paths, hidden=False, no_ignore=False, globs=(), max_filesize=0):
+    """The files `dlpvalidate scan` reads of paths (files and directories),
+    in its order, with its selection: hidden files, `.git/` and what
+    `.gitignore` and `.ignore` exclude are left out of directories unless
+    `hidden` or `no_ignore`; `globs` as --glob takes them ("!" excludes);
+    `max_filesize` in bytes (0: no bound). A path named is listed whatever
+    the rules. Returns (paths, problems), problems a list of ScanProblems.
+
+        >>> list_files(["/nonexistent"])[1][0].path
+        '/nonexistent'
+    """
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        paths = [paths]
+    files, problems = _core.walk([_path_bytes(p) for p in paths], bool(hidden), bool(no_ignore),
+                                 [str(g) for g in globs], int(max_filesize))
+    return ([os.fsdecode(f) for f in files],
+            [ScanProblem(os.fsdecode(path), None, _readable(message)) for path, message in problems])
+
+
+def _scan_rows(files, codes, min_likelihood, reveal, binary):
+    # The native rows with the files' names: the Dask helper builds its
+    # frames from these.
+    raw = [_path_bytes(f) for f in files]
+    rows, problems = _core.scan_paths(raw, _code_numbers(codes), _level(min_likelihood),
+                                      bool(reveal), bool(binary))
+    names = [os.fsdecode(f) for f in raw]
+    return names, rows, problems
+
+
+def scan_paths(paths, codes=None, min_likelihood="medium", reveal=False, binary=False):
+    """Scans files as `dlpvalidate scan` does, through the same input layer:
+    compressed streams, archives, office documents, PDF, e-mail, HTML and
+    UTF-16 read as text; directories walked as list_files() walks them.
+    Returns (findings, problems): FileFindings in the order of the files and
+    of their text, and ScanProblems. A file that cannot be read is a problem
+    of its own, never an exception, and the rest are read. The GIL is
+    released while the files are read and scanned. `binary` reads binary
+    files of no known format as bytes (else they are skipped).
+
+        >>> findings, problems = scan_paths(["/nonexistent"])
+        >>> findings, problems[0].message
+        ([], 'No such file or directory')
+    """
+    files, walk_problems = list_files(paths)
+    names, rows, problems = _scan_rows(files, codes, min_likelihood, reveal, binary)
+    findings = [FileFinding(names[f], _inner(inner), page or None, line, column, offset, length,
+                            code, Code(code).name, _LEVELS[level], _readable(match), score)
+                for f, inner, page, line, column, offset, length, code, level, match, score in rows]
+    return findings, walk_problems + [ScanProblem(names[f], _inner(where), _readable(message))
+                                      for f, where, message in problems]
+
+
+if not hasattr(_core, "scan_paths"):
+    # Built without the input layer: scan_paths and list_files say so.
+    def _no_sources(*args, **kwargs):
+        raise RuntimeError(
+            "this dlpvalidate was built without the scanner's input layer "
+            "(vectorscan and libarchive are needed)"
+        )
+
+    scan_paths = list_files = _no_sources
+    scan_paths.__doc__ = "scan_paths() and list_files() need the scanner's input layer, which this build lacks."
 
 
 def set_names_dir(path):

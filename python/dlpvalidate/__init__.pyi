@@ -174,6 +174,43 @@ def find_many(
     texts: Iterable[Union[str, bytes]], codes: CodeList = None, min_likelihood: str = "medium"
 ) -> list[list[Finding]]: ...
 
+PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+PathList = Union[PathArgument, Iterable[PathArgument]]
+
+class FileFinding(NamedTuple):
+    path: str
+    inner: Optional[str]
+    page: Optional[int]
+    line: int
+    column: int
+    offset: int
+    length: int
+    code: int
+    name: str
+    likelihood: str
+    match: str
+    score: int
+
+class ScanProblem(NamedTuple):
+    path: str
+    inner: Optional[str]
+    message: str
+
+def list_files(
+    paths: PathList,
+    hidden: bool = False,
+    no_ignore: bool = False,
+    globs: Iterable[str] = (),
+    max_filesize: int = 0,
+) -> tuple[list[str], list[ScanProblem]]: ...
+def scan_paths(
+    paths: PathList,
+    codes: CodeList = None,
+    min_likelihood: str = "medium",
+    reveal: bool = False,
+    binary: bool = False,
+) -> tuple[list[FileFinding], list[ScanProblem]]: ...
+
 @overload
 def redact(document: str, codes: CodeList = ..., style: str = ..., keep_last: int = ...,
            key: Union[None, bytes, str] = ..., min_likelihood: str = ...) -> str: ...

@@ -22,7 +22,9 @@ alike. A missing candidate (None, NaN, pandas.NA) answers False.
 
 from __future__ import annotations
 
+import glob
 import operator
+import os
 
 import numpy
 import pandas
@@ -30,7 +32,8 @@ import pandas
 import dlpvalidate
 from dlpvalidate import _dlpvalidate as _core
 
-__all__ = ["find_series", "redact_series", "validate_frame", "validate_pairs", "validate_series"]
+__all__ = ["find_series", "redact_series", "scan_files", "validate_frame", "validate_pairs",
+           "validate_series"]
 
 
 def _code(code):
@@ -146,6 +149,139 @@ def validate_pairs(bag):
     """
     return bag.map_partitions(_pairs_partition)
 
+
+# The columns of scan_files() and their dtypes, the same in every partition
+# (an empty one too): the numbers nullable, so that a problem's row holds
+# none where a finding's holds them.
+_SCAN_COLUMNS = {
+    "path": object,
+    "inner": object,
+    "page": "Int64",
+    "line": "Int64",
+    "column": "Int64",
+    "offset": "Int64",
+    "length": "Int64",
+    "code": "Int64",
+    "name": object,
+    "likelihood": object,
+    "match": object,
+    "score": "Int64",
+    "error": object,
+}
+
+
+def _scan_frame(records):
+    columns = list(_SCAN_COLUMNS)
+    frame = pandas.DataFrame.from_records(records, columns=columns)
+    return frame.astype(_SCAN_COLUMNS) if records else _empty_scan_frame()
+
+
+def _empty_scan_frame():
+    return pandas.DataFrame(
+        {name: pandas.Series([], dtype=dtype) for name, dtype in _SCAN_COLUMNS.items()}
+    )
+
+
+def _scan_part(part, codes, min_likelihood, reveal, binary):
+    # One task: a group of files read one after the other by one native call,
+    # or the problems met while listing them. A file's problems follow its
+    # findings.
+    kind, items = part
+    na = pandas.NA
+    if kind == "problems":
+        return _scan_frame([(path, None) + (na,) * 10 + (message,) for path, message in items])
+    names, rows, problems = dlpvalidate._scan_rows(items, codes, min_likelihood, reveal, binary)
+    records = [
+        (f, names[f], dlpvalidate._inner(inner), page or na, line, column, offset, length, code,
+         dlpvalidate.Code(code).name, dlpvalidate._LEVELS[level], dlpvalidate._readable(match),
+         score, None)
+        for f, inner, page, line, column, offset, length, code, level, match, score in rows
+    ]
+    records += [
+        (f, names[f], dlpvalidate._inner(where)) + (na,) * 10
+        + (dlpvalidate._readable(message),)
+        for f, where, message in problems
+    ]
+    records.sort(key=lambda record: record[0])  # stable: each file's own order kept
+    return _scan_frame([record[1:] for record in records])
+
+
+def _expand(paths_or_glob):
+    # A str that names no file but holds a glob's characters is a glob,
+    # expanded here in name order ("**" reaching any depth).
+    items = [paths_or_glob] if isinstance(paths_or_glob, (str, bytes, os.PathLike)) else paths_or_glob
+    paths = []
+    for item in items:
+        text = os.fsdecode(item)
+        if not os.path.lexists(text) and glob.has_magic(text):
+            paths += sorted(glob.glob(text, recursive=True))
+        else:
+            paths.append(text)
+    return paths
+
+
+def scan_files(
+    paths_or_glob,
+    codes=None,
+    min_likelihood="medium",
+    files_per_task=16,
+    reveal=False,
+    binary=False,
+    hidden=False,
+    no_ignore=False,
+    globs=(),
+    max_filesize=0,
+):
+    """The findings of files, as `dlpvalidate scan` finds them, as a Dask
+    DataFrame: one row per finding, in the order of the files and of their
+    text, with the columns of FileFinding and an `error` column. A file (or
+    a member inside one) that cannot be read whole gives a row with its
+    path, its `inner` chain and the message in `error`, the numbers and the
+    finding's columns missing; the other files are read all the same.
+
+    `paths_or_glob` is a path, a glob ("share/**/*.docx") or a list of
+    them; directories are walked as list_files() walks them (with `hidden`,
+    `no_ignore`, `globs` and `max_filesize`). The files are listed here, on
+    the client, and read by the workers in tasks of `files_per_task` files:
+    every worker must see them at the same paths (a file share mounted at
+    the same place). The findings' match is masked unless `reveal`.
+
+        >>> frame = scan_files("/nonexistent/*.txt")
+        >>> list(frame.columns)[:4], len(frame.compute())
+        (['path', 'inner', 'page', 'line'], 0)
+    """
+    import dask
+    import dask.dataframe
+
+    if not hasattr(_core, "scan_paths"):
+        dlpvalidate.scan_paths([])  # the error of a build without the input layer
+    if operator.index(files_per_task) < 1:
+        raise ValueError("files_per_task is at least 1")
+    dlpvalidate._level(min_likelihood)  # a bad level is an error here, not in a task
+    codes = dlpvalidate._code_numbers(codes)
+    files, problems = dlpvalidate.list_files(
+        _expand(paths_or_glob), hidden, no_ignore, globs, max_filesize
+    )
+    parts = []
+    if problems:
+        parts.append(("problems", [(p.path, p.message) for p in problems]))
+    for start in range(0, len(files), files_per_task):
+        parts.append(("files", files[start : start + files_per_task]))
+    if not parts:
+        return dask.dataframe.from_pandas(_empty_scan_frame(), npartitions=1)
+    # One delayed call per task (from_map's inputs reach a distributed
+    # worker still wrapped, in the Dask this was written against).
+    scan = dask.delayed(_scan_part, pure=True)
+    tasks = [
+        scan(part, codes, min_likelihood, reveal, binary) for part in parts
+    ]
+    return dask.dataframe.from_delayed(
+        tasks, meta=_empty_scan_frame(), verify_meta=False, prefix="dlpvalidate-scan"
+    )
+
+
+if not hasattr(_core, "scan_paths"):
+    scan_files.__doc__ = "scan_files() needs the scanner's input layer, which this build lacks."
 
 if not hasattr(_core, "find"):
     find_series.__doc__ = "find_series() needs the scanner, which this build of dlpvalidate lacks."

@@ -1,3 +1,4 @@
+import os
 from typing import Hashable, Iterable, Optional, Union, overload
 
 import dask.bag
@@ -28,6 +29,18 @@ def find_series(
     codes: Optional[Iterable[Union[int, str]]] = None,
     min_likelihood: str = "medium",
 ) -> dask.bag.Bag: ...
+def scan_files(
+    paths_or_glob: Union[str, "os.PathLike[str]", Iterable[Union[str, "os.PathLike[str]"]]],
+    codes: Optional[Iterable[Union[int, str]]] = None,
+    min_likelihood: str = "medium",
+    files_per_task: int = 16,
+    reveal: bool = False,
+    binary: bool = False,
+    hidden: bool = False,
+    no_ignore: bool = False,
+    globs: Iterable[str] = (),
+    max_filesize: int = 0,
+) -> dask.dataframe.DataFrame: ...
 @overload
 def redact_series(collection: dask.dataframe.Series, codes: object = ..., style: str = ...,
                   keep_last: int = ..., key: object = ..., min_likelihood: str = ...) -> dask.dataframe.Series: ...

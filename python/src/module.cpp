@@ -672,6 +672,9 @@ PyMethodDef kFastMethods[] = {
 #ifdef DLPV_HAS_SCAN
 #include "python/src/find.h"
 #endif
+#ifdef DLPV_HAS_SOURCES
+#include "python/src/scan_files.h"
+#endif
 #ifdef DLPV_HAS_SINKS
 #include "python/src/redact.h"
 #endif
@@ -687,6 +690,9 @@ PYBIND11_MODULE(_dlpvalidate, m) {
   if (PyModule_AddFunctions(m.ptr(), kFastMethods) != 0) throw py::error_already_set();
 #ifdef DLPV_HAS_SCAN
   dlpv::python::add_find(m);
+#endif
+#ifdef DLPV_HAS_SOURCES
+  dlpv::python::add_scan_files(m);
 #endif
 #ifdef DLPV_HAS_SINKS
   dlpv::python::add_redact(m);

@@ -405,8 +405,8 @@ class TestCodes:
         (code_class,) = [n for n in tree.body if isinstance(n, ast.ClassDef) and n.name == "Code"]
         in_stub = {t.targets[0].id: t.value.value for t in code_class.body if isinstance(t, ast.Assign)}
         assert in_stub == {name: int(c) for name, c in Code.__members__.items()}
-        functions = {n.name for n in tree.body if isinstance(n, ast.FunctionDef)}
-        assert functions >= set(dlpvalidate.__all__) - {"Code", "Verdict", "CodeInfo", "Finding"}
+        named = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef, ast.ClassDef))}
+        assert named >= set(dlpvalidate.__all__)
 
 
 def test_version_is_the_projects():

@@ -1,6 +1,7 @@
 #include "scan/sources/documents_text.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <mutex>
 #include <utility>
@@ -20,11 +21,21 @@ std::size_t character_prefix(std::string_view text, std::size_t length) {
   return length;
 }
 
+void ignore_generic_error(void*, const char*, ...) {}
+
 }  // namespace
 
 void start_libxml2() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
+  // Errors that libxml2 raises without a parser's context (an entity
+  // redeclared, say) go to its generic handler, one per thread, which
+  // writes to stderr: the extractors never do.
+  thread_local const bool quiet = [] {
+    xmlSetGenericErrorFunc(nullptr, ignore_generic_error);
+    return true;
+  }();
+  (void)quiet;
 }
 
 void set_outcome(Extracted& out, Outcome outcome, std::string message) {

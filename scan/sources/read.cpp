@@ -223,7 +223,7 @@ class Reader {
     read_text(in, {chain, page}, options_, receiver_);
   }
   void archive_members(ByteStream& in, const std::string& chain, std::string_view name,
-                       std::uint32_t depth);
+                       std::uint32_t depth, bool compressed_stream);
   ReadResult document(Format format, ByteStream& in, const std::string& chain, std::uint32_t depth);
   bool nesting_allows(const std::string& chain, std::uint32_t depth) {
     if (depth < limits_.max_nesting) return true;
@@ -296,7 +296,8 @@ ReadResult Reader::content(ByteStream& in, const std::string& chain, std::string
     }
     case Format::kCompressed:
     case Format::kArchive:
-      if (nesting_allows(chain, depth)) archive_members(stream, chain, name, depth);
+      if (nesting_allows(chain, depth))
+        archive_members(stream, chain, name, depth, format == Format::kCompressed);
       break;
     case Format::kZip:
     case Format::kCompound:
@@ -321,15 +322,28 @@ std::string_view decompressed_name(std::string_view name) {
 }
 
 void Reader::archive_members(ByteStream& in, const std::string& chain, std::string_view name,
-                             std::uint32_t depth) {
+                             std::uint32_t depth, bool compressed_stream) {
   archive* a = archive_read_new();
   if (a == nullptr) {
     receiver_.problem(chain, "out of memory");
     return;
   }
+  // The archives known by their own magic bytes, not the formats guessed
+  // from text (mtree), which a compressed changelog was taken for; a
+  // compressed stream that holds none of them is read raw.
   archive_read_support_filter_all(a);
-  archive_read_support_format_all(a);
-  archive_read_support_format_raw(a);
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_ar(a);
+  archive_read_support_format_cab(a);
+  archive_read_support_format_cpio(a);
+  archive_read_support_format_iso9660(a);
+  archive_read_support_format_lha(a);
+  archive_read_support_format_rar(a);
+  archive_read_support_format_rar5(a);
+  archive_read_support_format_tar(a);
+  archive_read_support_format_xar(a);
+  archive_read_support_format_zip(a);
+  if (compressed_stream) archive_read_support_format_raw(a);
   ArchiveSource source{&in};
   const std::string_view whole = in.whole();
   const int opened = whole.data() != nullptr
@@ -414,7 +428,7 @@ ReadResult Reader::document(Format format, ByteStream& in, const std::string& ch
   if (file_limit_) return ReadResult::kRead;
   if (format == Format::kZip && !is_office_package(bytes)) {
     MemoryStream memory(bytes);
-    archive_members(memory, chain, "", depth);
+    archive_members(memory, chain, "", depth, false);
     return ReadResult::kRead;
   }
   if (format == Format::kCompound && !is_office_package(bytes)) {

@@ -50,6 +50,13 @@ check "json: path on disk, inner chain" \
   "$(scan --format jsonl nest.zip | sed -n 1p)"
 check "a compressed pipe" "(standard input)//d/plain.txt:1:5: 102 IBAN medium $iban" "$(scan < t.tar.gz)"
 
+# A compressed text whose lines read like a file listing is still text:
+# libarchive's guess took such a stream for an mtree listing and read nothing.
+printf './notes type=file mode=0644 size=120\n./more type=file size=99\n./d type=dir\nPay %s\n' \
+  "$iban" | gzip > "$tmp/listing.txt.gz"
+check "a compressed text like a listing" "$tmp/listing.txt.gz:4:5: 102 IBAN medium $iban" \
+  "$(scan "$tmp/listing.txt.gz")"
+
 # A candidate across the blocks a compressed member is streamed in.
 awk -v iban="$iban" 'BEGIN { for (i = 0; i < 60000; i++) printf "line %d %s.\n", i, iban }' > "$tmp/many.txt"
 gzip -c "$tmp/many.txt" > "$tmp/many.txt.gz"
@@ -89,6 +96,16 @@ EOF
 if [ "$have_documents" = 1 ]; then
   check "mail: the base64 attachment read" "$tmp/mail.eml//notes.txt:1:6: 102 IBAN high $iban" \
     "$(scan "$tmp/mail.eml" | grep notes.txt)"
+  # The XML parser's messages: none of its own on stderr (a redeclared
+  # entity), and one quoting the document stays one line.
+  printf '<?xml version="1.0"?>\n<!DOCTYPE a [<!ENTITY lt "x">]>\n<a>Pay %s</a>\n' "$iban" \
+    > "$tmp/entity.xml"
+  printf '<?xml version="1.0"?>\n<a><!-- \nnote -- x --><b>Pay %s</b></a>\n' "$iban" \
+    > "$tmp/comment.xml"
+  "$tool" scan --codes 102 "$tmp/entity.xml" "$tmp/comment.xml" > /dev/null 2> "$tmp/xml.err"
+  check "xml: only our messages, one line each" \
+    "dlpvalidate: $tmp/comment.xml: damaged: XML: Double hyphen within comment: <!-- \\x0anote" \
+    "$(cat "$tmp/xml.err")"
   # Documents inside an archive: the chain through both, a PDF's page.
   if command -v pandoc > /dev/null && /usr/bin/python3 -c 'import reportlab' 2> /dev/null; then
     mkdir "$tmp/docs" && cd "$tmp/docs" || exit 1

@@ -1,0 +1,249 @@
+// walk() and scan_paths() of the native module: the scanner's input layer
+// (file selection, formats, documents) and its judge, as `dlpvalidate scan`
+// drives them, for files read by a Python process (a Dask worker, say).
+#include "python/src/scan_files.h"
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "interface/dispatch.h"
+#include "scan/judge.h"
+#include "scan/sources/open.h"
+#include "scan/sources/read.h"
+#include "scan/sources/select.h"
+
+namespace py = pybind11;
+
+namespace dlpv::python {
+namespace {
+
+namespace src = scan::sources;
+
+// A file that reports no size (as in /proc) may not end: read this far, as
+// the scan command reads it.
+constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
+
+// (file, inner, page, line, column, offset, length, code, level, match, score)
+using Row = std::tuple<std::size_t, py::bytes, std::uint32_t, std::uint64_t, std::uint64_t,
+                       std::uint64_t, std::uint32_t, std::uint32_t, int, py::bytes, int>;
+
+// What is gathered with the GIL released, made Python objects after.
+struct Found {
+  std::size_t file;
+  std::string inner;
+  std::uint32_t page;
+  std::uint64_t line;
+  std::uint64_t column;
+  std::uint64_t offset;
+  std::uint32_t length;
+  std::uint32_t code;
+  int level;
+  std::string match;
+  int score;
+};
+struct Problem {
+  std::size_t file;
+  std::string where;
+  std::string message;
+};
+
+// Every character but the last four as '*', as the scan command shows a
+// match unless it is revealed; a UTF-8 sequence counts as one character.
+std::string masked(const unsigned char* text, std::size_t length) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < length; ++i) characters += (text[i] & 0xC0) != 0x80;
+  std::string out;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const bool starts = (text[i] & 0xC0) != 0x80;
+    if (starts) ++seen;
+    if (seen + 4 > characters) {
+      out += static_cast<char>(text[i]);
+    } else if (starts) {
+      out += '*';
+    }
+  }
+  return out;
+}
+
+// Lines and columns as the scan command counts them: the line feeds before
+// each finding, counted once as the findings of one text go by in order.
+class LineCounter {
+ public:
+  void advance(const unsigned char* data, std::uint64_t base, std::uint64_t upto) {
+    if (upto <= counted_) return;
+    const unsigned char* p = data + (counted_ - base);
+    const unsigned char* end = data + (upto - base);
+    while (p < end) {
+      const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+      if (feed == nullptr) break;
+      p = static_cast<const unsigned char*>(feed) + 1;
+      ++line_;
+      line_start_ = base + static_cast<std::uint64_t>(p - data);
+    }
+    counted_ = upto;
+  }
+  std::uint64_t line() const { return line_; }
+  std::uint64_t column(std::uint64_t offset) const { return offset - line_start_ + 1; }
+
+ private:
+  std::uint64_t line_ = 1;
+  std::uint64_t line_start_ = 0;
+  std::uint64_t counted_ = 0;
+};
+
+class Receiver final : public src::Receiver {
+ public:
+  Receiver(std::size_t file, const scan::Judge& judge, const scan::JudgeOptions& options,
+           bool reveal, std::vector<Found>& found, std::vector<Problem>& problems)
+      : file_(file),
+        judge_(judge),
+        options_(options),
+        reveal_(reveal),
+        found_(found),
+        problems_(problems) {}
+
+  void window(const src::Location& where, const src::TextWindow& w) override {
+    if (w.at_start) lines_ = LineCounter();
+    judged_.clear();
+    judge_.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base}, options_,
+                judged_);
+    for (const scan::JudgedFinding& judged : judged_) {
+      const scan::Finding& f = judged.finding;
+      lines_.advance(w.data, w.base, f.offset);
+      if (judged.marked) continue;  // its line says so, as the scan command honours
+      const unsigned char* text = w.data + (f.offset - w.base);
+      found_.push_back({file_, std::string(where.inner), where.page, lines_.line(),
+                        lines_.column(f.offset), f.offset, f.length, f.code,
+                        static_cast<int>(judged.likelihood),
+                        reveal_ ? std::string(reinterpret_cast<const char*>(text), f.length)
+                                : masked(text, f.length),
+                        judged.score});
+    }
+    lines_.advance(w.data, w.base, w.base + w.own_to);
+  }
+  void problem(std::string_view where, const std::string& message) override {
+    problems_.push_back({file_, std::string(where), message});
+  }
+
+ private:
+  std::size_t file_;
+  const scan::Judge& judge_;
+  const scan::JudgeOptions& options_;
+  bool reveal_;
+  std::vector<Found>& found_;
+  std::vector<Problem>& problems_;
+  LineCounter lines_;
+  std::vector<scan::JudgedFinding> judged_;
+};
+
+scan::CodeSet codes_of(const py::object& codes) {
+  if (codes.is_none()) return scan::CodeSet::all();
+  scan::CodeSet set;
+  for (py::handle item : codes) {
+    const auto code = item.cast<long long>();
+    if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
+      throw py::value_error("code " + std::to_string(code) + " selects no validator");
+    set.add(static_cast<std::uint32_t>(code));
+  }
+  if (set.empty()) throw py::value_error("no code selected");
+  return set;
+}
+
+std::vector<std::string> strings_of(const py::iterable& items) {
+  std::vector<std::string> out;
+  for (py::handle item : items) out.push_back(item.cast<std::string>());
+  return out;
+}
+
+}  // namespace
+
+void add_scan_files(py::module_& m) {
+  // walk(paths, hidden, no_ignore, globs, max_filesize) -> (files, problems):
+  // the files `dlpvalidate scan` would read of the paths, in its order.
+  m.def(
+      "walk",
+      [](const py::iterable& paths, bool hidden, bool no_ignore, const py::iterable& globs,
+         std::uint64_t max_filesize) {
+        const std::vector<std::string> names = strings_of(paths);
+        src::Selection selection;
+        selection.hidden = hidden;
+        selection.no_ignore = no_ignore;
+        selection.globs = strings_of(globs);
+        selection.max_filesize = max_filesize;
+        std::vector<std::string> files;
+        std::vector<std::pair<std::string, std::string>> problems;
+        {
+          py::gil_scoped_release release;
+          src::Walker walker(
+              selection, [&](const src::FileEntry& entry) { files.push_back(entry.path); },
+              [&](const std::string& path, const std::string& message) {
+                problems.emplace_back(path, message);
+              });
+          for (const std::string& name : names) walker.walk(name);
+        }
+        std::vector<py::bytes> file_list(files.begin(), files.end());
+        std::vector<std::tuple<py::bytes, py::bytes>> problem_list;
+        for (const auto& [path, message] : problems) problem_list.emplace_back(path, message);
+        return std::make_tuple(file_list, problem_list);
+      },
+      py::arg("paths"), py::arg("hidden"), py::arg("no_ignore"), py::arg("globs"),
+      py::arg("max_filesize"));
+
+  // scan_paths(files, codes, minimum, reveal, binary) -> (rows, problems):
+  // each file read whole through the input layer, one after the other, with
+  // the GIL released; a file that cannot be read is a problem of its own,
+  // never an exception, so that one bad file leaves the others' findings.
+  m.def(
+      "scan_paths",
+      [](const py::iterable& paths, const py::object& codes, int minimum, bool reveal,
+         bool binary) {
+        const std::vector<std::string> files = strings_of(paths);
+        if (minimum < 0 || minimum > 2)
+          throw py::value_error("min_likelihood is low, medium or high");
+        const scan::CodeSet set = codes_of(codes);
+        const scan::JudgeOptions options{static_cast<scan::Likelihood>(minimum), false};
+        std::vector<Found> found;
+        std::vector<Problem> problems;
+        {
+          py::gil_scoped_release release;
+          const scan::Judge& judge = scan::judge_for(set);
+          src::ReadOptions read;
+          read.binary = binary;
+          read.overlap = judge.overlap();
+          src::install_mapping_guard();
+          for (std::size_t i = 0; i < files.size(); ++i) {
+            std::string error;
+            const std::unique_ptr<src::OpenFile> file =
+                src::OpenFile::open(files[i], false, kSizelessBound, error);
+            if (file == nullptr) {
+              problems.push_back({i, {}, error});
+              continue;
+            }
+            Receiver receiver(i, judge, options, reveal, found, problems);
+            src::read_content(*file, files[i], file->size(), read, receiver);
+            if (file->shrank())
+              receiver.problem("", "the file shrank while it was read; its end was not scanned");
+            if (file->bounded())
+              receiver.problem("", "a file that tells no size gave more than " +
+                                       std::to_string(kSizelessBound >> 20) +
+                                       " MB; the rest is not scanned");
+          }
+        }
+        std::vector<Row> rows;
+        rows.reserve(found.size());
+        for (const Found& f : found)
+          rows.emplace_back(f.file, py::bytes(f.inner), f.page, f.line, f.column, f.offset,
+                            f.length, f.code, f.level, py::bytes(f.match), f.score);
+        // Messages may quote a member's name, which need not be UTF-8.
+        std::vector<std::tuple<std::size_t, py::bytes, py::bytes>> problem_rows;
+        for (const Problem& p : problems)
+          problem_rows.emplace_back(p.file, py::bytes(p.where), py::bytes(p.message));
+        return std::make_tuple(rows, problem_rows);
+      },
+      py::arg("files"), py::arg("codes"), py::arg("minimum"), py::arg("reveal"), py::arg("binary"));
+}
+
+}  // namespace dlpv::python
