@@ -10,6 +10,7 @@
 
 #include "interface/dispatch.h"
 #include "scan/judge.h"
+#include "scan/sinks/line_counter.h"
 #include "scan/sources/open.h"
 #include "scan/sources/read.h"
 #include "scan/sources/select.h"
@@ -68,31 +69,7 @@ std::string masked(const unsigned char* text, std::size_t length) {
   return out;
 }
 
-// Lines and columns as the scan command counts them: the line feeds before
-// each finding, counted once as the findings of one text go by in order.
-class LineCounter {
- public:
-  void advance(const unsigned char* data, std::uint64_t base, std::uint64_t upto) {
-    if (upto <= counted_) return;
-    const unsigned char* p = data + (counted_ - base);
-    const unsigned char* end = data + (upto - base);
-    while (p < end) {
-      const void* feed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-      if (feed == nullptr) break;
-      p = static_cast<const unsigned char*>(feed) + 1;
-      ++line_;
-      line_start_ = base + static_cast<std::uint64_t>(p - data);
-    }
-    counted_ = upto;
-  }
-  std::uint64_t line() const { return line_; }
-  std::uint64_t column(std::uint64_t offset) const { return offset - line_start_ + 1; }
-
- private:
-  std::uint64_t line_ = 1;
-  std::uint64_t line_start_ = 0;
-  std::uint64_t counted_ = 0;
-};
+using scan::sinks::LineCounter;
 
 class Receiver final : public src::Receiver {
  public:
