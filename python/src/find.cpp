@@ -38,24 +38,6 @@ Document document_of(py::handle item) {
   throw py::type_error(std::string("find takes str or bytes, not ") + Py_TYPE(object)->tp_name);
 }
 
-scan::CodeSet codes_of(const py::object& codes) {
-  if (codes.is_none()) return scan::CodeSet::all();
-  scan::CodeSet set;
-  for (py::handle item : codes) {
-    const auto code = item.cast<long long>();
-    if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
-      throw py::value_error("code " + std::to_string(code) + " selects no validator");
-    set.add(static_cast<std::uint32_t>(code));
-  }
-  if (set.empty()) throw py::value_error("no code selected");
-  return set;
-}
-
-scan::JudgeOptions options_of(int minimum) {
-  if (minimum < 0 || minimum > 2) throw py::value_error("min_likelihood is low, medium or high");
-  return {static_cast<scan::Likelihood>(minimum), false};
-}
-
 using Row = std::tuple<std::uint32_t, std::size_t, std::size_t, int>;
 
 // The findings as (code, start, end, level) rows; for a str, the offsets
@@ -87,6 +69,24 @@ std::vector<Row> rows_of(const scan::Judge& judge, const Document& document,
 }
 
 }  // namespace
+
+scan::CodeSet codes_of(const py::object& codes) {
+  if (codes.is_none()) return scan::CodeSet::all();
+  scan::CodeSet set;
+  for (py::handle item : codes) {
+    const auto code = item.cast<long long>();
+    if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
+      throw py::value_error("code " + std::to_string(code) + " selects no validator");
+    set.add(static_cast<std::uint32_t>(code));
+  }
+  if (set.empty()) throw py::value_error("no code selected");
+  return set;
+}
+
+scan::JudgeOptions options_of(int minimum) {
+  if (minimum < 0 || minimum > 2) throw py::value_error("min_likelihood is low, medium or high");
+  return {static_cast<scan::Likelihood>(minimum), false};
+}
 
 void add_find(py::module_& m) {
   m.def(

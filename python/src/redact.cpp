@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interface/core.h"
+#include "python/src/find.h"
 #include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/redact.h"
@@ -27,18 +28,8 @@ struct Settings {
 Settings settings_of(const py::object& codes, int minimum, const std::string& style,
                      std::size_t keep_last, const py::object& key) {
   Settings settings;
-  if (minimum < 0 || minimum > 2) throw py::value_error("min_likelihood is low, medium or high");
-  settings.judging.minimum = static_cast<scan::Likelihood>(minimum);
-  if (codes.is_none()) {
-    settings.codes = scan::CodeSet::all();
-  } else {
-    for (py::handle item : codes) {
-      const auto code = item.cast<long long>();
-      if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
-        throw py::value_error("code " + std::to_string(code) + " selects no validator");
-      settings.codes.add(static_cast<std::uint32_t>(code));
-    }
-  }
+  settings.judging = options_of(minimum);
+  settings.codes = codes_of(codes);
   if (!scan::sinks::parse_redact_style(style, settings.options.style))
     throw py::value_error("style is mask, label, hash or remove, not " + style);
   settings.options.keep_last = keep_last;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "interface/dispatch.h"
+#include "python/src/find.h"
 #include "scan/judge.h"
 #include "scan/sinks/line_counter.h"
 #include "scan/sources/open.h"
@@ -116,19 +117,6 @@ class Receiver final : public src::Receiver {
   std::vector<scan::JudgedFinding> judged_;
 };
 
-scan::CodeSet codes_of(const py::object& codes) {
-  if (codes.is_none()) return scan::CodeSet::all();
-  scan::CodeSet set;
-  for (py::handle item : codes) {
-    const auto code = item.cast<long long>();
-    if (code < kFirstCode || code > kLastCode || !has_validator(static_cast<std::uint32_t>(code)))
-      throw py::value_error("code " + std::to_string(code) + " selects no validator");
-    set.add(static_cast<std::uint32_t>(code));
-  }
-  if (set.empty()) throw py::value_error("no code selected");
-  return set;
-}
-
 std::vector<std::string> strings_of(const py::iterable& items) {
   std::vector<std::string> out;
   for (py::handle item : items) out.push_back(item.cast<std::string>());
@@ -178,10 +166,8 @@ void add_scan_files(py::module_& m) {
       [](const py::iterable& paths, const py::object& codes, int minimum, bool reveal,
          bool binary) {
         const std::vector<std::string> files = strings_of(paths);
-        if (minimum < 0 || minimum > 2)
-          throw py::value_error("min_likelihood is low, medium or high");
+        const scan::JudgeOptions options = options_of(minimum);
         const scan::CodeSet set = codes_of(codes);
-        const scan::JudgeOptions options{static_cast<scan::Likelihood>(minimum), false};
         std::vector<Found> found;
         std::vector<Problem> problems;
         {
