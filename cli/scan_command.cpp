@@ -39,6 +39,7 @@
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
 #include "scan/sinks/line_counter.h"
+#include "scan/sinks/masked.h"
 #include "scan/sources/formats.h"
 #include "scan/sources/open.h"
 #include "scan/sources/pool.h"
@@ -49,6 +50,7 @@ namespace dlpv::cli {
 namespace {
 
 using scan::sinks::LineCounter;
+using scan::sinks::masked;
 
 namespace src = scan::sources;
 
@@ -56,24 +58,6 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large 
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
 // A file that reports no size (as in /proc) may not end: it is read this far.
 constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
-
-// Every character but the last four as '*', so that the report does not
-// become a copy of what it found; a UTF-8 sequence counts as one character.
-void masked(const unsigned char* text, std::size_t length, std::string& out) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < length; ++i) characters += (text[i] & 0xC0) != 0x80;
-  out.clear();
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const bool starts = (text[i] & 0xC0) != 0x80;
-    if (starts) ++seen;
-    if (seen + 4 > characters) {
-      out += static_cast<char>(text[i]);
-    } else if (starts) {
-      out += '*';
-    }
-  }
-}
 
 // A path, and the chain through containers after it, as messages and text
 // lines show them.

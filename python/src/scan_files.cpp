@@ -12,6 +12,7 @@
 #include "python/src/find.h"
 #include "scan/judge.h"
 #include "scan/sinks/line_counter.h"
+#include "scan/sinks/masked.h"
 #include "scan/sources/open.h"
 #include "scan/sources/read.h"
 #include "scan/sources/select.h"
@@ -51,26 +52,13 @@ struct Problem {
   std::string message;
 };
 
-// Every character but the last four as '*', as the scan command shows a
-// match unless it is revealed; a UTF-8 sequence counts as one character.
-std::string masked(const unsigned char* text, std::size_t length) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < length; ++i) characters += (text[i] & 0xC0) != 0x80;
+using scan::sinks::LineCounter;
+
+std::string masked_text(const unsigned char* text, std::size_t length) {
   std::string out;
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const bool starts = (text[i] & 0xC0) != 0x80;
-    if (starts) ++seen;
-    if (seen + 4 > characters) {
-      out += static_cast<char>(text[i]);
-    } else if (starts) {
-      out += '*';
-    }
-  }
+  scan::sinks::masked(text, length, out);
   return out;
 }
-
-using scan::sinks::LineCounter;
 
 class Receiver final : public src::Receiver {
  public:
@@ -97,7 +85,7 @@ class Receiver final : public src::Receiver {
                         lines_.column(f.offset), f.offset, f.length, f.code,
                         static_cast<int>(judged.likelihood),
                         reveal_ ? std::string(reinterpret_cast<const char*>(text), f.length)
-                                : masked(text, f.length),
+                                : masked_text(text, f.length),
                         judged.score});
     }
     lines_.advance(w.data, w.base, w.base + w.own_to);
