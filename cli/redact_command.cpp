@@ -40,6 +40,9 @@
 namespace dlpv::cli {
 namespace {
 
+// No bound on what is read: a pipe, a terminal.
+constexpr std::uint64_t kNoSize = ~std::uint64_t{0};
+
 constexpr int kRedacted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
@@ -112,7 +115,11 @@ class Redaction {
 
   // Redacts the input of fd (named name in messages) to writer. Returns an
   // empty string, or what failed.
-  std::string run(int fd, std::string_view name, bool by_line, Writer& writer);
+  // Reads fd to its end, or to its first `bound` bytes where that is not
+  // kNoSize: a regular file is redacted as large as it was when opened, so
+  // that one that keeps growing ends all the same (and is then reported as
+  // changed).
+  std::string run(int fd, std::string_view name, bool by_line, std::uint64_t size, Writer& writer);
 
  private:
   const scan::Judge& judge_;
@@ -143,7 +150,8 @@ const char* not_text(std::string_view head, std::string_view name) {
   }
 }
 
-std::string Redaction::run(int fd, std::string_view name, bool by_line, Writer& writer) {
+std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uint64_t bound,
+                           Writer& writer) {
   const std::size_t overlap = judge_.overlap();
   // Room for a block and its context, and for a span held open across blocks.
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap + (std::size_t{1} << 20) + overlap);
@@ -156,13 +164,17 @@ std::string Redaction::run(int fd, std::string_view name, bool by_line, Writer& 
   std::uint64_t base = 0;    // the input offset of buffer[0]
   bool at_end = false;
   bool checked = false;  // the format of the input's head
+  std::uint64_t read_so_far = 0;
   while (true) {
     if (!at_end) {
-      const ssize_t got = read(fd, buffer.data() + filled, buffer.size() - filled);
+      const std::size_t room = static_cast<std::size_t>(
+          std::min<std::uint64_t>(buffer.size() - filled, bound - read_so_far));
+      const ssize_t got = room == 0 ? 0 : read(fd, buffer.data() + filled, room);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return system_error("cannot read", errno);
       if (got == 0) at_end = true;
       filled += static_cast<std::size_t>(got);
+      read_so_far += static_cast<std::uint64_t>(got);
       if (base == 0 && !checked && (filled >= scan::sources::kHeadBytes || at_end || by_line)) {
         checked = true;
         const std::string_view head(reinterpret_cast<const char*>(buffer.data()),
@@ -240,7 +252,7 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
   }
   std::string failure;
   Writer writer(out);
-  failure = redaction.run(in, path, false, writer);
+  failure = redaction.run(in, path, false, static_cast<std::uint64_t>(before.st_size), writer);
   if (failure.empty() && !writer.flush()) failure = system_error("cannot write", writer.error());
   if (failure.empty() && fchmod(out, before.st_mode & 07777) != 0)
     failure = system_error("cannot set the mode", errno);
@@ -405,9 +417,10 @@ int run_redact(Options& options) {
       say(name + ": is a directory; redact takes files");
       status = kFailed;
     } else {
-      const std::string failure =
-          redaction.run(in, standard_input ? std::string_view() : std::string_view(path),
-                        !S_ISREG(before.st_mode), writer);
+      const std::string failure = redaction.run(
+          in, standard_input ? std::string_view() : std::string_view(path),
+          !S_ISREG(before.st_mode),
+          S_ISREG(before.st_mode) ? static_cast<std::uint64_t>(before.st_size) : kNoSize, writer);
       struct stat after {};
       if (!failure.empty()) {
         say(name + ": " + failure);
