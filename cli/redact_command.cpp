@@ -27,6 +27,7 @@
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/scan_command.h"
 #include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/core.h"
@@ -358,16 +359,7 @@ int run_redact(Options& options) {
     return kUsage;
   }
   set_standard_output_hook([](const char*) {});
-  scan::FirstNames first_names;
-  if (codes.contains(core::kNamesCode)) {
-    if (options.names_dir.empty()) options.names_dir = default_names_dir();
-    if (options.names_dir.back() != '/') options.names_dir += '/';
-    core::names::set_dir(options.names_dir);
-    first_names = core::names::first_names();
-    if (first_names.empty())
-      say("no first names in " + scan::sinks::text(options.names_dir) +
-          "spanish-name.txt: code 123 is left out");
-  }
+  const scan::FirstNames first_names = load_first_names(codes, options.names_dir);
   const auto matcher = scan::Matcher::compile(codes, first_names, error);
   if (matcher == nullptr) {
     say(error);

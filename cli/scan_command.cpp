@@ -725,17 +725,7 @@ int run_scan(Options& options) {
   }
   // Standard output carries the findings; the name loader's line is dropped.
   set_standard_output_hook([](const char*) {});
-  scan::FirstNames first_names;
-  if (codes.contains(core::kNamesCode)) {
-    if (options.names_dir.empty()) options.names_dir = default_names_dir();
-    if (options.names_dir.back() != '/') options.names_dir += '/';
-    core::names::set_dir(options.names_dir);
-    first_names = core::names::first_names();
-    if (first_names.empty()) {
-      say("no first names in " + scan::sinks::text(options.names_dir) +
-          "spanish-name.txt: code 123 is left out");
-    }
-  }
+  const scan::FirstNames first_names = load_first_names(codes, options.names_dir);
   const auto matcher = scan::Matcher::compile(codes, first_names, error);
   if (matcher == nullptr) {
     say(error);
@@ -810,6 +800,18 @@ int run_scan(Options& options) {
 }
 
 }  // namespace
+
+scan::FirstNames load_first_names(const scan::CodeSet& codes, std::string& names_dir) {
+  if (!codes.contains(core::kNamesCode)) return {};
+  if (names_dir.empty()) names_dir = default_names_dir();
+  if (names_dir.back() != '/') names_dir += '/';
+  core::names::set_dir(names_dir);
+  scan::FirstNames first_names = core::names::first_names();
+  if (first_names.empty())
+    say("no first names in " + scan::sinks::text(names_dir) +
+        "spanish-name.txt: code 123 is left out");
+  return first_names;
+}
 
 std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
