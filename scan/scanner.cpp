@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "interface/core.h"
 #include "scan/database_cache.h"
@@ -364,7 +365,7 @@ struct Matcher::Raw {
 
 std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error, std::size_t expressions_per_database,
-                                          bool walk_starts) {
+                                          bool walk_starts, bool by_shape) {
   std::unique_ptr<Matcher> matcher(new Matcher());
   for (std::uint32_t code : codes.codes())
     for (Pattern& pattern : patterns_of(code, first_names))
@@ -414,6 +415,25 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     if (groups.size() == 1 || groups.back().size() >= expressions_per_database)
       groups.emplace_back();
     groups.back().push_back(e);
+  }
+  // The databases are those of every neighbourhood: the engine gives other
+  // matches when the same expressions are grouped otherwise (docs/scan.md).
+  std::vector<MatchShape> digit_shapes;
+  if (by_shape)
+    for (std::size_t e = 0; e < expressions.size(); ++e)
+      digit_shapes.push_back(match_shape(first_pattern(e), expressions[e].text));
+  if (by_shape) {
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+      MatchShape shape = digit_shapes[groups[g].front()];
+      for (std::size_t e : groups[g]) shape = shape.either(digit_shapes[e]);
+      matcher->database_shapes_.push_back(shape);
+      if (g - 1 < 64) {
+        matcher->token_databases_.resize(kTokenShapes);
+        for (std::size_t t = shape.first_tokens._Find_first(); t < kTokenShapes;
+             t = shape.first_tokens._Find_next(t))
+          matcher->token_databases_[t] |= std::uint64_t{1} << (g - 1);
+      }
+    }
   }
   // Everything the databases are compiled from, for the cache.
   std::string key = std::to_string(expressions_per_database) + '\n';
@@ -715,23 +735,54 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     thread_local std::vector<std::pair<std::size_t, std::size_t>> neighbourhoods;
     neighbourhoods.clear();
     find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
-    std::size_t size = 0;
-    for (const auto& [lo, hi] : neighbourhoods) size += 2 + (hi - lo);
-    unsigned char* at = copy.prepare(size);
-    pieces.clear();
-    std::size_t used = 0;
-    for (const auto& [lo, hi] : neighbourhoods) {
-      at[used++] = '\n';
-      at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
-      pieces.joined.push_back(used);
-      pieces.place.push_back(lo);
-      pieces.length.push_back(hi - lo);
-      std::memcpy(at + used, window.data + lo, hi - lo);
-      used += hi - lo;
+    // By shape, each database reads the neighbourhoods that may hold a match
+    // of one of its expressions: a first token of their shapes and digits
+    // enough (a database past the 64th reads them all). A selection that is
+    // that of the database before is not copied again. Per neighbourhood: the
+    // databases that read it, a bit each.
+    thread_local std::vector<std::uint64_t> readers;
+    thread_local std::vector<char> taken, copied;
+    readers.clear();
+    if (!database_shapes_.empty()) {
+      for (const auto& [lo, hi] : neighbourhoods) {
+        std::uint64_t mask = 0;
+        const auto most = read_text(window.data + lo, hi - lo,
+                                    [&](std::size_t token) { mask |= token_databases_[token]; });
+        for (std::uint64_t left = mask; left != 0; left &= left - 1) {
+          const MatchShape& shape =
+              database_shapes_[static_cast<std::size_t>(__builtin_ctzll(left))];
+          if (most[shape.gap_class] < shape.least_digits) mask &= ~(left & -left);
+        }
+        readers.push_back(mask);
+      }
     }
-    for (void* database : databases_) {
-      if (size == 0 || status != HS_SUCCESS) break;
-      status = run(database);
+    copied.clear();
+    std::size_t size = 0;
+    for (std::size_t d = 0; d < databases_.size() && status == HS_SUCCESS; ++d) {
+      taken.assign(neighbourhoods.size(), 1);
+      if (!database_shapes_.empty() && d < 64)
+        for (std::size_t n = 0; n < neighbourhoods.size(); ++n) taken[n] = (readers[n] >> d) & 1;
+      if (d == 0 || taken != copied) {
+        size = 0;
+        for (std::size_t n = 0; n < neighbourhoods.size(); ++n)
+          if (taken[n]) size += 2 + (neighbourhoods[n].second - neighbourhoods[n].first);
+        unsigned char* at = copy.prepare(size);
+        pieces.clear();
+        std::size_t used = 0;
+        for (std::size_t n = 0; n < neighbourhoods.size(); ++n) {
+          if (!taken[n]) continue;
+          const auto [lo, hi] = neighbourhoods[n];
+          at[used++] = '\n';
+          at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
+          pieces.joined.push_back(used);
+          pieces.place.push_back(lo);
+          pieces.length.push_back(hi - lo);
+          std::memcpy(at + used, window.data + lo, hi - lo);
+          used += hi - lo;
+        }
+        copied.swap(taken);
+      }
+      if (size != 0) status = run(databases_[d]);
     }
   }
   if (status == HS_SCAN_TERMINATED) return false;  // too many candidates at once
