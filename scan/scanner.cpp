@@ -355,6 +355,28 @@ bool compile_databases(const std::vector<Expression>& expressions,
   return true;
 }
 
+// Where an expression stands among the others when they are grouped into
+// databases by shape: by the lengths of their first tokens. Deliberately not
+// by the tokens' first bytes: a database of many expressions that begin alike
+// (the telephone plans' national prefixes) loses matches in the engine.
+std::pair<std::size_t, std::size_t> shape_order(const MatchShape& shape) {
+  std::size_t shortest = kLongestToken;
+  std::size_t longest = 0;
+  const std::size_t lengths = kLongestToken + 1;
+  for (std::size_t s = shape.first_tokens._Find_first(); s < kTokenShapes;
+       s = shape.first_tokens._Find_next(s)) {
+    shortest = std::min(shortest, s % lengths);
+    longest = std::max(longest, s % lengths);
+  }
+  return {shortest, longest};
+}
+
+// The band of the lengths of first tokens a database of like shapes holds.
+std::size_t shape_band(const MatchShape& shape) {
+  const std::size_t shortest = shape_order(shape).first;
+  return shortest < 4 ? 0 : shortest < 6 ? 1 : shortest < 9 ? 2 : shortest < 12 ? 3 : 4;
+}
+
 }  // namespace
 
 struct Matcher::Raw {
@@ -407,21 +429,36 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   // scanned over the neighbourhoods of the triggers, go into several small
   // ones, which the engine compiles and runs faster than one large one.
   std::vector<std::vector<std::size_t>> groups(1);  // the literals first
-  for (std::size_t e = 0; e < expressions.size(); ++e) {
-    if (first_pattern(e).anywhere) {
-      groups.front().push_back(e);
-      continue;
+  std::vector<std::size_t> near_triggers;
+  for (std::size_t e = 0; e < expressions.size(); ++e)
+    (first_pattern(e).anywhere ? groups.front() : near_triggers).push_back(e);
+  std::vector<MatchShape> digit_shapes;
+  std::vector<char> tracks_start(expressions.size(), 0);
+  if (by_shape) {
+    for (std::size_t e = 0; e < expressions.size(); ++e) {
+      digit_shapes.push_back(match_shape(first_pattern(e), expressions[e].text));
+      tracks_start[e] =
+          !expressions[e].starts_itself && !match_shape(expressions[e].text).one_width;
     }
-    if (groups.size() == 1 || groups.back().size() >= expressions_per_database)
+    // Expressions of like shapes side by side, so that a database of them
+    // reads only the neighbourhoods that hold such a first token; those whose
+    // starts the engine tracks in databases of their own, which costs the
+    // others nothing.
+    std::stable_sort(near_triggers.begin(), near_triggers.end(), [&](std::size_t a, std::size_t b) {
+      return std::pair(tracks_start[a], shape_order(digit_shapes[a])) <
+             std::pair(tracks_start[b], shape_order(digit_shapes[b]));
+    });
+  }
+  for (std::size_t i = 0; i < near_triggers.size(); ++i) {
+    const std::size_t e = near_triggers[i];
+    const std::size_t before = i > 0 ? near_triggers[i - 1] : e;
+    const bool other_band =
+        by_shape && (tracks_start[e] != tracks_start[before] ||
+                     shape_band(digit_shapes[e]) != shape_band(digit_shapes[before]));
+    if (groups.size() == 1 || groups.back().size() >= expressions_per_database || other_band)
       groups.emplace_back();
     groups.back().push_back(e);
   }
-  // The databases are those of every neighbourhood: the engine gives other
-  // matches when the same expressions are grouped otherwise (docs/scan.md).
-  std::vector<MatchShape> digit_shapes;
-  if (by_shape)
-    for (std::size_t e = 0; e < expressions.size(); ++e)
-      digit_shapes.push_back(match_shape(first_pattern(e), expressions[e].text));
   if (by_shape) {
     for (std::size_t g = 1; g < groups.size(); ++g) {
       MatchShape shape = digit_shapes[groups[g].front()];
@@ -436,7 +473,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     }
   }
   // Everything the databases are compiled from, for the cache.
-  std::string key = std::to_string(expressions_per_database) + '\n';
+  std::string key = std::to_string(expressions_per_database) + (by_shape ? " by shape\n" : "\n");
   for (std::size_t e = 0; e < expressions.size(); ++e) {
     key += first_pattern(e).tail == Tail::kNameWords ? 'n' : '-';
     key += first_pattern(e).anywhere ? 'a' : '-';

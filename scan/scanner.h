@@ -75,15 +75,14 @@ class Matcher {
   // than one large one. With walk_starts, the starts of bodies of digits and
   // single separators are found by the matcher, not tracked by the engine
   // (the same findings, faster; off for the tests that compare the two).
-  // With by_shape, each database reads only the neighbourhoods whose tokens
-  // and digits could make a match of one of its expressions (the same
-  // findings; off by default: with the databases grouped as they are, it
-  // saves the engine less than it costs, and grouping them by shape changes
-  // what the engine reports, see docs/performance.md).
+  // With by_shape, the expressions are grouped by the shapes of their
+  // matches, and each database reads only the neighbourhoods whose tokens
+  // and digits could make one of its expressions' matches (faster; off for
+  // the tests that compare the two).
   static std::unique_ptr<Matcher> compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error,
                                           std::size_t expressions_per_database = 40,
-                                          bool walk_starts = true, bool by_shape = false);
+                                          bool walk_starts = true, bool by_shape = true);
   ~Matcher();
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;

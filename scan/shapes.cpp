@@ -205,6 +205,7 @@ constexpr long kNone = -1;
 // bytes between two digits; least, the fewest digits. kNone where no match
 // has that part.
 struct Digits {
+  long shortest = 0, longest = 0;  // the lengths of the matches
   long free = 0;
   long lead = kNone;
   long trail = kNone;
@@ -216,6 +217,8 @@ long plus(long a, long b) { return a == kNone || b == kNone ? kNone : a + b; }
 
 Digits then(const Digits& x, const Digits& y) {
   Digits out;
+  out.shortest = x.shortest + y.shortest;
+  out.longest = x.longest + y.longest;
   out.free = plus(x.free, y.free);
   // Every part matches something: a match of x with digits keeps its lead
   // whatever follows.
@@ -227,8 +230,10 @@ Digits then(const Digits& x, const Digits& y) {
 }
 
 Digits either(const Digits& x, const Digits& y) {
-  return {std::max(x.free, y.free), std::max(x.lead, y.lead), std::max(x.trail, y.trail),
-          std::max(x.inner, y.inner), std::min(x.least, y.least)};
+  return {std::min(x.shortest, y.shortest), std::max(x.longest, y.longest),
+          std::max(x.free, y.free),         std::max(x.lead, y.lead),
+          std::max(x.trail, y.trail),       std::max(x.inner, y.inner),
+          std::min(x.least, y.least)};
 }
 
 Digits digits_of(const std::vector<Node>& nodes, std::size_t at) {
@@ -240,6 +245,7 @@ Digits digits_of(const std::vector<Node>& nodes, std::size_t at) {
       for (unsigned b = 0; b < 256; ++b)
         if (node.bytes.test(b)) (b >= '0' && b <= '9' ? digits : others) = true;
       Digits out;
+      out.shortest = out.longest = 1;
       out.free = others ? 1 : kNone;
       out.lead = out.trail = digits ? 0 : kNone;
       out.least = others ? 0 : 1;
@@ -380,6 +386,7 @@ MatchShape MatchShape::either(const MatchShape& other) const {
   out.least_digits = std::min(least_digits, other.least_digits);
   out.gap_class = std::max(gap_class, other.gap_class);
   out.first_tokens = first_tokens | other.first_tokens;
+  out.one_width = one_width && other.one_width;
   return out;
 }
 
@@ -390,6 +397,7 @@ MatchShape match_shape(std::string_view expression) {
   const Digits digits = digits_of(reader.nodes, *root);
   MatchShape shape;
   shape.least_digits = static_cast<std::size_t>(digits.least);
+  shape.one_width = digits.shortest == digits.longest;
   shape.gap_class = 0;
   while (shape.gap_class + 1 < kGapLimits.size() && digits.inner != kNone &&
          static_cast<std::size_t>(digits.inner) > kGapLimits[shape.gap_class])

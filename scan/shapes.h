@@ -39,6 +39,7 @@ struct MatchShape {
   std::size_t least_digits = 0;
   std::size_t gap_class = kGapLimits.size() - 1;
   TokenShapes first_tokens = TokenShapes().set();
+  bool one_width = false;  // every match is as long as every other
 
   bool operator==(const MatchShape&) const = default;
   // What a match of this shape or of the other holds.

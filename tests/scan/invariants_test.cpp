@@ -152,18 +152,24 @@ TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
 }
 
 // The databases grouped by shape, each reading only the neighbourhoods its
-// expressions' shapes allow, find what every database over every
-// neighbourhood finds: over the documents, every example of the corpora in
-// prose and near-missed, the fixtures, dense runs, and random text of
-// digits, separators, capitals, small and accented letters.
+// expressions' shapes allow, find what each expression alone finds over
+// every neighbourhood, and what the databases in the table's order find:
+// over the documents, every example of the corpora in prose and near-missed,
+// the fixtures, dense runs, and random text of digits, separators, capitals,
+// small and accented letters.
 TEST_F(Invariants, ShapedDatabasesGiveTheFindingsOfEveryNeighbourhood) {
   std::string error;
-  const auto& every = *matcher_;
-  const auto shaped =
-      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, true, true);
-  ASSERT_NE(shaped, nullptr) << error;
-  for (std::size_t d = 0; d < documents_->size(); ++d)
-    EXPECT_EQ(shaped->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+  const Matcher& shaped = *matcher_;
+  const auto alone =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 1, true, false);
+  ASSERT_NE(alone, nullptr) << error;
+  const auto in_order =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, true, false);
+  ASSERT_NE(in_order, nullptr) << error;
+  for (std::size_t d = 0; d < documents_->size(); ++d) {
+    EXPECT_EQ(alone->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+    EXPECT_EQ(in_order->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+  }
   std::vector<std::string> inputs;
   bench::Prose random(15);
   std::string planted;
@@ -187,8 +193,11 @@ TEST_F(Invariants, ShapedDatabasesGiveTheFindingsOfEveryNeighbourhood) {
       for (int i = 0; i < 1000; ++i) input += filler;
     inputs.push_back(input);
   }
-  for (std::size_t i = 0; i < inputs.size(); ++i)
-    EXPECT_EQ(shaped->find(inputs[i]), every.find(inputs[i])) << "input " << i;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const auto found = shaped.find(inputs[i]);
+    EXPECT_EQ(found, alone->find(inputs[i])) << "input " << i;
+    EXPECT_EQ(found, in_order->find(inputs[i])) << "input " << i;
+  }
 }
 
 // All the documents one after another, after 5 MB of prose that holds
