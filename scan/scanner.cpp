@@ -371,12 +371,6 @@ std::pair<std::size_t, std::size_t> shape_order(const MatchShape& shape) {
   return {shortest, longest};
 }
 
-// The band of the lengths of first tokens a database of like shapes holds.
-std::size_t shape_band(const MatchShape& shape) {
-  const std::size_t shortest = shape_order(shape).first;
-  return shortest < 4 ? 0 : shortest < 6 ? 1 : shortest < 9 ? 2 : shortest < 12 ? 3 : 4;
-}
-
 }  // namespace
 
 struct Matcher::Raw {
@@ -440,10 +434,10 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
       tracks_start[e] =
           !expressions[e].starts_itself && !match_shape(expressions[e].text).one_width;
     }
-    // Expressions of like shapes side by side, so that a database of them
-    // reads only the neighbourhoods that hold such a first token; those whose
-    // starts the engine tracks in databases of their own, which costs the
-    // others nothing.
+    // A database for each range of lengths of first tokens, so that it reads
+    // only the neighbourhoods that hold such a token; those whose starts the
+    // engine tracks in databases of their own, which costs the others
+    // nothing.
     std::stable_sort(near_triggers.begin(), near_triggers.end(), [&](std::size_t a, std::size_t b) {
       return std::pair(tracks_start[a], shape_order(digit_shapes[a])) <
              std::pair(tracks_start[b], shape_order(digit_shapes[b]));
@@ -454,7 +448,7 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
     const std::size_t before = i > 0 ? near_triggers[i - 1] : e;
     const bool other_band =
         by_shape && (tracks_start[e] != tracks_start[before] ||
-                     shape_band(digit_shapes[e]) != shape_band(digit_shapes[before]));
+                     shape_order(digit_shapes[e]) != shape_order(digit_shapes[before]));
     if (groups.size() == 1 || groups.back().size() >= expressions_per_database || other_band)
       groups.emplace_back();
     groups.back().push_back(e);
