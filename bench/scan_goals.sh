@@ -36,6 +36,7 @@ wanted clean && for dir in /usr/include /usr/lib/python3.11 /usr/share/doc; do
 done
 awk 'BEGIN { s = "1 "; while (length(s) < 1048576) s = s s; for (i = 0; i < 16; i++) printf "%s", s }' \
   > "$work/dense.txt"
+sync  # the inputs on the disk, so that no write-back runs beside the timings
 
 once() {  # the seconds of one run of the command
   start=$(date +%s.%N)
