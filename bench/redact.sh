@@ -2,9 +2,10 @@
 # The redaction's benchmark, on the scanner's benchmark file (English prose
 # with about one planted candidate per kilobyte; 256 MB unless SCAN_MB says
 # otherwise): redact in each style against scan with one job, which reads
-# the file the same way (redact runs one thread), and the latency of one
-# line through a pipe (a line written, the time until its redaction is read
-# back, the median of 200).
+# the file the same way (redact runs one thread), the same file compressed
+# (read through the input layer by both, redact holding its text until the
+# end), and the latency of one line through a pipe (a line written, the time
+# until its redaction is read back, the median of 200).
 #   sh bench/redact.sh BUILD_DIR [FILE]
 set -eu
 build=$1
@@ -13,7 +14,8 @@ mb=${SCAN_MB:-256}
 tool=$build/cli/dlpvalidate
 [ -s "$file" ] || "$build/bench/dlpvalidate_scan_corpus" "$file" "$mb" > /dev/null
 key=$(mktemp)
-trap 'rm -f "$key"' EXIT
+compressed=$(mktemp)
+trap 'rm -f "$key" "$compressed"' EXIT
 printf 'a benchmark key\n' > "$key"
 bytes=$(wc -c < "$file")
 cat "$file" > /dev/null  # into the page cache before the first run
@@ -42,6 +44,10 @@ for style in mask label remove; do
 done
 row "redact --style hash" "$(seconds "$tool" redact --style hash --key-file "$key" "$file")"
 row "cat FILE | redact (line by line)" "$(seconds sh -c "cat '$file' | '$tool' redact")"
+gzip -1 -c "$file" > "$compressed"
+row "scan --jobs 1 --format jsonl FILE.gz" "$(seconds "$tool" scan --jobs 1 --format jsonl "$compressed")"
+row "redact FILE.gz (its text, held to the end)" \
+  "$(seconds sh -c "'$tool' redact '$compressed' 2> /dev/null")"
 
 python3 - "$tool" <<'EOF'
 import statistics, subprocess, sys, time

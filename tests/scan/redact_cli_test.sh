@@ -194,6 +194,13 @@ expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tm
 expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
 expect "a directory input" 1 "is a directory" "$tool" redact "$tmp"
 expect "an unknown style" 2 "--style" "$tool" redact --style blur "$tmp/a.txt"
+expect "an allow list missing" 2 "$tmp/noallow: cannot be read" \
+  "$tool" redact --ignore "$tmp/noallow" "$tmp/a.txt"
+printf '{"path":\n' > "$tmp/bad.jsonl"
+expect "a baseline that is none" 2 "bad.jsonl:1: not a finding of scan --format jsonl" \
+  "$tool" redact --baseline "$tmp/bad.jsonl" "$tmp/a.txt"
+expect "a limit that is no size" 2 "--max-file-bytes: '64X' is not a size such as 4096, 64K, 10M or 2G" \
+  "$tool" redact --max-file-bytes 64X "$tmp/a.txt"
 # Documents, archives, compressed streams and UTF-16 are written as the text
 # that scan reads in them, with scan's findings replaced and the rest of that
 # text kept: it is what the same redaction gives with the IBAN allowed.
