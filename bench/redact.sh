@@ -34,8 +34,8 @@ seconds() {  # command...: the best of three runs' seconds
 scan_time=$(seconds "$tool" scan --jobs 1 --format jsonl "$file")
 echo "| $(( bytes >> 20 )) MB | seconds | MB/s | time / scan's |"
 echo "|---|---|---|---|"
-row() {  # label, seconds
-  awk -v l="$1" -v t="$2" -v s="$scan_time" -v b="$bytes" \
+row() {  # label, seconds[, scan's seconds on the same input]
+  awk -v l="$1" -v t="$2" -v s="${3:-$scan_time}" -v b="$bytes" \
     'BEGIN { printf "| %s | %.2f | %.0f | %.2f |\n", l, t, b / t / 1e6, t / s }'
 }
 row "scan --jobs 1 --format jsonl" "$scan_time"
@@ -45,9 +45,11 @@ done
 row "redact --style hash" "$(seconds "$tool" redact --style hash --key-file "$key" "$file")"
 row "cat FILE | redact (line by line)" "$(seconds sh -c "cat '$file' | '$tool' redact")"
 gzip -1 -c "$file" > "$compressed"
-row "scan --jobs 1 --format jsonl FILE.gz" "$(seconds "$tool" scan --jobs 1 --format jsonl "$compressed")"
+# Against scan of the same compressed file.
+compressed_scan=$(seconds "$tool" scan --jobs 1 --format jsonl "$compressed")
+row "scan --jobs 1 --format jsonl FILE.gz" "$compressed_scan" "$compressed_scan"
 row "redact FILE.gz (its text, held to the end)" \
-  "$(seconds sh -c "'$tool' redact '$compressed' 2> /dev/null")"
+  "$(seconds sh -c "'$tool' redact '$compressed' 2> /dev/null")" "$compressed_scan"
 
 python3 - "$tool" <<'EOF'
 import statistics, subprocess, sys, time

@@ -185,6 +185,13 @@ bool head_is_told(std::string_view head) {
          head.find("\n\r\n") != std::string_view::npos;
 }
 
+// The first bytes of an input, read to tell its format, and whether they
+// are all of it.
+struct Head {
+  std::string bytes;
+  bool ended = false;
+};
+
 // The bytes of fd after its head, which was read to tell the format, as the
 // input layer reads a file: at most `bound` bytes in all.
 class DescriptorStream final : public src::ByteStream {
@@ -311,7 +318,7 @@ class Redaction {
   // Reads the first bytes of fd, which tell its format: kHeadBytes (fewer
   // at its end, or within `bound`); from a pipe (by_line), only as many as
   // head_is_told() needs. Returns an empty string, or what failed.
-  static std::string head(int fd, bool by_line, std::uint64_t bound, std::string& out);
+  static std::string head(int fd, bool by_line, std::uint64_t bound, Head& out);
 
   // Redacts the text input of fd to writer, its head already read. Returns
   // an empty string, or what failed.
@@ -319,15 +326,15 @@ class Redaction {
   // kNoSize: a regular file is redacted as large as it was when opened, so
   // that one that keeps growing ends all the same (and is then reported as
   // changed).
-  std::string run(int fd, const Input& input, std::string_view head, bool by_line,
-                  std::uint64_t bound, Writer& writer);
+  std::string run(int fd, const Input& input, const Head& head, bool by_line, std::uint64_t bound,
+                  Writer& writer);
 
   // Writes the text the input layer reads in a document, archive or
   // compressed stream (its head already read), redacted, once it has been
   // read whole. Problems (damage, a limit, encryption) are said as they
   // come, naming the member; returns false when there was any, and then
   // writes nothing of it.
-  bool document(int fd, const Input& input, std::string_view name, std::string_view head,
+  bool document(int fd, const Input& input, std::string_view name, const Head& head,
                 std::uint64_t bound, std::uint64_t size_on_disk, Writer& writer);
 
   // The judged findings of a window that are to be replaced, in order.
@@ -366,24 +373,28 @@ void Redaction::select(const std::vector<scan::JudgedFinding>& judged, const uns
   }
 }
 
-std::string Redaction::head(int fd, bool by_line, std::uint64_t bound, std::string& out) {
-  out.resize(src::kHeadBytes);
+std::string Redaction::head(int fd, bool by_line, std::uint64_t bound, Head& out) {
+  out.bytes.resize(src::kHeadBytes);
+  out.ended = false;
   std::size_t filled = 0;
-  while (filled < out.size() && filled < bound) {
-    const auto room =
-        static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - filled, bound - filled));
-    const ssize_t got = read(fd, out.data() + filled, room);
+  while (filled < out.bytes.size() && filled < bound) {
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(out.bytes.size() - filled, bound - filled));
+    const ssize_t got = read(fd, out.bytes.data() + filled, room);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return system_error("cannot read", errno);
+    // Read no further: a terminal's end of input is not repeated.
+    if (got == 0) out.ended = true;
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
-    if (by_line && head_is_told({out.data(), filled})) break;
+    if (by_line && head_is_told({out.bytes.data(), filled})) break;
   }
-  out.resize(filled);
+  out.ended = out.ended || filled == bound;
+  out.bytes.resize(filled);
   return "";
 }
 
-std::string Redaction::run(int fd, const Input& input, std::string_view head, bool by_line,
+std::string Redaction::run(int fd, const Input& input, const Head& head, bool by_line,
                            std::uint64_t bound, Writer& writer) {
   const std::size_t overlap = judge_.overlap();
   // Room for a block and its context, and for a span held open across blocks.
@@ -392,15 +403,15 @@ std::string Redaction::run(int fd, const Input& input, std::string_view head, bo
   std::vector<scan::JudgedFinding> judged;
   std::vector<scan::Finding> found;
   std::string out;
-  std::memcpy(buffer.data(), head.data(), head.size());
-  std::size_t filled = head.size();
+  std::memcpy(buffer.data(), head.bytes.data(), head.bytes.size());
+  std::size_t filled = head.bytes.size();
   std::size_t own_from = 0;  // in the buffer
   std::uint64_t base = 0;    // the input offset of buffer[0]
-  bool at_end = filled == bound;
+  bool at_end = head.ended;
   std::uint64_t read_so_far = filled;
   // The head is redacted before anything more is read: from a pipe, its
   // whole lines are written at once.
-  bool read_first = head.empty();
+  bool read_first = head.bytes.empty();
   while (true) {
     if (!at_end && read_first) {
       const std::size_t room = static_cast<std::size_t>(
@@ -521,9 +532,9 @@ class DocumentReceiver final : public src::Receiver {
   bool failed_ = false;
 };
 
-bool Redaction::document(int fd, const Input& input, std::string_view name, std::string_view head,
+bool Redaction::document(int fd, const Input& input, std::string_view name, const Head& head,
                          std::uint64_t bound, std::uint64_t size_on_disk, Writer& writer) {
-  DescriptorStream stream(fd, head, bound);
+  DescriptorStream stream(fd, head.bytes, head.ended ? head.bytes.size() : bound);
   Spool spool;
   DocumentReceiver receiver(*this, input, spool);
   if (src::read_content(stream, name, size_on_disk, read_, receiver) == src::ReadResult::kBinary) {
@@ -556,10 +567,10 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
     return "not a regular file: --in-place redacts regular files only";
   }
   const auto size = static_cast<std::uint64_t>(before.st_size);
-  std::string head;
+  Head head;
   std::string failure = Redaction::head(in, false, size, head);
   if (failure.empty()) {
-    if (const char* kind = document_kind(src::detect_format(head, path))) {
+    if (const char* kind = document_kind(src::detect_format(head.bytes, path))) {
       // What redact writes of it is text, which cannot stand for the file.
       failure = std::string(kind) +
                 ": its redacted text cannot replace it (--in-place); write it elsewhere with -o";
@@ -757,10 +768,10 @@ int run_redact(Options& options) {
       const Input input{name, standard_input ? std::string("(standard input)") : path,
                         standard_input ? std::string("(standard input)") : name};
       const std::string_view file_name = standard_input ? std::string_view() : path;
-      std::string head;
+      Head head;
       std::string failure = Redaction::head(in, !regular, bound, head);
       const char* kind =
-          failure.empty() ? document_kind(src::detect_format(head, file_name)) : nullptr;
+          failure.empty() ? document_kind(src::detect_format(head.bytes, file_name)) : nullptr;
       if (kind != nullptr) {
         say(name + ": " + kind + "; its text is written" +
             (std::string_view(kind) == "UTF-16 text" ? " in UTF-8" : "") + ", not the file");
