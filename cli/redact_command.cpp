@@ -334,8 +334,10 @@ class Redaction {
   // read whole. Problems (damage, a limit, encryption) are said as they
   // come, naming the member; returns false when there was any, and then
   // writes nothing of it.
+  // unchanged() says whether the file is still the one that was read.
   bool document(int fd, const Input& input, std::string_view name, const Head& head,
-                std::uint64_t bound, std::uint64_t size_on_disk, Writer& writer);
+                std::uint64_t bound, std::uint64_t size_on_disk,
+                const std::function<bool()>& unchanged, Writer& writer);
 
   // The judged findings of a window that are to be replaced, in order.
   void select(const std::vector<scan::JudgedFinding>& judged, const unsigned char* data,
@@ -533,7 +535,8 @@ class DocumentReceiver final : public src::Receiver {
 };
 
 bool Redaction::document(int fd, const Input& input, std::string_view name, const Head& head,
-                         std::uint64_t bound, std::uint64_t size_on_disk, Writer& writer) {
+                         std::uint64_t bound, std::uint64_t size_on_disk,
+                         const std::function<bool()>& unchanged, Writer& writer) {
   DescriptorStream stream(fd, head.bytes, head.ended ? head.bytes.size() : bound);
   Spool spool;
   DocumentReceiver receiver(*this, input, spool);
@@ -545,6 +548,10 @@ bool Redaction::document(int fd, const Input& input, std::string_view name, cons
   }
   if (receiver.failed()) {
     say(input.shown + ": nothing of it is written, as it was not read whole");
+    return false;
+  }
+  if (!unchanged()) {
+    say(input.shown + ": the file changed while it was redacted; nothing of it is written");
     return false;
   }
   if (!spool.commit(writer)) {
@@ -772,20 +779,23 @@ int run_redact(Options& options) {
       std::string failure = Redaction::head(in, !regular, bound, head);
       const char* kind =
           failure.empty() ? document_kind(src::detect_format(head.bytes, file_name)) : nullptr;
+      auto unchanged = [&] {
+        struct stat after {};
+        return !regular || (fstat(in, &after) == 0 && version_of(after) == version_of(before));
+      };
       if (kind != nullptr) {
         say(name + ": " + kind + "; its text is written" +
             (std::string_view(kind) == "UTF-16 text" ? " in UTF-8" : "") + ", not the file");
-        if (!redaction.document(in, input, file_name, head, bound, regular ? bound : 0, writer))
+        if (!redaction.document(in, input, file_name, head, bound, regular ? bound : 0, unchanged,
+                                writer))
           status = kFailed;
       } else if (failure.empty()) {
         failure = redaction.run(in, input, head, !regular, bound, writer);
       }
-      struct stat after {};
       if (!failure.empty()) {
         say(name + ": " + failure);
         status = kFailed;
-      } else if (regular &&
-                 (fstat(in, &after) != 0 || !(version_of(after) == version_of(before)))) {
+      } else if (kind == nullptr && !unchanged()) {
         say(name + ": the file changed while it was redacted; its output is not one version of it");
         status = kFailed;
       }

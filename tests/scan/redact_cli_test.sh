@@ -303,6 +303,19 @@ check "no temporary file: exit" 1 "$?"
 grep -qF "long.txt.gz: cannot hold its text until it is read whole: No such file or directory; nothing of it is written" "$tmp/err" ||
   { echo "FAIL no temporary file: $(cat "$tmp/err")"; fail=1; }
 check "no temporary file: nothing written" 0 "$(wc -c < "$tmp/out")"
+# A document that changes while it is read is not one version of it: not written.
+cp long.txt.gz growing.gz
+(while :; do echo appended >> growing.gz; done) &
+appender=$!
+sleep 0.2
+"$tool" redact --codes 102 growing.gz > "$tmp/out" 2> "$tmp/err"
+status=$?
+kill $appender
+wait $appender 2> /dev/null
+check "a changing document: exit" 1 "$status"
+grep -qF "growing.gz: the file changed while it was redacted; nothing of it is written" "$tmp/err" ||
+  { echo "FAIL a changing document: $(cat "$tmp/err")"; fail=1; }
+check "a changing document: nothing written" 0 "$(wc -c < "$tmp/out")"
 cd "$tmp" || exit 1
 
 # Invalid UTF-8 around a finding comes out as it went in.
