@@ -1,11 +1,14 @@
 // dlpvalidate redact [--codes LIST] [--min-likelihood L] [--style mask|label|hash|remove]
-// [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [PATH... | -]
+// [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [--ignore FILE]
+// [--baseline FILE] [read limits] [PATH... | -]
 //
-// Every input is read in blocks and found in windows as scan reads a pipe, so
-// that the findings are scan's and memory is bounded whatever the input. A
-// file is read in large blocks; a pipe or a terminal line by line, each line
-// written as soon as it is whole (with the lines before it as context, the
-// ones after it not read yet).
+// Every text input is read in blocks and found in windows as scan reads a
+// pipe, so that the findings are scan's and memory is bounded whatever the
+// input. A file is read in large blocks; a pipe or a terminal line by line,
+// each line written as soon as it is whole (with the lines before it as
+// context, the ones after it not read yet). A document, archive or
+// compressed stream is read through scan's input layer, and its text is
+// written, redacted, once it has been read whole.
 #include "cli/redact_command.h"
 
 #include <fcntl.h>
@@ -171,7 +174,7 @@ const char* document_kind(src::Format format) {
 // Whether the first bytes of a pipe tell its format as scan would tell it
 // from its first kHeadBytes: a whole first line, and where that line could
 // open a message's headers ("From " or "Name:"), the whole header block.
-// A log read through a pipe thus waits for no more than its first line.
+// A log whose first line is no header thus waits for nothing more.
 bool head_is_told(std::string_view head) {
   const std::size_t feed = head.find('\n');
   if (feed == std::string_view::npos) return false;
@@ -821,18 +824,19 @@ std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "redact",
       "writes text inputs again with every finding of the chosen codes replaced: the same "
-      "findings as scan");
+      "findings as scan (documents, archives and compressed streams as their text)");
   command->footer(
       "Exit status:\n"
       "  0  every input was redacted and written\n"
-      "  1  an input could not be read or the output not written (a file redacted in place is\n"
-      "     then left as it was)\n"
-      "  2  the command line is wrong: a bad key file, an output that is a directory or an "
-      "input\n");
+      "  1  an input could not be read whole (a document is then not written) or redacted in\n"
+      "     place, or the output not written (a file redacted in place is then left as it was)\n"
+      "  2  the command line is wrong: a bad key file, allow list, baseline or size, an output\n"
+      "     that is a directory or an input\n");
   auto options = std::make_shared<Options>();
   command->add_option("PATH", options->paths,
-                      "text files (plain text, CSV, TSV, JSON lines, logs); standard input when "
-                      "none or -");
+                      "text files (plain text, CSV, TSV, JSON lines, logs), or documents, "
+                      "archives and compressed streams, written as their text; standard input "
+                      "when none or -");
   command
       ->add_option("--codes", options->codes,
                    "codes to redact, e.g. 102,108,343-367 (default: all)")
