@@ -248,6 +248,13 @@ $(cat bundle.zip | "$tool" redact --codes 102 2> /dev/null)
 END
 )"
 if [ "$have_documents" = 1 ]; then
+  # Written as bytes, markup kept an identifier split by a tag or an entity
+  # in clear, and mail its base64 attachment.
+  printf '<p>IBAN <b>ES91 2100</b> 0418 4502 0005 1332 or &#69;S91 2100 0418 4502 0005 1332</p>\n' > split.html
+  check "markup: an identifier split by a tag or written with an entity" "IBAN [IBAN] or [IBAN]" \
+    "$("$tool" redact --codes 102 --style label split.html 2> /dev/null)"
+  check "mail: the base64 attachment" "==> message.eml//accounts.csv <==|Holder;Account|Ana;[IBAN]|" \
+    "$("$tool" redact --codes 102 --style label message.eml 2> /dev/null | sed -n '/accounts.csv <==/,$p' | tr '\n' '|')"
   # poppler ends each page with a form feed
   "$tool" redact --codes 102 --style label statement.pdf > "$tmp/out" 2> /dev/null
   check "a PDF: a header per page" "==> statement.pdf#page=1 <==|Statement, page one||==> statement.pdf#page=2 <==|Account [IBAN]||" \
