@@ -340,6 +340,13 @@ sys.stdout.buffer.write(chunk * 300000)" |
   check "a long line: exit 0" 0 "$?"
   check "a long line: every finding" 300000 "$(grep -o '\[IBAN\]' "$tmp/long" | wc -l)"
   [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
+  # A compressed text of 100 MB, held until its end: in bounded memory too.
+  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' |
+    gzip -1 > "$tmp/long.gz"
+  "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long.gz" 2> "$tmp/err" |
+    grep -c '\[IBAN\]$' > "$tmp/count"
+  check "a long compressed text: every finding" 3000000 "$(cat "$tmp/count")"
+  [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long compressed text: $(cat "$tmp/rss") KB"; fail=1; }
 fi
 
 exit $fail
