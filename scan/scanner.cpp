@@ -769,39 +769,39 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     // By shape, each database reads the neighbourhoods that may hold a match
     // of one of its expressions: a first token of their shapes and digits
     // enough (a database past the 64th reads them all). A selection that is
-    // that of the database before is not copied again. Per neighbourhood: the
-    // databases that read it, a bit each.
-    thread_local std::vector<std::uint64_t> readers;
-    thread_local std::vector<char> taken, copied;
-    readers.clear();
-    if (!database_shapes_.empty()) {
-      for (const auto& [lo, hi] : neighbourhoods) {
-        std::uint64_t mask = 0;
-        const auto most = read_text(window.data + lo, hi - lo,
-                                    [&](std::size_t token) { mask |= token_databases_[token]; });
-        for (std::uint64_t left = mask; left != 0; left &= left - 1) {
-          const MatchShape& shape =
-              database_shapes_[static_cast<std::size_t>(__builtin_ctzll(left))];
-          if (most[shape.gap_class] < shape.least_digits) mask &= ~(left & -left);
-        }
-        readers.push_back(mask);
+    // that of the database before is not copied again.
+    thread_local std::vector<std::vector<std::size_t>> chosen;  // per shaped database
+    thread_local std::vector<std::size_t> every, copied;
+    const std::size_t shaped =
+        database_shapes_.empty() ? 0 : std::min<std::size_t>(64, databases_.size());
+    chosen.resize(std::max(chosen.size(), shaped));
+    for (std::size_t d = 0; d < shaped; ++d) chosen[d].clear();
+    for (std::size_t n = 0; n < neighbourhoods.size() && shaped > 0; ++n) {
+      const auto [lo, hi] = neighbourhoods[n];
+      std::uint64_t mask = 0;
+      const auto most = read_text(window.data + lo, hi - lo,
+                                  [&](std::size_t token) { mask |= token_databases_[token]; });
+      for (; mask != 0; mask &= mask - 1) {
+        const auto d = static_cast<std::size_t>(__builtin_ctzll(mask));
+        const MatchShape& shape = database_shapes_[d];
+        if (most[shape.gap_class] >= shape.least_digits) chosen[d].push_back(n);
       }
     }
-    copied.clear();
+    every.clear();
+    if (shaped < databases_.size())
+      for (std::size_t n = 0; n < neighbourhoods.size(); ++n) every.push_back(n);
+    bool have_copy = false;
     std::size_t size = 0;
     for (std::size_t d = 0; d < databases_.size() && status == HS_SUCCESS; ++d) {
-      taken.assign(neighbourhoods.size(), 1);
-      if (!database_shapes_.empty() && d < 64)
-        for (std::size_t n = 0; n < neighbourhoods.size(); ++n) taken[n] = (readers[n] >> d) & 1;
-      if (d == 0 || taken != copied) {
+      const std::vector<std::size_t>& taken = d < shaped ? chosen[d] : every;
+      if (!have_copy || taken != copied) {
         size = 0;
-        for (std::size_t n = 0; n < neighbourhoods.size(); ++n)
-          if (taken[n]) size += 2 + (neighbourhoods[n].second - neighbourhoods[n].first);
+        for (std::size_t n : taken)
+          size += 2 + (neighbourhoods[n].second - neighbourhoods[n].first);
         unsigned char* at = copy.prepare(size);
         pieces.clear();
         std::size_t used = 0;
-        for (std::size_t n = 0; n < neighbourhoods.size(); ++n) {
-          if (!taken[n]) continue;
+        for (std::size_t n : taken) {
           const auto [lo, hi] = neighbourhoods[n];
           at[used++] = '\n';
           at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
@@ -811,7 +811,8 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
           std::memcpy(at + used, window.data + lo, hi - lo);
           used += hi - lo;
         }
-        copied.swap(taken);
+        copied = taken;
+        have_copy = true;
       }
       if (size != 0) status = run(databases_[d]);
     }
