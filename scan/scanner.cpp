@@ -463,6 +463,9 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
         for (std::size_t t = shape.first_tokens._Find_first(); t < kTokenShapes;
              t = shape.first_tokens._Find_next(t))
           matcher->token_databases_[t] |= std::uint64_t{1} << (g - 1);
+        // A match without a token, or one that asks for none, may lie in a
+        // neighbourhood of no token.
+        if (shape.first_tokens.all()) matcher->open_databases_ |= std::uint64_t{1} << (g - 1);
       }
     }
   }
@@ -778,7 +781,7 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     for (std::size_t d = 0; d < shaped; ++d) chosen[d].clear();
     for (std::size_t n = 0; n < neighbourhoods.size() && shaped > 0; ++n) {
       const auto [lo, hi] = neighbourhoods[n];
-      std::uint64_t mask = 0;
+      std::uint64_t mask = open_databases_;
       const auto most = read_text(window.data + lo, hi - lo,
                                   [&](std::size_t token) { mask |= token_databases_[token]; });
       for (; mask != 0; mask &= mask - 1) {

@@ -122,6 +122,9 @@ class Matcher {
   // Per shape of a token: the first 64 databases whose expressions' first
   // tokens may have that shape (a bit each).
   std::vector<std::uint64_t> token_databases_;
+  // Of those, the databases that read a neighbourhood whatever its tokens
+  // (a name, an expression the matcher cannot read).
+  std::uint64_t open_databases_ = 0;
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
   std::size_t literal_width_ = 0;     // the widest match of literal_database_
   std::size_t overlap_ = 0;
