@@ -12,7 +12,6 @@
 #include <tuple>
 
 #include "interface/core.h"
-#include "phone/phone_plans.h"
 #include "scan/database_cache.h"
 
 namespace dlpv::scan {
@@ -173,15 +172,6 @@ struct StartWalk {
   std::bitset<256> separators;
   unsigned digits = 0;  // kDigitsWithSeparators
   unsigned first_least = 0, first_most = 0, second_least = 0, second_most = 0;  // kTwoRuns
-};
-
-// A telephone pattern's beginning (Pattern::engine_widths): one of its
-// prefixes, then an area code of the plan of one to kAreaCodeMaxDigits
-// digits, none of them a leading zero but a single digit's.
-struct PhoneBeginnings {
-  std::uint32_t pattern;
-  std::vector<std::string> prefixes;
-  const phone_plan* plan;
 };
 
 namespace {
@@ -406,25 +396,6 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   std::map<std::string, unsigned> seen;
   for (std::size_t i = 0; i < matcher->patterns_.size(); ++i) {
     const Pattern& pattern = matcher->patterns_[i];
-    if (by_shape && pattern.tail == Tail::kDigits && !pattern.engine_widths.empty() &&
-        pattern.code >= kPhonePlans.front().type && pattern.code <= kPhonePlans.back().type) {
-      // Looked up by the matcher: the engine would meet every run of digits
-      // with them.
-      const phone_plan& plan = kPhonePlans[pattern.code - kPhonePlans.front().type];
-      const std::string international(plan.international_prefix);
-      std::vector<std::string> prefixes = {international};
-      for (char separator : std::string_view(" ./-")) prefixes.push_back(international + separator);
-      prefixes.emplace_back(plan.national_prefix);
-      matcher->phones_by_byte_.resize(256);
-      for (std::size_t p = 0; p < prefixes.size(); ++p)
-        for (unsigned c = 0; c < 256; ++c)
-          if (prefixes[p].empty() ? digit(static_cast<unsigned char>(c))
-                                  : static_cast<unsigned char>(prefixes[p][0]) == c)
-            matcher->phones_by_byte_[c].emplace_back(
-                static_cast<std::uint16_t>(matcher->phones_.size()), static_cast<std::uint16_t>(p));
-      matcher->phones_.push_back({static_cast<std::uint32_t>(i), std::move(prefixes), &plan});
-      continue;
-    }
     for (const std::string& expression : engine_expressions(pattern)) {
       if (pattern.tail == Tail::kNone) {
         const auto [at, fresh] =
@@ -791,7 +762,7 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     }
     context.min_end = 0;
   }
-  if ((!databases_.empty() || !phones_.empty()) && status == HS_SUCCESS) {
+  if (!databases_.empty() && status == HS_SUCCESS) {
     // The neighbourhoods of the triggers, copied one after another, each
     // after a line feed (which no candidate holds) and its byte of context:
     // one call of the engine for them all.
@@ -848,13 +819,6 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
       }
       if (size != 0) status = run(databases_[d]);
     }
-    // The telephone beginnings in the neighbourhoods their expressions would
-    // have read.
-    for (std::size_t n = 0; n < neighbourhoods.size() && status == HS_SUCCESS && !phones_.empty();
-         ++n)
-      if (!find_phones(window, neighbourhoods[n].first, neighbourhoods[n].second, to, context.limit,
-                       raw))
-        status = HS_SCAN_TERMINATED;
   }
   if (status == HS_SCAN_TERMINATED) return false;  // too many candidates at once
   if (status != HS_SUCCESS) throw std::runtime_error("the pattern engine failed");
@@ -863,32 +827,6 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
   taken.swap(raw);
   confirm(window, from, to, taken, out);
   taken.swap(raw);
-  return true;
-}
-
-bool Matcher::find_phones(const Window& window, std::size_t lo, std::size_t hi, std::size_t to,
-                          std::size_t limit, std::vector<Raw>& raw) const {
-  const unsigned char* data = window.data;
-  for (std::size_t start = lo; start < hi && start < to; ++start) {
-    if (start > 0 && is_alnum(data[start - 1])) continue;
-    for (const auto& [which, form] : phones_by_byte_[data[start]]) {
-      const PhoneBeginnings& phone = phones_[which];
-      const std::string& prefix = phone.prefixes[form];
-      if (hi - start <= prefix.size() ||
-          std::memcmp(data + start, prefix.data(), prefix.size()) != 0)
-        continue;
-      const std::size_t code_from = start + prefix.size();
-      std::int32_t value = 0;
-      for (std::size_t width = 1; width <= kAreaCodeMaxDigits && code_from + width <= hi; ++width) {
-        const unsigned char c = data[code_from + width - 1];
-        if (!digit(c) || (width == 2 && data[code_from] == '0')) break;  // no leading zero
-        value = value * 10 + (c - '0');
-        if (!phone.plan->area_code_set.contains(value)) continue;
-        read_tail(window, patterns_[phone.pattern], start, code_from + width, raw);
-        if (raw.size() >= limit) return false;
-      }
-    }
-  }
   return true;
 }
 

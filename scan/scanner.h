@@ -65,9 +65,6 @@ struct Window {
 // How the matcher finds the start of a body the engine gives the end of
 // (scanner.cpp).
 struct StartWalk;
-// A telephone plan's beginnings, looked up by the matcher in place of the
-// engine (scanner.cpp).
-struct PhoneBeginnings;
 
 class Matcher {
  public:
@@ -109,11 +106,6 @@ class Matcher {
                   std::size_t& kept, std::vector<Finding>& out) const;
   void read_tail(const Window& window, const Pattern& pattern, std::size_t start, std::size_t end,
                  std::vector<Raw>& raw) const;
-  // Reads the telephone beginnings that lie in [lo, hi) of the window and
-  // start before to, and their tails, as the engine's match callback does
-  // for their expressions; false once raw holds limit matches.
-  bool find_phones(const Window& window, std::size_t lo, std::size_t hi, std::size_t to,
-                   std::size_t limit, std::vector<Raw>& raw) const;
   void confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,
                std::vector<Finding>& out) const;
 
@@ -121,11 +113,7 @@ class Matcher {
   // Per compiled expression: its width (0 where it varies) and its patterns.
   std::vector<unsigned> widths_;
   std::vector<std::vector<std::uint32_t>> members_;
-  std::vector<StartWalk> walks_;         // per compiled expression
-  std::vector<PhoneBeginnings> phones_;  // by shape: the telephone patterns' beginnings
-  // By the first byte of a beginning: its plan and prefix in phones_, a
-  // pair each (an empty prefix under each digit).
-  std::vector<std::vector<std::pair<std::uint16_t, std::uint16_t>>> phones_by_byte_;
+  std::vector<StartWalk> walks_;  // per compiled expression
   std::vector<void*> databases_;  // hs_database_t: the patterns looked for near a trigger
   // Per database: what any match of its expressions holds, which a
   // neighbourhood must allow for the database to read it; empty: each reads
