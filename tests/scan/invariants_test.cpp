@@ -189,7 +189,8 @@ TEST_F(Invariants, ShapedDatabasesGiveTheFindingsOfEveryNeighbourhood) {
     std::string input;
     while (input.size() < (std::size_t{64} << 10))
       input += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
-    for (const std::string filler : {"1 ", "12.34-5/", "0 91 ", "+34 6"})
+    for (const std::string filler :
+         {"1 ", "12.34-5/", "0 91 ", "+34 6", "+3906 1234567 ", "0049 301234 5678 "})
       for (int i = 0; i < 1000; ++i) input += filler;
     inputs.push_back(input);
   }
