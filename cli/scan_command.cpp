@@ -56,8 +56,7 @@ namespace src = scan::sources;
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large plain file, per unit
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
-// A file that reports no size (as in /proc) may not end: it is read this far.
-constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
+using src::kSizelessBound;
 
 // A path, and the chain through containers after it, as messages and text
 // lines show them.
@@ -562,11 +561,9 @@ void Scan::read_file(const std::string& path, src::OpenFile& file, Output& out) 
   if (src::read_content(file, path, file.size(), options_.read, receiver) ==
       src::ReadResult::kBinary)
     ++out.binary;
-  if (file.shrank())
-    receiver.problem("", "the file shrank while it was read; its end was not scanned");
-  if (file.bounded())
-    receiver.problem("", "a file that tells no size gave more than " +
-                             std::to_string(kSizelessBound >> 20) + " MB; the rest is not scanned");
+  if (const std::string missed = file.missed(); !missed.empty())
+    receiver.problem(
+        "", missed + (file.shrank() ? "; its end was not scanned" : "; the rest is not scanned"));
 }
 
 // A large plain file: one unit of work per piece, each scanned with the bytes
@@ -596,8 +593,7 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
         if (last && file->shrank()) {
           out.messages.push_back(
               {out.text.size(),
-               shown_location(path, "") +
-                   ": the file shrank while it was read; its end was not scanned"});
+               shown_location(path, "") + ": " + file->missed() + "; its end was not scanned"});
           out.failed = true;
         }
         write(out);
@@ -611,13 +607,9 @@ void Scan::standard_input() {
   submit_group();
   auto out = std::make_shared<Output>();
   pool_.submit([this, out] {
-    const std::string path = "(standard input)";
-    Formatter formatter(options_, judging_, sinks_.options());
-    FileReceiver receiver(path, judging_, formatter, *out, pool_, sinks_);
-    ++out->files;
-    std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
-    if (src::read_content(*in, path, 0, options_.read, receiver) == src::ReadResult::kBinary)
-      ++out->binary;
+    // A file on standard input is read as a file named on the line is.
+    const std::unique_ptr<src::OpenFile> in = src::OpenFile::standard_input();
+    read_file("(standard input)", *in, *out);
     return src::OrderedPool::Emit([this, out] { write(*out); });
   });
 }

@@ -24,10 +24,6 @@ namespace {
 
 namespace src = scan::sources;
 
-// A file that reports no size (as in /proc) may not end: read this far, as
-// the scan command reads it.
-constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
-
 // (file, inner, page, line, column, offset, length, code, level, match, score)
 using Row = std::tuple<std::size_t, py::bytes, std::uint32_t, std::uint64_t, std::uint64_t,
                        std::uint64_t, std::uint32_t, std::uint32_t, int, py::bytes, int>;
@@ -168,19 +164,17 @@ void add_scan_files(py::module_& m) {
           for (std::size_t i = 0; i < files.size(); ++i) {
             std::string error;
             const std::unique_ptr<src::OpenFile> file =
-                src::OpenFile::open(files[i], false, kSizelessBound, error);
+                src::OpenFile::open(files[i], false, src::kSizelessBound, error);
             if (file == nullptr) {
               problems.push_back({i, {}, error});
               continue;
             }
             Receiver receiver(i, judge, options, reveal, found, problems);
             src::read_content(*file, files[i], file->size(), read, receiver);
-            if (file->shrank())
-              receiver.problem("", "the file shrank while it was read; its end was not scanned");
-            if (file->bounded())
-              receiver.problem("", "a file that tells no size gave more than " +
-                                       std::to_string(kSizelessBound >> 20) +
-                                       " MB; the rest is not scanned");
+            // In the scan command's words.
+            if (const std::string missed = file->missed(); !missed.empty())
+              receiver.problem("", missed + (file->shrank() ? "; its end was not scanned"
+                                                            : "; the rest is not scanned"));
           }
         }
         std::vector<Row> rows;
