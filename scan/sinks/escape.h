@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "checks/utf8.h"
+
 namespace dlpv::scan::sinks {
 
 // The length of the UTF-8 sequence at the start of `bytes`, or 0 when it is
-// not one (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t utf8_length(std::string_view bytes);
+// not one: the one reading of UTF-8, shared with the document extractors.
+using ::dlpv::utf8_length;
 
 // Bytes on one line of text output: valid UTF-8 as it is, but a backslash as
 // "\\" and every byte of a control character (C0, DEL, C1) or of no UTF-8
