@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-#include "cli/formats.h"
 #include "cli/input.h"
 #include "cli/messages.h"
 #include "cli/output.h"
 #include "cli/pipeline.h"
+#include "scan/sinks/answers.h"
 #include "scan/sources/open.h"
 
 namespace dlpv::cli {
@@ -37,7 +37,7 @@ BatchResult run_batch(const std::string& path, const Style& style) {
   }
   Output output(name);
   OutBuffer header;
-  write_header(style, header);
+  scan::sinks::write_header(style, header);
   output.write(header);
   bool read_ok = true;
   {

@@ -1,14 +1,10 @@
 #include "scan/sinks/escape.h"
 
+#include "checks/byte_escape.h"
+
 namespace dlpv::scan::sinks {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-void append_byte_escape(std::string& out, unsigned char c) {
-  out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-}
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
@@ -63,7 +59,7 @@ bool append_json(std::string& out, std::string_view bytes) {
       out += {'\\', static_cast<char>(c)};
       ++i;
     } else if (is_control(c)) {
-      out += {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+      out += {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
       ++i;
     } else if (const std::size_t n = utf8_length(bytes.substr(i)); n > 0) {
       out.append(bytes.substr(i, n));
@@ -101,7 +97,7 @@ void append_base64(std::string& out, std::string_view bytes) {
 void append_hex(std::string& out, std::string_view bytes) {
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    out += {kHex[c >> 4], kHex[c & 0xf]};
+    out += {kHexDigits[c >> 4], kHexDigits[c & 0xf]};
   }
 }
 
