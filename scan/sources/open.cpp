@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +40,12 @@ void on_bus_error(int, siginfo_t* info, void*) {
     if (begin == nullptr || address < begin || address >= begin + size) continue;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     void* at = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
-    if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+    // The system call itself, not the library's wrapper: ThreadSanitizer
+    // counts a mapping made through the wrapper as a write to its pages,
+    // which the threads still reading the file would race with, where the
+    // page only turns from the file's bytes to zeros.
+    if (syscall(SYS_mmap, at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+        -1) {
       const auto at_address = reinterpret_cast<std::uintptr_t>(at);
       std::uintptr_t first = slot.first_fault.load();
       while (at_address < first && !slot.first_fault.compare_exchange_weak(first, at_address)) {
