@@ -90,7 +90,7 @@ long MemoryStream::read(unsigned char* buffer, std::size_t size) {
 }
 
 OpenFile::~OpenFile() {
-  if (map_ != nullptr) {
+  if (mapped()) {
     if (slot_ >= 0) {
       slots[slot_].size = 0;
       slots[slot_].begin = nullptr;
@@ -108,15 +108,25 @@ std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t size
   std::unique_ptr<OpenFile> file(new OpenFile);
   file->fd_ = fd;
   file->owns_fd_ = owned;
-  file->map_or_bound(sizeless_bound);
+  std::string error;
+  if (!file->map_or_bound(sizeless_bound, error)) {
+    // Read in blocks from where it stood, the first read meeting the error.
+    file->held_.reset();
+    file->map_ = nullptr;
+    lseek(fd, file->map_offset_, SEEK_SET);
+    file->bound_ = std::max<std::uint64_t>(file->size_, sizeless_bound);
+  }
   return file;
 }
 
-void OpenFile::map_or_bound(std::uint64_t sizeless_bound) {
+bool OpenFile::map_or_bound(std::uint64_t sizeless_bound, std::string& error) {
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;  // a pipe: read to its end
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return true;  // a pipe: read to its end
   const off_t offset = lseek(fd_, 0, SEEK_CUR);
   if (offset >= 0 && offset < st.st_size) {
+    map_offset_ = offset;
+    size_ = static_cast<std::size_t>(st.st_size - offset);
+    if (size_ <= kReadWholeBytes) return read_whole(error);
     const auto page = static_cast<off_t>(sysconf(_SC_PAGESIZE));
     const off_t map_from = offset - offset % page;
     const auto mapped_size = static_cast<std::size_t>(st.st_size - map_from);
@@ -128,20 +138,18 @@ void OpenFile::map_or_bound(std::uint64_t sizeless_bound) {
         map_ = static_cast<const unsigned char*>(map);
         slot_ = slot;
         skip_ = static_cast<std::size_t>(offset - map_from);
-        map_offset_ = offset;
-        size_ = static_cast<std::size_t>(st.st_size - offset);
         lseek(fd_, st.st_size, SEEK_SET);
-        return;
+        return true;
       }
       munmap(map, mapped_size);
     }
     // Where mapping fails (a sysfs file says "No such device") the file is
     // read, to its size or the bound, whichever is larger.
-    size_ = static_cast<std::size_t>(st.st_size - offset);
     bound_ = std::max<std::uint64_t>(size_, sizeless_bound);
-    return;
+    return true;
   }
   bound_ = sizeless_bound;  // as in /proc: reading may not end
+  return true;
 }
 
 std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
@@ -165,9 +173,35 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
     error = "not a regular file, directory or pipe";
     return nullptr;
   }
-  if (!fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file->map_or_bound(sizeless_bound);
+  // O_NONBLOCK stays: it changes nothing on a regular file, and a pipe the
+  // user names was opened without it.
+  if (!file->map_or_bound(sizeless_bound, error)) return nullptr;
   return file;
+}
+
+bool OpenFile::read_whole(std::string& error) {
+  held_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
+  std::size_t filled = 0;
+  while (filled < size_) {
+    const ssize_t got = ::read(fd_, held_.get() + filled, size_ - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  // Fewer bytes than the size: a file that shrank is told of, one that tells
+  // more than it holds (as those of /sys do) is not.
+  if (filled < size_) {
+    struct stat st {};
+    short_read_ = fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <
+                                              static_cast<std::uint64_t>(map_offset_) + size_;
+    size_ = filled;
+  }
+  map_ = held_.get();
+  return true;
 }
 
 long OpenFile::read(unsigned char* buffer, std::size_t size) {
@@ -207,10 +241,10 @@ std::string_view OpenFile::whole() const {
   return {reinterpret_cast<const char*>(map_ + skip_), size_};
 }
 
-bool OpenFile::shrank() const { return slot_ >= 0 && slots[slot_].faulted.load(); }
+bool OpenFile::shrank() const { return short_read_ || (slot_ >= 0 && slots[slot_].faulted.load()); }
 
 std::size_t OpenFile::intact_size() const {
-  if (map_ == nullptr) return size_;
+  if (!mapped()) return size_;  // bytes read are the file's
   std::size_t intact = size_;
   const std::uintptr_t fault = slots[slot_].first_fault.load();
   const auto begin = reinterpret_cast<std::uintptr_t>(map_ + skip_);

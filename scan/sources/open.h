@@ -1,9 +1,10 @@
-// Opening a file for reading, for every command: a regular file mapped whole
-// (from where its descriptor stands) and read as large as it was when
-// opened; anything else read in blocks (a pipe, a file that reports no size,
-// a file that refuses to be mapped). A mapped file that shrinks while it is
-// read gives zeros past its new end and is reported, never a crash: each
-// command then says so and treats it as a read error.
+// Opening a file for reading, for every command: a small regular file read
+// whole into memory, a larger one mapped whole where it can be (from where
+// its descriptor stands, in either case, and as large as it was when
+// opened), read in blocks where it cannot (a pipe, a file that reports no
+// size, a file that refuses to be mapped). A file that shrinks while it is
+// read is reported, never a crash (a mapped one gives zeros past its new
+// end): each command then says so and treats it as a read error.
 #pragma once
 
 #include <sys/types.h>
@@ -47,6 +48,11 @@ class MemoryStream final : public ByteStream {
   std::size_t at_ = 0;
 };
 
+// Files up to this size are read whole rather than mapped: a mapping costs a
+// mapping, an unmapping and, with many threads, a flush of every processor's
+// address cache, far more than copying a few pages.
+inline constexpr std::size_t kReadWholeBytes = std::size_t{128} << 10;
+
 // An open file on disk, a pipe or standard input.
 class OpenFile final : public ByteStream {
  public:
@@ -56,23 +62,28 @@ class OpenFile final : public ByteStream {
 
   // Opens path; a named pipe (fifo) waits for its writer. Returns null with a
   // message when the file cannot be opened or is not a regular file or pipe.
-  // A regular file that is read rather than mapped (it reports no size, or
-  // refuses to be mapped) is read up to sizeless_bound bytes (or its size);
-  // bounded() then says whether it went on past that.
+  // A regular file of at most kReadWholeBytes is read whole here, as large
+  // as it was when opened. A larger regular file that is read rather than
+  // mapped (it reports no size, or refuses to be mapped) is read up to
+  // sizeless_bound bytes (or its size); bounded() then says whether it went
+  // on past that.
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
                                         std::uint64_t sizeless_bound, std::string& error);
   static std::unique_ptr<OpenFile> standard_input();
   // A descriptor opened already, from where it stands; closed with the file
-  // when `owned`. A regular file is mapped from there, and the descriptor
-  // left at its end, as reading it would.
+  // when `owned`. A regular file is read whole or mapped from there, as
+  // open() reads one, and the descriptor left at its end, as reading it
+  // would; a read error of a small one is then the first read's.
   static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound);
 
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
-  bool mapped() const { return map_ != nullptr; }
-  std::uint64_t size() const { return size_; }  // on disk, as it reported when opened
+  bool mapped() const { return map_ != nullptr && held_ == nullptr; }
+  // On disk, as it reported when opened; for a file read whole, what it gave.
+  std::uint64_t size() const { return size_; }
   // After the read: whether the file shrank under its mapping (its end was
-  // then read as zeros), or a file read to its bound had more.
+  // then read as zeros) or before it was read whole, or a file read to its
+  // bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
   // How many bytes of whole() are known to be as the file held them: all of
@@ -87,15 +98,20 @@ class OpenFile final : public ByteStream {
 
  private:
   OpenFile() = default;
-  void map_or_bound(std::uint64_t sizeless_bound);
+  // Maps the regular file from the descriptor's offset, or reads it whole
+  // when it is small; else sets the bound it is read to.
+  bool map_or_bound(std::uint64_t sizeless_bound, std::string& error);
+  bool read_whole(std::string& error);
 
   int fd_ = -1;
   bool owns_fd_ = true;
-  const unsigned char* map_ = nullptr;  // the mapping; whole() starts at map_ + skip_
-  std::size_t skip_ = 0;                // the page's bytes before the descriptor's offset
-  std::size_t size_ = 0;                // of whole()
-  off_t map_offset_ = 0;                // in the file, of whole()
-  mutable bool shorter_ = false;        // intact_size() found it shorter than it was
+  const unsigned char* map_ = nullptr;  // the mapping (whole() at map_ + skip_), or held_
+  std::unique_ptr<unsigned char[]> held_;
+  bool short_read_ = false;       // held_ got fewer bytes than the size, which fell
+  std::size_t skip_ = 0;          // the mapped page's bytes before the descriptor's offset
+  std::size_t size_ = 0;          // of whole()
+  off_t map_offset_ = 0;          // in the file, of whole()
+  mutable bool shorter_ = false;  // intact_size() found the file shorter than it was
   std::size_t at_ = 0;
   int slot_ = -1;  // in the table of mappings the bus error handler knows
   std::uint64_t bound_ = 0;

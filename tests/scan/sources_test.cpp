@@ -367,16 +367,25 @@ TEST(Sources, PoolWritesWhatIsDoneWithoutWaiting) {
 }
 
 // A descriptor that stands inside a regular file (as a shell's standard input
-// may) is mapped from there and left at the end; a file shorter than when it
-// was mapped is said to have shrunk, even where its last page reads as zeros
-// without a fault.
+// may) is read from there, mapped or whole as the file's size left to read
+// says, and left at the end; a file shorter than when it was mapped is said
+// to have shrunk, even where its last page reads as zeros without a fault.
 TEST(Sources, OpenFileFromWhereItsDescriptorStands) {
   char path[] = "/tmp/dlpv-open-XXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   std::string content;
-  for (int i = 0; content.size() < 20000; ++i) content += std::to_string(i) + '\n';
+  for (int i = 0; content.size() < kReadWholeBytes + 20000; ++i)
+    content += std::to_string(i) + '\n';
   ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  const int small = open(path, O_RDONLY);
+  ASSERT_EQ(lseek(small, static_cast<off_t>(content.size()) - 100, SEEK_SET),
+            static_cast<off_t>(content.size()) - 100);
+  const std::unique_ptr<OpenFile> held = OpenFile::adopt(small, true, kSizelessBound);
+  EXPECT_FALSE(held->mapped());
+  EXPECT_EQ(held->whole(), std::string_view(content).substr(content.size() - 100));
+  EXPECT_EQ(lseek(small, 0, SEEK_CUR), static_cast<off_t>(content.size()));
+
   ASSERT_EQ(lseek(fd, 5001, SEEK_SET), 5001);
   install_mapping_guard();
   const std::unique_ptr<OpenFile> file = OpenFile::adopt(fd, true, kSizelessBound);
