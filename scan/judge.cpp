@@ -6,8 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "checks/ascii.h"
 #include "interface/core.h"
@@ -45,12 +46,23 @@ bool ends_cell(unsigned char c) { return c == '|' || c == '\t'; }
 // ASCII. Latin-1 punctuation (UTF-8 0xC2 ..., and × ÷) breaks a word like
 // ASCII punctuation; any other byte of 128 or more is taken as a letter, so
 // that text in other scripts and bytes that are not UTF-8 stay inside a word
-// rather than making words of their pieces.
+// rather than making words of their pieces. A word is compared with the
+// listed ones by a hash of its folded bytes (ASCII and Latin-1 capitals made
+// small) and, where the hash agrees, by the bytes themselves.
 struct Word {
   std::size_t begin;
   std::size_t end;
-  std::string folded;  // ASCII and Latin-1 capitals made small
+  std::uint64_t key;        // the hash of the first kLongestListedWord folded bytes
+  std::size_t folded_size;  // all its folded bytes
+  // The phrases that may begin with it (by the key alone), or none.
+  std::span<const std::uint32_t> phrases;
 };
+
+// No listed word folds to more bytes than this (the dictionary checks it), so
+// that a longer word in the text is told apart by its size alone.
+constexpr std::size_t kLongestListedWord = 40;
+constexpr std::uint64_t kKeySeed = 0xcbf29ce484222325;  // FNV-1a's
+constexpr std::uint64_t kKeyPrime = 0x100000001b3;
 
 // The width of the separator at data[i], or 0 when a word byte is there.
 std::size_t separator_width(const unsigned char* data, std::size_t i, std::size_t to) {
@@ -66,6 +78,30 @@ bool word_byte_at(const unsigned char* data, std::size_t size, std::size_t i) {
   return i < size && separator_width(data, i, size) == 0;
 }
 
+// Hands each folded byte of the word [begin, end) to take. A Latin-1 capital
+// (0xC3 then 0x80 to 0x9E) is made small in its second byte; no such second
+// byte ever begins a separator, so a word never ends between the two.
+template <typename Take>
+void fold(const unsigned char* data, std::size_t begin, std::size_t end, Take&& take) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const unsigned char c = to_lower(data[i]);
+    take(c);
+    if (c == 0xC3 && i + 1 < end && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E)
+      take(static_cast<unsigned char>(data[++i] + 0x20));
+  }
+}
+
+bool folds_to(const unsigned char* data, const Word& word, std::string_view folded) {
+  if (word.folded_size != folded.size()) return false;
+  std::size_t k = 0;
+  bool same = true;
+  fold(data, word.begin, word.end, [&](unsigned char c) {
+    same = same && static_cast<unsigned char>(folded[k]) == c;
+    ++k;
+  });
+  return same;
+}
+
 // Appends the whole words of [from, to): a word cut by either end is left out.
 void words_of(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
               std::vector<Word>& out) {
@@ -79,26 +115,21 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
       i += width;
       continue;
     }
-    Word word{i, i, {}};
-    while (i < to && separator_width(data, i, to) == 0) {
-      unsigned char c = data[i];
-      if (is_upper(c)) c = static_cast<unsigned char>(c + 32);
-      word.folded += static_cast<char>(c);
-      if (c == 0xC3 && i + 1 < to && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E) {
-        word.folded += static_cast<char>(data[i + 1] + 0x20);
-        ++i;
-      }
-      ++i;
-    }
-    word.end = i;
+    Word word{i, i, kKeySeed, 0, {}};
+    while (i < to && separator_width(data, i, to) == 0) ++i;
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
-    out.push_back(std::move(word));
+    word.end = i;
+    fold(data, word.begin, word.end, [&word](unsigned char c) {
+      if (word.folded_size++ < kLongestListedWord) word.key = (word.key ^ c) * kKeyPrime;
+    });
+    out.push_back(word);
   }
 }
 
 // The context words of every code, by their first word.
 struct Phrase {
   std::vector<std::string> words;  // folded
+  std::vector<std::uint64_t> keys;
   std::bitset<kRowCount> codes;
   std::string listed;  // as the profile writes it
 };
@@ -110,28 +141,62 @@ class Dictionary {
       add_all(profile, group_words(profile.group));
       add_all(profile, profile.words);
     }
-    for (std::size_t i = 0; i < phrases_.size(); ++i)
-      by_first_[phrases_[i]->words.front()].push_back(i);
+    // An open-addressed table of the first words' keys, a quarter full at
+    // most, each slot naming its run of phrases in starting_.
+    std::size_t slots = 16;
+    while (slots < 4 * phrases_.size()) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+    std::vector<std::vector<std::uint32_t>> by_slot(slots);
+    for (std::size_t p = 0; p < phrases_.size(); ++p) {
+      std::size_t s = slot_of(phrases_[p]->keys.front());
+      while (!by_slot[s].empty() && slots_[s].key != phrases_[p]->keys.front()) s = (s + 1) & mask_;
+      slots_[s].key = phrases_[p]->keys.front();
+      by_slot[s].push_back(static_cast<std::uint32_t>(p));
+    }
+    for (std::size_t s = 0; s < slots; ++s) {
+      slots_[s].first = static_cast<std::uint32_t>(starting_.size());
+      slots_[s].count = static_cast<std::uint32_t>(by_slot[s].size());
+      starting_.insert(starting_.end(), by_slot[s].begin(), by_slot[s].end());
+    }
+  }
+
+  // The phrases whose first word has this key, in the order they were listed.
+  std::span<const std::uint32_t> starting_with(std::uint64_t key) const {
+    for (std::size_t s = slot_of(key);; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.count == 0) return {};
+      if (slot.key == key) return {starting_.data() + slot.first, slot.count};
+    }
   }
 
   // The phrase of the code that starts at words[i], the longest if several.
-  const Phrase* match(const std::vector<Word>& words, std::size_t i, std::uint32_t code) const {
-    const auto found = by_first_.find(words[i].folded);
-    if (found == by_first_.end()) return nullptr;
+  const Phrase* match(const unsigned char* data, const std::vector<Word>& words, std::size_t i,
+                      std::uint32_t code) const {
     const Phrase* best = nullptr;
-    for (std::size_t index : found->second) {
+    for (std::uint32_t index : words[i].phrases) {
       const Phrase& phrase = *phrases_[index];
       if (!phrase.codes.test(code - kFirstCode)) continue;
       if (i + phrase.words.size() > words.size()) continue;
       bool same = true;
-      for (std::size_t k = 1; same && k < phrase.words.size(); ++k)
-        same = words[i + k].folded == phrase.words[k];
+      for (std::size_t k = 0; same && k < phrase.words.size(); ++k)
+        same = words[i + k].key == phrase.keys[k] && folds_to(data, words[i + k], phrase.words[k]);
       if (same && (best == nullptr || phrase.words.size() > best->words.size())) best = &phrase;
     }
     return best;
   }
 
  private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;  // 0: empty
+  };
+
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> 40) & mask_;
+  }
+
   void add_all(const Profile& profile, std::string_view list) {
     while (!list.empty()) {
       const std::size_t bar = list.find('|');
@@ -140,17 +205,24 @@ class Dictionary {
     }
   }
   void add(const Profile& profile, std::string_view listed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(listed.data());
     std::vector<Word> words;
-    words_of(reinterpret_cast<const unsigned char*>(listed.data()), listed.size(), 0, listed.size(),
-             words);
+    words_of(bytes, listed.size(), 0, listed.size(), words);
     if (words.empty()) return;
     std::vector<std::string> folded;
-    for (Word& w : words) folded.push_back(std::move(w.folded));
+    std::vector<std::uint64_t> keys;
+    for (const Word& w : words) {
+      if (w.folded_size > kLongestListedWord)
+        throw std::logic_error("a context word longer than kLongestListedWord");
+      folded.emplace_back();
+      fold(bytes, w.begin, w.end, [&](unsigned char c) { folded.back() += static_cast<char>(c); });
+      keys.push_back(w.key);
+    }
     Phrase* phrase = nullptr;
     for (auto& p : phrases_)
       if (p->words == folded) phrase = p.get();
     if (phrase == nullptr) {
-      phrases_.push_back(std::make_unique<Phrase>(Phrase{folded, {}, std::string(listed)}));
+      phrases_.push_back(std::make_unique<Phrase>(Phrase{folded, keys, {}, std::string(listed)}));
       phrase = phrases_.back().get();
     }
     for (std::uint32_t c = profile.first_code; c <= profile.last_code; ++c)
@@ -158,7 +230,9 @@ class Dictionary {
   }
 
   std::vector<std::unique_ptr<Phrase>> phrases_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_first_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> starting_;
+  std::size_t mask_ = 0;
 };
 
 const Dictionary& dictionary() {
@@ -206,22 +280,39 @@ bool ends_its_line(const unsigned char* data, std::size_t from, std::size_t to) 
   return true;
 }
 
+// The whole words of the context on either side of a span, each with the
+// phrases that may begin with it: what every code that found the span reads.
+struct ContextWords {
+  std::vector<Word> before;
+  std::vector<Word> after;
+};
+
+void read_context_words(const unsigned char* data, std::size_t size, std::size_t start,
+                        std::size_t end, ContextWords& out) {
+  out.before.clear();
+  out.after.clear();
+  words_of(data, size, context_from(data, start), start, out.before);
+  words_of(data, size, end, context_to(data, size, end), out.after);
+  const Dictionary& words = dictionary();
+  for (Word& w : out.before) w.phrases = words.starting_with(w.key);
+  for (Word& w : out.after) w.phrases = words.starting_with(w.key);
+}
+
 struct Context {
   const Phrase* phrase = nullptr;
   std::int32_t distance = 0;
 };
 
-Context context_of(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end,
-                   std::uint32_t code) {
-  thread_local std::vector<Word> words;
+Context context_of(const unsigned char* data, const ContextWords& around, std::size_t start,
+                   std::size_t end, std::uint32_t code) {
   Context best;
   std::size_t best_gap = SIZE_MAX;
-  words.clear();
-  words_of(data, size, context_from(data, start), start, words);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const Phrase* phrase = dictionary().match(words, i, code);
+  const std::vector<Word>& before = around.before;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].phrases.empty()) continue;
+    const Phrase* phrase = dictionary().match(data, before, i, code);
     if (phrase == nullptr) continue;
-    const std::size_t word_end = words[i + phrase->words.size() - 1].end;
+    const std::size_t word_end = before[i + phrase->words.size() - 1].end;
     // A word on an earlier line labels the candidate only if it ends its
     // line ("IBAN:" above the number), not when a value of its own follows.
     if (!ends_its_line(data, word_end, start)) continue;
@@ -231,21 +322,23 @@ Context context_of(const unsigned char* data, std::size_t size, std::size_t star
       best = {phrase, -static_cast<std::int32_t>(gap)};
     }
   }
-  words.clear();
-  words_of(data, size, end, context_to(data, size, end), words);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const Phrase* phrase = dictionary().match(words, i, code);
+  const std::vector<Word>& after = around.after;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i].phrases.empty()) continue;
+    const Phrase* phrase = dictionary().match(data, after, i, code);
     if (phrase == nullptr) continue;
-    const std::size_t gap = words[i].begin - end;
+    const std::size_t gap = after[i].begin - end;
     if (gap < best_gap) best = {phrase, static_cast<std::int32_t>(gap)};
     break;  // the first after it is the nearest
   }
   return best;
 }
 
-// The candidate's letters and digits, capitals made of small letters.
-std::string compact(const unsigned char* text, std::size_t length) {
-  std::string out;
+// The candidate's letters and digits, capitals made of small letters, in a
+// buffer of the thread's that the next call overwrites.
+std::string_view compact(const unsigned char* text, std::size_t length) {
+  thread_local std::string out;
+  out.clear();
   for (std::size_t i = 0; i < length; ++i)
     if (is_alnum(text[i])) out += static_cast<char>(is_lower(text[i]) ? text[i] - 32 : text[i]);
   return out;
@@ -257,7 +350,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
     case Plausibility::kNone:
       return nullptr;
     case Plausibility::kIbanCountry: {
-      const std::string iban = compact(text, length);
+      const std::string_view iban = compact(text, length);
       if (iban.size() < 2) return "no IBAN country";
       const int wanted = iban_length(iban[0], iban[1]);
       if (wanted == 0) return "no IBAN country";
@@ -265,7 +358,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
       return nullptr;
     }
     case Plausibility::kBicCountry: {
-      const std::string bic = compact(text, length);
+      const std::string_view bic = compact(text, length);
       if (bic.size() < 6 || !is_country(bic[4], bic[5])) return "no BIC country";
       return nullptr;
     }
@@ -287,7 +380,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
       // Six letters of the name, the year, the month as a letter, the day,
       // the place and the check letter; a digit may be written as one of
       // the letters that stand for digits where codes coincide.
-      const std::string code = compact(text, length);
+      const std::string_view code = compact(text, length);
       if (code.size() != 16) return "not a fiscal code's layout";
       constexpr std::string_view kDigitLetters = "LMNPQRSTUV";
       constexpr std::string_view kMonths = "ABCDEHLMPRST";
@@ -433,6 +526,24 @@ const char* negative_context(const unsigned char* data, std::size_t size, std::s
   return nullptr;
 }
 
+// Whether the marker lies within kMarkerReach of the span, found by its ':'
+// (rare in text, where its first letter is common): the line's test below
+// holds only where this does.
+bool marker_near(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end) {
+  constexpr std::size_t kColon = kIgnoreMarker.find(':');
+  constexpr std::size_t kAfterColon = kIgnoreMarker.size() - kColon;
+  const std::size_t left = start > kMarkerReach ? start - kMarkerReach : 0;
+  const std::size_t right = std::min(size, end + kMarkerReach);
+  for (std::size_t at = left + kColon; at + kAfterColon <= right; ++at) {
+    const void* colon = std::memchr(data + at, ':', right - kAfterColon + 1 - at);
+    if (colon == nullptr) return false;
+    at = static_cast<std::size_t>(static_cast<const unsigned char*>(colon) - data);
+    if (std::memcmp(data + at - kColon, kIgnoreMarker.data(), kIgnoreMarker.size()) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool marked(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end) {
   std::size_t from = start;
   const std::size_t left = start > kMarkerReach ? start - kMarkerReach : 0;
@@ -450,18 +561,40 @@ Likelihood level_of(int score) {
                                 : Likelihood::kLow;
 }
 
-JudgedFinding judge_one(const Finding& f, const Window& window) {
+// What the judge reads around a span whatever code found it, read once for
+// all the codes that found the same span.
+struct Surroundings {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  ContextWords words;
+  bool marked = false;
+  // What it is part of, with a context word and without, once read.
+  const char* negative[2] = {};
+  bool negative_read[2] = {};
+};
+
+void read_surroundings(const Window& window, std::size_t start, std::size_t end, bool plain,
+                       Surroundings& out) {
+  out.start = start;
+  out.end = end;
+  read_context_words(window.data, window.size, start, end, out.words);
+  out.marked = (plain || marker_near(window.data, window.size, start, end)) &&
+               marked(window.data, window.size, start, end);
+  out.negative_read[0] = out.negative_read[1] = false;
+}
+
+JudgedFinding judge_one(const Finding& f, const Window& window, Surroundings& around) {
   JudgedFinding out;
   out.finding = f;
-  const std::size_t start = static_cast<std::size_t>(f.offset - window.base);
-  const std::size_t end = start + f.length;
+  const std::size_t start = around.start;
+  const std::size_t end = around.end;
   const unsigned char* data = window.data;
   const Profile* profile = profile_of(f.code);
   const bool strong = profile != nullptr && profile->strength == Strength::kStrong;
   int score = strong                                                         ? kStrongBase
               : profile != nullptr && profile->strength == Strength::kByForm ? kByFormBase
                                                                              : kWeakBase;
-  const Context context = context_of(data, window.size, start, end, f.code);
+  const Context context = context_of(data, around.words, start, end, f.code);
   if (context.phrase != nullptr) {
     const std::int32_t gap = context.distance < 0 ? -context.distance : context.distance;
     score += kContextLift - std::min(8, gap / 10);
@@ -470,8 +603,12 @@ JudgedFinding judge_one(const Finding& f, const Window& window) {
   } else if (!strong) {
     out.held_back = "no context word";
   }
-  if (const char* reason =
-          negative_context(data, window.size, start, end, context.phrase != nullptr)) {
+  const bool has_context = context.phrase != nullptr;
+  if (!around.negative_read[has_context]) {
+    around.negative[has_context] = negative_context(data, window.size, start, end, has_context);
+    around.negative_read[has_context] = true;
+  }
+  if (const char* reason = around.negative[has_context]) {
     score -= kNegativeDrop;
     out.held_back = reason;
   }
@@ -484,7 +621,7 @@ JudgedFinding judge_one(const Finding& f, const Window& window) {
   if (!strong) score = std::min(score, kWeakCeiling);
   out.score = std::clamp(score, 0, 100);
   out.likelihood = level_of(out.score);
-  out.marked = marked(data, window.size, start, end);
+  out.marked = around.marked;
   return out;
 }
 
@@ -526,7 +663,9 @@ bool parse_likelihood(std::string_view text, Likelihood& out) {
   return false;
 }
 
-Judge::Judge(const Matcher& matcher) : matcher_(matcher) { dictionary(); }
+Judge::Judge(const Matcher& matcher, bool plain) : matcher_(matcher), plain_(plain) {
+  dictionary();
+}
 
 std::size_t Judge::overlap() const {
   // A finding that meets one starting in the window starts at most half the
@@ -548,14 +687,36 @@ void Judge::find(const Window& window, const JudgeOptions& options, std::vector<
   matcher_.find(wide, found);
   thread_local std::vector<JudgedFinding> judged;
   judged.clear();
-  for (const Finding& f : found) judged.push_back(judge_one(f, window));
+  // The surroundings of the spans at the current offset (the findings come
+  // in the order of their offsets): several codes often find one span.
+  thread_local std::vector<Surroundings> spans;
+  std::size_t spans_used = 0;
+  std::uint64_t spans_offset = 0;
+  for (const Finding& f : found) {
+    const std::size_t start = static_cast<std::size_t>(f.offset - window.base);
+    const std::size_t end = start + f.length;
+    if (f.offset != spans_offset || plain_) {
+      spans_used = 0;
+      spans_offset = f.offset;
+    }
+    Surroundings* around = nullptr;
+    for (std::size_t k = 0; k < spans_used && around == nullptr; ++k)
+      if (spans[k].end == end) around = &spans[k];
+    if (around == nullptr) {
+      if (spans_used == spans.size()) spans.emplace_back();
+      around = &spans[spans_used++];
+      read_surroundings(window, start, end, plain_, *around);
+    }
+    judged.push_back(judge_one(f, window, *around));
+  }
   const std::uint64_t own_from = window.base + window.own_from;
   const std::uint64_t own_to = window.base + window.own_to;
   for (std::size_t i = 0; i < judged.size(); ++i) {
     const Finding& f = judged[i].finding;
     if (f.offset < own_from || f.offset >= own_to) continue;
     bool beaten = false;
-    std::vector<std::uint32_t> also;
+    thread_local std::vector<std::uint32_t> also;
+    also.clear();
     if (!options.overlaps) {
       for (std::size_t j = i; j > 0 && judged[j - 1].finding.offset + reach > f.offset; --j) {
         const JudgedFinding& g = judged[j - 1];
@@ -582,7 +743,7 @@ void Judge::find(const Window& window, const JudgeOptions& options, std::vector<
     std::sort(also.begin(), also.end());
     also.erase(std::unique(also.begin(), also.end()), also.end());
     out.push_back(judged[i]);
-    out.back().also = std::move(also);
+    out.back().also.assign(also.begin(), also.end());
   }
 }
 
