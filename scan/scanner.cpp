@@ -3,12 +3,15 @@
 #include <hs.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "interface/core.h"
 #include "scan/database_cache.h"
@@ -825,15 +828,69 @@ bool name_like(const unsigned char* text, std::size_t length) {
   return true;
 }
 
+// Orders a range's raw matches by code, then start, the longest first. Each
+// is made one integer key that keeps that order (the code, the start from the
+// range's first, the length from the longest) and the keys are sorted by
+// their digits, several times faster than a sort by the three fields.
+// Matches with the same key are the same match, so the order is the plain
+// sort's, which serves wherever a key would not fit in 64 bits.
+template <typename Raw>
+void sort_raw(std::vector<Raw>& raw) {
+  std::size_t base = SIZE_MAX;
+  std::size_t last = 0;
+  std::size_t longest = 0;
+  bool valid = true;
+  for (const Raw& r : raw) {
+    base = std::min(base, r.start);
+    last = std::max(last, r.start);
+    valid = valid && r.end > r.start && r.code >= kFirstCode && r.code <= kLastCode;
+    if (valid) longest = std::max(longest, r.end - r.start);
+  }
+  const unsigned length_bits = static_cast<unsigned>(std::bit_width(longest));
+  const unsigned start_bits = static_cast<unsigned>(std::bit_width(raw.empty() ? 0 : last - base));
+  constexpr unsigned kCodeBits = std::bit_width(kRowCount);
+  if (!valid || kCodeBits + start_bits + length_bits > 64) {
+    std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
+      if (a.code != b.code) return a.code < b.code;
+      if (a.start != b.start) return a.start < b.start;
+      return a.end > b.end;
+    });
+    return;
+  }
+  thread_local std::vector<std::uint64_t> keys;
+  thread_local std::vector<std::uint64_t> spare;
+  keys.clear();
+  for (const Raw& r : raw)
+    keys.push_back(std::uint64_t{r.code - kFirstCode} << (start_bits + length_bits) |
+                   std::uint64_t{r.start - base} << length_bits | (longest - (r.end - r.start)));
+  // Least significant digit first, each pass stable.
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  spare.resize(keys.size());
+  const unsigned key_bits = kCodeBits + start_bits + length_bits;
+  for (unsigned shift = 0; shift < key_bits; shift += kDigitBits) {
+    std::array<std::uint32_t, kDigits> count{};
+    for (std::uint64_t key : keys) ++count[(key >> shift) & (kDigits - 1)];
+    std::uint32_t place = 0;
+    for (std::uint32_t& c : count) place += std::exchange(c, place);
+    for (std::uint64_t key : keys) spare[count[(key >> shift) & (kDigits - 1)]++] = key;
+    keys.swap(spare);
+  }
+  const std::uint64_t length_mask = (std::uint64_t{1} << length_bits) - 1;
+  const std::uint64_t start_mask = (std::uint64_t{1} << start_bits) - 1;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::uint64_t key = keys[i];
+    raw[i].code = static_cast<std::uint32_t>(key >> (start_bits + length_bits)) + kFirstCode;
+    raw[i].start = base + ((key >> length_bits) & start_mask);
+    raw[i].end = raw[i].start + (longest - (key & length_mask));
+  }
+}
+
 }  // namespace
 
 void Matcher::confirm(const Window& window, std::size_t from, std::size_t to, std::vector<Raw>& raw,
                       std::vector<Finding>& out) const {
-  std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
-    if (a.code != b.code) return a.code < b.code;
-    if (a.start != b.start) return a.start < b.start;
-    return a.end > b.end;
-  });
+  sort_raw(raw);
   // The core copies a candidate whose validator writes (123, 125): the input
   // may be a read-only mapping.
   auto accepts = [&](std::uint32_t code, std::size_t start, std::size_t end) {
