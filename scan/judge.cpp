@@ -1,6 +1,7 @@
 #include "scan/judge.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstring>
 #include <map>
@@ -64,13 +65,30 @@ constexpr std::size_t kLongestListedWord = 40;
 constexpr std::uint64_t kKeySeed = 0xcbf29ce484222325;  // FNV-1a's
 constexpr std::uint64_t kKeyPrime = 0x100000001b3;
 
+// What a byte is to words: a part of one, a break, or the lead byte of a
+// Latin-1 character, which its next byte makes a break or a letter.
+enum class WordByte : std::uint8_t { kPart, kBreak, kLeadC2, kLeadC3 };
+constexpr auto kWordBytes = [] {
+  std::array<WordByte, 256> kinds{};
+  for (unsigned c = 0; c < 0x80; ++c)
+    kinds[c] = is_alnum(static_cast<unsigned char>(c)) ? WordByte::kPart : WordByte::kBreak;
+  kinds[0xC2] = WordByte::kLeadC2;
+  kinds[0xC3] = WordByte::kLeadC3;
+  return kinds;
+}();
+
 // The width of the separator at data[i], or 0 when a word byte is there.
 std::size_t separator_width(const unsigned char* data, std::size_t i, std::size_t to) {
-  const unsigned char c = data[i];
-  if (c < 0x80) return is_alnum(c) ? 0 : 1;
-  const bool continued = i + 1 < to && (data[i + 1] & 0xC0) == 0x80;
-  if (c == 0xC2) return continued ? 2 : 1;
-  if (c == 0xC3 && continued && (data[i + 1] == 0x97 || data[i + 1] == 0xB7)) return 2;
+  switch (kWordBytes[data[i]]) {
+    case WordByte::kPart:
+      return 0;
+    case WordByte::kBreak:
+      return 1;
+    case WordByte::kLeadC2:
+      return i + 1 < to && (data[i + 1] & 0xC0) == 0x80 ? 2 : 1;
+    case WordByte::kLeadC3:
+      return i + 1 < to && (data[i + 1] == 0x97 || data[i + 1] == 0xB7) ? 2 : 0;
+  }
   return 0;
 }
 
@@ -78,17 +96,24 @@ bool word_byte_at(const unsigned char* data, std::size_t size, std::size_t i) {
   return i < size && separator_width(data, i, size) == 0;
 }
 
-// Hands each folded byte of the word [begin, end) to take. A Latin-1 capital
-// (0xC3 then 0x80 to 0x9E) is made small in its second byte; no such second
-// byte ever begins a separator, so a word never ends between the two.
+// Hands the folded byte of the word byte at data[i] to take, with the next
+// where the two are a Latin-1 capital (0xC3 then 0x80 to 0x9E, made small in
+// the second), and returns where the next word byte is. No such second byte
+// begins a separator, so a word never ends between the two.
+template <typename Take>
+std::size_t fold_at(const unsigned char* data, std::size_t i, std::size_t to, Take&& take) {
+  const unsigned char c = to_lower(data[i]);
+  take(c);
+  if (c == 0xC3 && i + 1 < to && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E) {
+    take(static_cast<unsigned char>(data[i + 1] + 0x20));
+    return i + 2;
+  }
+  return i + 1;
+}
+
 template <typename Take>
 void fold(const unsigned char* data, std::size_t begin, std::size_t end, Take&& take) {
-  for (std::size_t i = begin; i < end; ++i) {
-    const unsigned char c = to_lower(data[i]);
-    take(c);
-    if (c == 0xC3 && i + 1 < end && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E)
-      take(static_cast<unsigned char>(data[++i] + 0x20));
-  }
+  for (std::size_t i = begin; i < end;) i = fold_at(data, i, end, take);
 }
 
 bool folds_to(const unsigned char* data, const Word& word, std::string_view folded) {
@@ -116,12 +141,12 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
       continue;
     }
     Word word{i, i, kKeySeed, 0, {}};
-    while (i < to && separator_width(data, i, to) == 0) ++i;
+    auto take = [&word](unsigned char c) {
+      if (word.folded_size++ < kLongestListedWord) word.key = (word.key ^ c) * kKeyPrime;
+    };
+    while (i < to && separator_width(data, i, to) == 0) i = fold_at(data, i, to, take);
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
     word.end = i;
-    fold(data, word.begin, word.end, [&word](unsigned char c) {
-      if (word.folded_size++ < kLongestListedWord) word.key = (word.key ^ c) * kKeyPrime;
-    });
     out.push_back(word);
   }
 }
@@ -240,6 +265,14 @@ const Dictionary& dictionary() {
   return d;
 }
 
+// The bytes where the context before a candidate may end: a line feed and
+// the ends of cells.
+constexpr auto kEndsContext = [] {
+  std::array<bool, 256> ends{};
+  ends['\n'] = ends['|'] = ends['\t'] = true;
+  return ends;
+}();
+
 // Where the context before a candidate at `start` begins: kContextBefore
 // bytes back at most, not across a blank line, and no further than the cell
 // left of the candidate's.
@@ -250,6 +283,10 @@ std::size_t context_from(const unsigned char* data, std::size_t start) {
   std::size_t later_feed = 0;
   for (std::size_t i = start; i > limit; --i) {
     const unsigned char c = data[i - 1];
+    if (!kEndsContext[c]) {
+      blank_since_feed = blank_since_feed && is_blank(c);
+      continue;
+    }
     if (c == '\n') {
       if (blank_since_feed) return later_feed + 1;
       blank_since_feed = true;
@@ -427,6 +464,25 @@ bool is_caps_word(const unsigned char* data, std::size_t from, std::size_t to) {
   return capitals >= 2;
 }
 
+// The digits, letters and numbers of a part of a line beside a candidate; a
+// number at the part's end ends there.
+struct LineCounts {
+  int digits = 0;
+  int letters = 0;
+  int numbers = 0;
+  void add(const unsigned char* data, std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    for (std::size_t i = from; i + 1 < to; ++i) {
+      digits += is_digit(data[i]);
+      letters += is_alpha(data[i]);
+      numbers += is_digit(data[i]) && !is_digit(data[i + 1]);
+    }
+    digits += is_digit(data[to - 1]);
+    letters += is_alpha(data[to - 1]);
+    numbers += is_digit(data[to - 1]);
+  }
+};
+
 // What the candidate is part of, when that makes it no identifier: a number
 // with a decimal point, a version, an address or a time; a hexadecimal string;
 // a name in code or a reference; a run of words in capitals; a table of
@@ -507,21 +563,19 @@ const char* negative_context(const unsigned char* data, std::size_t size, std::s
   }
   if (!has_context) {
     // Mostly numbers around it on its line: a table of numbers.
-    int digits = 0;
-    int letters = 0;
-    int numbers = 0;
-    auto count = [&](unsigned char c, unsigned char next) {
-      digits += is_digit(c);
-      letters += is_upper(c) || is_lower(c);
-      numbers += is_digit(c) && !is_digit(next);  // where a number ends
-    };
+    LineCounts counts;
     const std::size_t from = start > kContextBefore ? start - kContextBefore : 0;
-    for (std::size_t i = start; i > from && data[i - 1] != '\n'; --i)
-      count(data[i - 1], i < start ? data[i] : ' ');
+    std::size_t line_from = start;
+    while (line_from > from && data[line_from - 1] != '\n') --line_from;
+    counts.add(data, line_from, start);
     const std::size_t to = std::min(size, end + kContextAfter);
-    for (std::size_t i = end; i < to && data[i] != '\n'; ++i)
-      count(data[i], i + 1 < to ? data[i + 1] : ' ');
-    if (numbers >= 3 && digits >= 6 && letters * 4 < digits) return "in a table of numbers";
+    const void* feed = std::memchr(data + end, '\n', to - end);
+    counts.add(data, end,
+               feed != nullptr
+                   ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - data)
+                   : to);
+    if (counts.numbers >= 3 && counts.digits >= 6 && counts.letters * 4 < counts.digits)
+      return "in a table of numbers";
   }
   return nullptr;
 }
