@@ -62,8 +62,10 @@ struct Word {
 // No listed word folds to more bytes than this (the dictionary checks it), so
 // that a longer word in the text is told apart by its size alone.
 constexpr std::size_t kLongestListedWord = 40;
-constexpr std::uint64_t kKeySeed = 0xcbf29ce484222325;  // FNV-1a's
-constexpr std::uint64_t kKeyPrime = 0x100000001b3;
+// A key costs a multiplication by 33 and an exclusive or a byte (the
+// dictionary mixes it before it takes its slot).
+constexpr std::uint64_t kKeySeed = 5381;
+constexpr std::uint64_t next_key(std::uint64_t key, unsigned char c) { return (key * 33) ^ c; }
 
 // What a byte is to words: a part of one, a break, or the lead byte of a
 // Latin-1 character, which its next byte makes a break or a letter.
@@ -142,7 +144,7 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
     }
     Word word{i, i, kKeySeed, 0, {}};
     auto take = [&word](unsigned char c) {
-      if (word.folded_size++ < kLongestListedWord) word.key = (word.key ^ c) * kKeyPrime;
+      if (word.folded_size++ < kLongestListedWord) word.key = next_key(word.key, c);
     };
     while (i < to && separator_width(data, i, to) == 0) i = fold_at(data, i, to, take);
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
