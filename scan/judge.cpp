@@ -49,12 +49,12 @@ bool ends_cell(unsigned char c) { return c == '|' || c == '\t'; }
 // that text in other scripts and bytes that are not UTF-8 stay inside a word
 // rather than making words of their pieces. A word is compared with the
 // listed ones by a hash of its folded bytes (ASCII and Latin-1 capitals made
-// small) and, where the hash agrees, by the bytes themselves.
+// small, as many bytes as it has) and, where the hash agrees, by the bytes
+// themselves.
 struct Word {
   std::size_t begin;
   std::size_t end;
-  std::uint64_t key;        // the hash of the first kLongestListedWord folded bytes
-  std::size_t folded_size;  // all its folded bytes
+  std::uint64_t key;  // the hash of its first kLongestListedWord folded bytes
   // The phrases that may begin with it (by the key alone), or none.
   std::span<const std::uint32_t> phrases;
 };
@@ -119,7 +119,7 @@ void fold(const unsigned char* data, std::size_t begin, std::size_t end, Take&& 
 }
 
 bool folds_to(const unsigned char* data, const Word& word, std::string_view folded) {
-  if (word.folded_size != folded.size()) return false;
+  if (word.end - word.begin != folded.size()) return false;
   std::size_t k = 0;
   bool same = true;
   fold(data, word.begin, word.end, [&](unsigned char c) {
@@ -142,9 +142,10 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
       i += width;
       continue;
     }
-    Word word{i, i, kKeySeed, 0, {}};
-    auto take = [&word](unsigned char c) {
-      if (word.folded_size++ < kLongestListedWord) word.key = next_key(word.key, c);
+    Word word{i, i, kKeySeed, {}};
+    std::size_t folded = 0;
+    auto take = [&](unsigned char c) {
+      if (folded++ < kLongestListedWord) word.key = next_key(word.key, c);
     };
     while (i < to && separator_width(data, i, to) == 0) i = fold_at(data, i, to, take);
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
@@ -239,7 +240,7 @@ class Dictionary {
     std::vector<std::string> folded;
     std::vector<std::uint64_t> keys;
     for (const Word& w : words) {
-      if (w.folded_size > kLongestListedWord)
+      if (w.end - w.begin > kLongestListedWord)
         throw std::logic_error("a context word longer than kLongestListedWord");
       folded.emplace_back();
       fold(bytes, w.begin, w.end, [&](unsigned char c) { folded.back() += static_cast<char>(c); });
