@@ -475,14 +475,19 @@ struct LineCounts {
   int numbers = 0;
   void add(const unsigned char* data, std::size_t from, std::size_t to) {
     if (from >= to) return;
+    // In locals: to the compiler, a member written could be a byte of data.
+    int d = 0;
+    int l = 0;
+    int n = 0;
     for (std::size_t i = from; i + 1 < to; ++i) {
-      digits += is_digit(data[i]);
-      letters += is_alpha(data[i]);
-      numbers += is_digit(data[i]) && !is_digit(data[i + 1]);
+      const int digit = is_digit(data[i]);
+      d += digit;
+      l += is_alpha(data[i]);
+      n += digit & !is_digit(data[i + 1]);
     }
-    digits += is_digit(data[to - 1]);
-    letters += is_alpha(data[to - 1]);
-    numbers += is_digit(data[to - 1]);
+    digits += d + is_digit(data[to - 1]);
+    letters += l + is_alpha(data[to - 1]);
+    numbers += n + is_digit(data[to - 1]);
   }
 };
 
