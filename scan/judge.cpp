@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <map>
@@ -181,6 +182,8 @@ class Dictionary {
       while (!by_slot[s].empty() && slots_[s].key != phrases_[p]->keys.front()) s = (s + 1) & mask_;
       slots_[s].key = phrases_[p]->keys.front();
       by_slot[s].push_back(static_cast<std::uint32_t>(p));
+      const std::size_t bit = filter_bit(phrases_[p]->keys.front());
+      filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     for (std::size_t s = 0; s < slots; ++s) {
       slots_[s].first = static_cast<std::uint32_t>(starting_.size());
@@ -191,6 +194,8 @@ class Dictionary {
 
   // The phrases whose first word has this key, in the order they were listed.
   std::span<const std::uint32_t> starting_with(std::uint64_t key) const {
+    const std::size_t bit = filter_bit(key);
+    if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return {};  // most words of the text
     for (std::size_t s = slot_of(key);; s = (s + 1) & mask_) {
       const Slot& slot = slots_[s];
       if (slot.count == 0) return {};
@@ -221,8 +226,15 @@ class Dictionary {
     std::uint32_t count = 0;  // 0: empty
   };
 
+  static std::uint64_t mixed(std::uint64_t key) { return key * 0x9E3779B97F4A7C15; }
   std::size_t slot_of(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15) >> 40) & mask_;
+    return static_cast<std::size_t>(mixed(key) >> 40) & mask_;
+  }
+  // A bit per first word's key in a few cache lines: one load tells most
+  // words of a text from every listed one.
+  static constexpr std::size_t kFilterBits = 4096;
+  static std::size_t filter_bit(std::uint64_t key) {
+    return static_cast<std::size_t>(mixed(key) >> (64 - std::bit_width(kFilterBits - 1)));
   }
 
   void add_all(const Profile& profile, std::string_view list) {
@@ -261,6 +273,7 @@ class Dictionary {
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> starting_;
   std::size_t mask_ = 0;
+  std::array<std::uint64_t, kFilterBits / 64> filter_{};
 };
 
 const Dictionary& dictionary() {
