@@ -63,10 +63,34 @@ struct Word {
 // No listed word folds to more bytes than this (the dictionary checks it), so
 // that a longer word in the text is told apart by its size alone.
 constexpr std::size_t kLongestListedWord = 40;
-// A key costs a multiplication by 33 and an exclusive or a byte (the
-// dictionary mixes it before it takes its slot).
-constexpr std::uint64_t kKeySeed = 5381;
-constexpr std::uint64_t next_key(std::uint64_t key, unsigned char c) { return (key * 33) ^ c; }
+// A word's key: its first kLongestListedWord folded bytes, eight to a lane
+// word (the first byte lowest, the rest of the last word zero: no folded byte
+// is 0), each word mixed in by one multiplication. Made a byte at a time as a
+// word is read, or a lane word at a time from ASCII text: the same key.
+constexpr std::uint64_t kKeySeed = 0x9E3779B97F4A7C15;
+constexpr std::uint64_t mix_key(std::uint64_t key, std::uint64_t lanes) {
+  return (key ^ lanes) * 0xBF58476D1CE4E5B9;
+}
+
+class KeyMaker {
+ public:
+  void take(unsigned char c) {
+    if (size_ < kLongestListedWord) {
+      lanes_ |= std::uint64_t{c} << (8 * (size_ % 8));
+      if (size_ % 8 == 7) {
+        key_ = mix_key(key_, lanes_);
+        lanes_ = 0;
+      }
+    }
+    ++size_;
+  }
+  std::uint64_t key() const { return lanes_ != 0 ? mix_key(key_, lanes_) : key_; }
+
+ private:
+  std::uint64_t key_ = kKeySeed;
+  std::uint64_t lanes_ = 0;
+  std::size_t size_ = 0;
+};
 
 // What a byte is to words: a part of one, a break, or the lead byte of a
 // Latin-1 character, which its next byte makes a break or a letter.
@@ -143,16 +167,69 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
       i += width;
       continue;
     }
-    Word word{i, i, kKeySeed, {}};
-    std::size_t folded = 0;
-    auto take = [&](unsigned char c) {
-      if (folded++ < kLongestListedWord) word.key = next_key(word.key, c);
-    };
+    const std::size_t begin = i;
+    KeyMaker key;
+    auto take = [&key](unsigned char c) { key.take(c); };
     while (i < to && separator_width(data, i, to) == 0) i = fold_at(data, i, to, take);
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
-    word.end = i;
-    out.push_back(word);
+    out.push_back({begin, i, key.key(), {}});
   }
+}
+
+// words_of for a range of ASCII bytes, or false (nothing appended) where it
+// holds another byte or is longer than kLongestRange: the word bytes found a
+// lane word at a time and the words read off their bits, each folded and
+// keyed a lane word at a time, with no test of a byte for each way a word
+// may end.
+bool ascii_words_of(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+                    std::vector<Word>& out) {
+  constexpr std::size_t kLongestRange = 128;
+  const std::size_t n = to - from;
+  if (from >= to || n > kLongestRange) return false;
+  // The eight bytes from data + at, those past the end read as 0.
+  auto lanes_at = [&](std::size_t at) {
+    if (at + 8 <= size) return load_word(data + at);
+    std::uint64_t lanes = 0;
+    for (std::size_t k = 0; at + k < size && k < 8; ++k)
+      lanes |= std::uint64_t{data[at + k]} << (8 * k);
+    return lanes;
+  };
+  std::uint64_t bits[2] = {0, 0};  // bit k: data[from + k] is a letter or digit
+  for (std::size_t k = 0; k < n; k += 8) {
+    const std::uint64_t lanes = lanes_at(from + k);
+    const std::uint64_t inside = n - k >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - k)) - 1;
+    if ((marked_bytes(lanes & kHighBitOfEachByte) & inside) != 0) return false;
+    bits[k / 64] |= (std::uint64_t{marked_bytes(alnum_bytes(lanes))} & inside) << (k % 64);
+  }
+  // The first place at or after k whose bit is set (or clear), or n.
+  auto next = [&](std::size_t k, bool set) {
+    for (std::size_t w = k / 64; w < 2; ++w) {
+      const std::uint64_t word = set ? bits[w] : ~bits[w];
+      const std::uint64_t after = w == k / 64 ? word & (~std::uint64_t{0} << (k % 64)) : word;
+      if (after != 0)
+        return std::min(n, w * 64 + static_cast<std::size_t>(std::countr_zero(after)));
+    }
+    return n;
+  };
+  std::size_t k = 0;
+  // A word that began before the range is not a whole word of it.
+  if (from > 0 && word_byte_at(data, size, from - 1) && (bits[0] & 1) != 0) k = next(0, false);
+  for (;;) {
+    const std::size_t begin = next(k, true);
+    if (begin >= n) break;
+    const std::size_t end = next(begin, false);
+    if (end == n && word_byte_at(data, size, to)) break;  // runs on past the range
+    const std::size_t keyed = std::min(end - begin, kLongestListedWord);
+    std::uint64_t key = kKeySeed;
+    for (std::size_t j = 0; j < keyed; j += 8) {
+      std::uint64_t lanes = lanes_at(from + begin + j);
+      if (keyed - j < 8) lanes &= (std::uint64_t{1} << (8 * (keyed - j))) - 1;
+      key = mix_key(key, lanes | (bytes_in_range(lanes, 'A', 'Z') >> 2));  // capitals made small
+    }
+    out.push_back({from + begin, from + end, key, {}});
+    k = end;
+  }
+  return true;
 }
 
 // The context words of every code, by their first word.
@@ -341,11 +418,15 @@ struct ContextWords {
 };
 
 void read_context_words(const unsigned char* data, std::size_t size, std::size_t start,
-                        std::size_t end, ContextWords& out) {
+                        std::size_t end, bool plain, ContextWords& out) {
   out.before.clear();
   out.after.clear();
-  words_of(data, size, context_from(data, start), start, out.before);
-  words_of(data, size, end, context_to(data, size, end), out.after);
+  const std::size_t from = context_from(data, start);
+  if (plain || !ascii_words_of(data, size, from, start, out.before))
+    words_of(data, size, from, start, out.before);
+  const std::size_t to = context_to(data, size, end);
+  if (plain || !ascii_words_of(data, size, end, to, out.after))
+    words_of(data, size, end, to, out.after);
   const Dictionary& words = dictionary();
   for (Word& w : out.before) w.phrases = words.starting_with(w.key);
   for (Word& w : out.after) w.phrases = words.starting_with(w.key);
@@ -652,7 +733,7 @@ void read_surroundings(const Window& window, std::size_t start, std::size_t end,
                        Surroundings& out) {
   out.start = start;
   out.end = end;
-  read_context_words(window.data, window.size, start, end, out.words);
+  read_context_words(window.data, window.size, start, end, plain, out.words);
   out.marked = (plain || marker_near(window.data, window.size, start, end)) &&
                marked(window.data, window.size, start, end);
   out.negative_read[0] = out.negative_read[1] = false;
