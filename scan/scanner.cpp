@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 #include "interface/core.h"
 #include "scan/database_cache.h"
@@ -830,10 +829,11 @@ bool name_like(const unsigned char* text, std::size_t length) {
 
 // Orders a range's raw matches by code, then start, the longest first. Each
 // is made one integer key that keeps that order (the code, the start from the
-// range's first, the length from the longest) and the keys are sorted by
-// their digits, several times faster than a sort by the three fields.
-// Matches with the same key are the same match, so the order is the plain
-// sort's, which serves wherever a key would not fit in 64 bits.
+// range's first, the length from the longest); the keys are laid out by code
+// (a count of each first) and each code's sorted, in one buffer beside the
+// matches: about three times faster than a sort by the three fields. Matches
+// with the same key are the same match, so the order is the plain sort's,
+// which serves wherever a key would not fit in 64 bits.
 template <typename Raw>
 void sort_raw(std::vector<Raw>& raw) {
   std::size_t base = SIZE_MAX;
@@ -858,24 +858,19 @@ void sort_raw(std::vector<Raw>& raw) {
     return;
   }
   thread_local std::vector<std::uint64_t> keys;
-  thread_local std::vector<std::uint64_t> spare;
-  keys.clear();
+  std::array<std::size_t, kRowCount + 1> place{};
+  for (const Raw& r : raw) ++place[r.code - kFirstCode + 1];
+  for (std::size_t c = 1; c <= kRowCount; ++c) place[c] += place[c - 1];
+  keys.resize(raw.size());
+  std::array<std::size_t, kRowCount> next{};
+  std::copy(place.begin(), place.end() - 1, next.begin());
   for (const Raw& r : raw)
-    keys.push_back(std::uint64_t{r.code - kFirstCode} << (start_bits + length_bits) |
-                   std::uint64_t{r.start - base} << length_bits | (longest - (r.end - r.start)));
-  // Least significant digit first, each pass stable.
-  constexpr unsigned kDigitBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  spare.resize(keys.size());
-  const unsigned key_bits = kCodeBits + start_bits + length_bits;
-  for (unsigned shift = 0; shift < key_bits; shift += kDigitBits) {
-    std::array<std::uint32_t, kDigits> count{};
-    for (std::uint64_t key : keys) ++count[(key >> shift) & (kDigits - 1)];
-    std::uint32_t place = 0;
-    for (std::uint32_t& c : count) place += std::exchange(c, place);
-    for (std::uint64_t key : keys) spare[count[(key >> shift) & (kDigits - 1)]++] = key;
-    keys.swap(spare);
-  }
+    keys[next[r.code - kFirstCode]++] =
+        std::uint64_t{r.code - kFirstCode} << (start_bits + length_bits) |
+        std::uint64_t{r.start - base} << length_bits | (longest - (r.end - r.start));
+  for (std::size_t c = 0; c < kRowCount; ++c)
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(place[c]),
+              keys.begin() + static_cast<std::ptrdiff_t>(place[c + 1]));
   const std::uint64_t length_mask = (std::uint64_t{1} << length_bits) - 1;
   const std::uint64_t start_mask = (std::uint64_t{1} << start_bits) - 1;
   for (std::size_t i = 0; i < keys.size(); ++i) {
