@@ -1,0 +1,70 @@
+// Findings on their way to a sink: made where their bytes are, on any thread,
+// and given to the sink later in the order of the input. A batch holds its
+// findings and the ends of files in that order, their strings in one buffer,
+// so that a finding costs no allocation of its own. The findings of a sink
+// whose lines depend on the finding alone (Sink::independent) are written
+// where they are made, and the batch holds their bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/sinks/sink.h"
+
+namespace dlpv::scan::sinks {
+
+class FindingBatch {
+ public:
+  // The finding, its strings copied; or, for an independent sink, the bytes
+  // it writes of it.
+  void add(Sink& sink, const SinkFinding& finding);
+  // The end of a file read.
+  void file_end(std::string_view path);
+
+  // Where the batch is now, for what must come between two of its items (a
+  // message): the items before it.
+  std::size_t mark() {
+    sealed_ = true;
+    return items_.size();
+  }
+  std::size_t size() const { return items_.size(); }
+  // About the memory held.
+  std::size_t bytes() const {
+    return text_.size() + items_.size() * sizeof(Item) + findings_.size() * sizeof(Stored);
+  }
+
+  // Gives the items [from, to) to the sink, in order.
+  void write(Sink& sink, std::size_t from, std::size_t to, std::string& out) const;
+  void clear();
+
+ private:
+  struct Span {
+    std::size_t at = 0;
+    std::size_t size = 0;
+  };
+  enum class Kind : std::uint8_t { kWritten, kFinding, kFileEnd };
+  struct Item {
+    Kind kind;
+    Span span;  // kWritten: the bytes; kFinding: span.at indexes findings_; kFileEnd: the path
+  };
+  struct Stored {
+    SinkFinding finding;  // its views empty: the spans below hold them
+    Span path, inner, shown, fingerprint, before, after, also;
+  };
+  Span keep(std::string_view bytes);
+  Span keep_path(std::string_view path);
+  std::string_view view(Span span) const { return {text_.data() + span.at, span.size}; }
+
+  std::string text_;
+  std::vector<std::uint32_t> also_;
+  std::vector<Stored> findings_;
+  std::vector<Item> items_;
+  Span last_path_;
+  bool has_path_ = false;
+  bool sealed_ = false;  // the next written bytes begin an item of their own
+};
+
+}  // namespace dlpv::scan::sinks
