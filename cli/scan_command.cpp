@@ -40,7 +40,7 @@
 #include "scan/scanner.h"
 #include "scan/sinks/batch.h"
 #include "scan/sinks/escape.h"
-#include "scan/sinks/html.h"
+#include "scan/sinks/finding.h"
 #include "scan/sinks/line_counter.h"
 #include "scan/sinks/masked.h"
 #include "scan/sinks/redact.h"
@@ -56,8 +56,6 @@ namespace {
 
 using scan::sinks::LineCounter;
 using scan::sinks::masked;
-using scan::sinks::Needs;
-using scan::sinks::SinkFinding;
 
 namespace src = scan::sources;
 
@@ -65,7 +63,6 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;          // of a large 
 constexpr std::uint64_t kProgressFrom = std::uint64_t{64} << 20;  // input size with a progress line
 // A file that reports no size (as in /proc) may not end: it is read this far.
 constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
-constexpr std::size_t kFingerprintDigits = 32;
 
 // A path, and the chain through containers after it, as messages and text
 // lines show them.
@@ -169,33 +166,19 @@ struct Output {
   std::uint64_t binary = 0;  // files skipped as binary
 };
 
-std::uint64_t characters(const unsigned char* text, std::size_t length) {
-  std::uint64_t count = 0;
-  for (std::size_t i = 0; i < length;) {
-    const std::size_t n = scan::sinks::utf8_length(
-        std::string_view(reinterpret_cast<const char*>(text + i), length - i));
-    i += n == 0 ? 1 : n;
-    ++count;
-  }
-  return count;
-}
-
-// Turns the judged findings of a window into the sink's findings: leaves out
-// those that the ignore marker, the allow list and the baseline leave out,
-// hides the match unless --reveal, and makes what the sink needs while the
-// window's bytes are at hand.
+// Turns the judged findings of a window into the sink's findings, leaving
+// out those that the ignore marker, the allow list and the baseline leave out.
 class Recorder {
  public:
   Recorder(const Options& options, Judging& judging, SinkOutput& sink)
-      : reveal_(options.reveal), judging_(judging), sink_(sink.sink()), needs_(sink.needs()) {}
+      : judging_(judging),
+        sink_(sink.sink()),
+        maker_(sink.needs(), options.reveal, judging.pseudonyms) {}
 
   void findings(Output& out, const std::string& path, const src::Location& where,
                 const unsigned char* data, std::size_t size, std::uint64_t base,
                 const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
-    if (needs_.context) {
-      plain_.clear();
-      for (const scan::JudgedFinding& judged : findings) plain_.push_back(judged.finding);
-    }
+    maker_.window(findings);
     for (std::size_t index = 0; index < findings.size(); ++index) {
       const scan::JudgedFinding& judged = findings[index];
       const scan::Finding& f = judged.finding;
@@ -218,67 +201,18 @@ class Recorder {
           continue;
         }
       }
-      out.batch.add(sink_, made(path, where, data, size, base, judged, index, lines));
+      out.batch.add(sink_, maker_.make(path, where.inner, where.page, data, size, base, judged,
+                                       index, lines, hidden_));
       ++out.counts[f.code - kFirstCode];
       out.found = true;
     }
   }
 
  private:
-  // The sink's finding; its strings are this recorder's until the next one.
-  SinkFinding made(const std::string& path, const src::Location& where, const unsigned char* data,
-                   std::size_t size, std::uint64_t base, const scan::JudgedFinding& judged,
-                   std::size_t index, const LineCounter& lines) {
-    const scan::Finding& f = judged.finding;
-    const unsigned char* text = data + (f.offset - base);
-    const std::string_view bytes(reinterpret_cast<const char*>(text), f.length);
-    SinkFinding found;
-    found.path = path;
-    found.inner = where.inner;
-    found.page = where.page;
-    found.offset = f.offset;
-    found.length = f.length;
-    found.line = lines.line();
-    found.column = lines.column(f.offset);
-    found.code = f.code;
-    found.likelihood = scan::likelihood_name(judged.likelihood);
-    found.score = judged.score;
-    found.also = judged.also;
-    found.context_word = judged.context_word;
-    found.context_distance = judged.context_distance;
-    if (needs_.characters) {
-      found.character_column = lines.character_column();
-      found.end_column = found.character_column + characters(text, f.length);
-    }
-    if (!needs_.match) return found;  // the path is all the sink needs
-    if (reveal_) {
-      found.shown = bytes;
-    } else if (needs_.separators) {
-      shown_.clear();
-      scan::sinks::append_replacement(shown_, f.code, bytes,
-                                      {scan::sinks::RedactStyle::kMask, 4, nullptr});
-      found.shown = shown_;
-    } else {
-      found.shown = hidden_;
-    }
-    if (needs_.fingerprint && judging_.pseudonyms != nullptr) {
-      fingerprint_ = judging_.pseudonyms->digest(f.code, bytes, kFingerprintDigits);
-      found.fingerprint = fingerprint_;
-    }
-    if (needs_.context) {
-      scan::sinks::sample_context(data, size, base, plain_, index, before_, after_);
-      found.before = before_;
-      found.after = after_;
-    }
-    return found;
-  }
-
-  bool reveal_;
   Judging& judging_;
   scan::sinks::Sink& sink_;
-  Needs needs_;
-  std::string hidden_, shown_, fingerprint_, before_, after_;
-  std::vector<scan::Finding> plain_;  // the findings of a window, for the context
+  scan::sinks::FindingMaker maker_;
+  std::string hidden_;
 };
 
 // The error of the first write to standard output that failed, or 0: once
