@@ -341,6 +341,9 @@ check "-l: nothing found, exit 0" 0 "$?"
 in_corpus=$("$tool" scan --format jsonl --codes 102,105,108 "$tmp/tree/sub/corpus.txt" | wc -l)
 check "-c" "$(printf '%s:3\n%s:1\n%s:%s' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" "$tmp/tree/sub/corpus.txt" "$in_corpus")" \
   "$("$tool" scan -c --codes 102,105,108 "$tmp/tree/a.txt" "$tmp/tree/sub")"
+# A file named twice is read twice, and counted once each time, as grep does.
+check "-c: a path given twice" "$(printf '%s:1\n%s:1' "$tmp/tree/a.txt" "$tmp/tree/a.txt")" \
+  "$("$tool" scan -c --codes 102 "$tmp/tree/a.txt" "$tmp/tree/a.txt")"
 check "-l -0" "$(printf '%s\0%s\0' "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" | od -An -c)" \
   "$("$tool" scan -l -0 --codes 102 "$tmp/tree/a.txt" "$tmp/tree/sub/b.txt" | od -An -c)"
 check "-c --null" "$(printf '%s\0003\n' "$tmp/tree/a.txt" | od -An -c)" \
