@@ -2,8 +2,10 @@
 // CSV and TSV rows, paths and counts (-l, -c), SARIF and the HTML report. A
 // sink is fed in the order of the input, on one thread at a time: the start
 // of the output, each finding with its location and what the judge said of
-// it, the end of each file read, and the end of the run. It appends what it
-// writes to a string that the caller writes out.
+// it, the end of each file read, and the end of the run (an independent
+// sink's findings excepted: see Sink::independent). It appends what it
+// writes to a string that the caller writes out, and says nothing itself:
+// what is for standard error goes back to the caller.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +20,13 @@ namespace dlpv::scan::sinks {
 
 // A finding as every sink takes it: where it lies, what the judge said, and
 // the match as it is to be shown (masked, or in clear under --reveal), so
-// that no sink can write a match it was not meant to.
+// that no sink can write a match it was not meant to. Its views live until
+// the sink returns.
 struct SinkFinding {
   std::string_view path;  // the file on disk, as named
-  std::string_view
-      inner;  // the chain through containers after it, "//" apart; empty for the file itself
+  // The chain through containers after it, "//" apart; empty for the file
+  // itself.
+  std::string_view inner;
   std::uint32_t page = 0;    // a PDF's page from 1; 0 for text without pages
   std::uint64_t offset = 0;  // bytes from the start of the text (of the member or page)
   std::uint32_t length = 0;  // bytes
@@ -39,8 +43,8 @@ struct SinkFinding {
   const char* context_word = nullptr;  // null: none
   std::int32_t context_distance = 0;
   std::string_view shown;
-  std::string_view
-      fingerprint;  // a keyed digest of the value, where the sink needs one and a key was given
+  // A keyed digest of the value, where the sink needs one and a key was given.
+  std::string_view fingerprint;
   // The text around the match on its line, every finding in it masked; made
   // only where the sink needs it.
   std::string_view before;
@@ -95,7 +99,7 @@ class Sink {
   }
   // The summary as lines of this output; false where it has no place in it
   // (a document such as SARIF, a table, a list of paths): the caller then
-  // says summary_lines() on standard error.
+  // says append_summary_lines() on standard error.
   virtual bool summary(const Summary& summary, std::string& out) {
     (void)summary;
     (void)out;
