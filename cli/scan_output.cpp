@@ -16,8 +16,6 @@ namespace dlpv::cli {
 namespace {
 
 constexpr std::size_t kMaxKeyBytes = 4096;
-// Findings given to the sink between two writes to standard output.
-constexpr std::size_t kWrittenAtOnce = 256;
 
 }  // namespace
 
@@ -68,9 +66,7 @@ bool read_key_file(const std::string& path, std::string& key, std::string& error
 }
 
 void SinkOutput::flush() {
-  if (write_error_ == 0 && !out_.empty() &&
-      std::fwrite(out_.data(), 1, out_.size(), stdout) != out_.size())
-    write_error_ = errno != 0 ? errno : EIO;
+  put(out_);
   out_.clear();
 }
 
@@ -80,10 +76,13 @@ void SinkOutput::begin() {
 }
 
 void SinkOutput::write(const scan::sinks::FindingBatch& batch, std::size_t from, std::size_t to) {
-  for (std::size_t at = from; at < to; at += kWrittenAtOnce) {
-    batch.write(*sink_, at, std::min(to, at + kWrittenAtOnce), out_);
-    flush();
-  }
+  batch.write(*sink_, from, to, out_, [this](std::string_view bytes) { put(bytes); });
+}
+
+void SinkOutput::put(std::string_view bytes) {
+  if (write_error_ == 0 && !bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
+    write_error_ = errno != 0 ? errno : EIO;
 }
 
 void SinkOutput::finish(const scan::sinks::RunEnd& end) {

@@ -33,6 +33,7 @@ class SinkOutput {
   int write_error() const { return write_error_; }
 
  private:
+  void put(std::string_view bytes);
   void flush();
 
   std::unique_ptr<scan::sinks::Sink> sink_;

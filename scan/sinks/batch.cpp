@@ -1,6 +1,12 @@
 #include "scan/sinks/batch.h"
 
 namespace dlpv::scan::sinks {
+namespace {
+
+// What a sink writes of held findings is given on past this many bytes.
+constexpr std::size_t kGiven = std::size_t{64} << 10;
+
+}  // namespace
 
 FindingBatch::Span FindingBatch::keep(std::string_view bytes) {
   const Span span{text_.size(), bytes.size()};
@@ -27,7 +33,18 @@ void FindingBatch::add(Sink& sink, const SinkFinding& finding) {
     return;
   }
   Stored stored;
-  stored.finding = finding;
+  stored.offset = finding.offset;
+  stored.line = finding.line;
+  stored.column = finding.column;
+  stored.character_column = finding.character_column;
+  stored.end_column = finding.end_column;
+  stored.likelihood = finding.likelihood;
+  stored.context_word = finding.context_word;
+  stored.page = finding.page;
+  stored.length = finding.length;
+  stored.code = finding.code;
+  stored.context_distance = finding.context_distance;
+  stored.score = finding.score;
   stored.path = keep_path(finding.path);
   stored.inner = keep(finding.inner);
   stored.shown = keep(finding.shown);
@@ -36,9 +53,6 @@ void FindingBatch::add(Sink& sink, const SinkFinding& finding) {
   stored.after = keep(finding.after);
   stored.also = {also_.size(), finding.also.size()};
   also_.insert(also_.end(), finding.also.begin(), finding.also.end());
-  stored.finding.path = stored.finding.inner = stored.finding.shown = {};
-  stored.finding.fingerprint = stored.finding.before = stored.finding.after = {};
-  stored.finding.also = {};
   items_.push_back({Kind::kFinding, {findings_.size(), 0}});
   findings_.push_back(stored);
 }
@@ -48,10 +62,23 @@ void FindingBatch::file_end(std::string_view path) {
 }
 
 void FindingBatch::write(Sink& sink, std::size_t from, std::size_t to, std::string& out) const {
+  std::string scratch;
+  write(sink, from, to, scratch, [&out](std::string_view bytes) { out += bytes; });
+}
+
+void FindingBatch::write(Sink& sink, std::size_t from, std::size_t to, std::string& out,
+                         const std::function<void(std::string_view)>& put) const {
+  const std::size_t start = out.size();
+  const auto give = [&] {
+    if (out.size() == start) return;
+    put(std::string_view(out).substr(start));
+    out.resize(start);
+  };
   for (std::size_t i = from; i < to && i < items_.size(); ++i) {
     const Item& item = items_[i];
     if (item.kind == Kind::kWritten) {
-      out += view(item.span);
+      give();
+      put(view(item.span));
       continue;
     }
     if (item.kind == Kind::kFileEnd) {
@@ -59,16 +86,30 @@ void FindingBatch::write(Sink& sink, std::size_t from, std::size_t to, std::stri
       continue;
     }
     const Stored& stored = findings_[item.span.at];
-    SinkFinding finding = stored.finding;
+    SinkFinding finding;
     finding.path = view(stored.path);
     finding.inner = view(stored.inner);
+    finding.page = stored.page;
+    finding.offset = stored.offset;
+    finding.length = stored.length;
+    finding.line = stored.line;
+    finding.column = stored.column;
+    finding.character_column = stored.character_column;
+    finding.end_column = stored.end_column;
+    finding.code = stored.code;
+    finding.likelihood = stored.likelihood;
+    finding.score = stored.score;
+    finding.also = {also_.data() + stored.also.at, stored.also.size};
+    finding.context_word = stored.context_word;
+    finding.context_distance = stored.context_distance;
     finding.shown = view(stored.shown);
     finding.fingerprint = view(stored.fingerprint);
     finding.before = view(stored.before);
     finding.after = view(stored.after);
-    finding.also = {also_.data() + stored.also.at, stored.also.size};
     sink.finding(finding, out);
+    if (out.size() - start >= kGiven) give();
   }
+  give();
 }
 
 void FindingBatch::clear() {

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,13 @@ class FindingBatch {
     return text_.size() + items_.size() * sizeof(Item) + findings_.size() * sizeof(Stored);
   }
 
-  // Gives the items [from, to) to the sink, in order.
+  // Gives the items [from, to) to the sink, in order, appending what it
+  // writes to out.
   void write(Sink& sink, std::size_t from, std::size_t to, std::string& out) const;
+  // The same, with what is written given to put() as it comes, in pieces:
+  // the bytes already written by an independent sink without a copy.
+  void write(Sink& sink, std::size_t from, std::size_t to, std::string& out,
+             const std::function<void(std::string_view)>& put) const;
   void clear();
 
  private:
@@ -50,8 +57,15 @@ class FindingBatch {
     Kind kind;
     Span span;  // kWritten: the bytes; kFinding: span.at indexes findings_; kFileEnd: the path
   };
+  // A finding's fields less its strings, which the spans give: kept small,
+  // as a file of many findings holds many of them.
   struct Stored {
-    SinkFinding finding;  // its views empty: the spans below hold them
+    std::uint64_t offset, line, column, character_column, end_column;
+    std::string_view likelihood;
+    const char* context_word;
+    std::uint32_t page, length, code;
+    std::int32_t context_distance;
+    int score;
     Span path, inner, shown, fingerprint, before, after, also;
   };
   Span keep(std::string_view bytes);
@@ -60,7 +74,10 @@ class FindingBatch {
 
   std::string text_;
   std::vector<std::uint32_t> also_;
-  std::vector<Stored> findings_;
+  // In blocks, not one array: a unit of work's batch is new, and an array of
+  // many findings grown by doubling is mapped anew each time (its pages
+  // faulted in), where blocks come from the heap's reused memory.
+  std::deque<Stored> findings_;
   std::vector<Item> items_;
   Span last_path_;
   bool has_path_ = false;
