@@ -33,10 +33,12 @@ class FindingBatch {
     return items_.size();
   }
   std::size_t size() const { return items_.size(); }
-  // About the memory held.
-  std::size_t bytes() const {
-    return text_.size() + items_.size() * sizeof(Item) + findings_.size() * sizeof(Stored);
-  }
+  // About the bytes the held findings will write: their text, and 64 for
+  // each finding held whole (what a line of one takes). Deliberately not
+  // the memory held, which is about three times that for these: a unit of
+  // work holding 1 MiB of this measure waits for its turn to write, and a
+  // smaller measure made the threads wait for each other.
+  std::size_t bytes() const { return text_.size() + findings_.size() * 64; }
 
   // Gives the items [from, to) to the sink, in order, appending what it
   // writes to out.
