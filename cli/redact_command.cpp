@@ -1,11 +1,14 @@
 // dlpvalidate redact [--codes LIST] [--min-likelihood L] [--style mask|label|hash|remove]
-// [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [PATH... | -]
+// [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [--ignore FILE]
+// [--baseline FILE] [read limits] [PATH... | -]
 //
-// Every input is read in blocks and found in windows as scan reads a pipe, so
-// that the findings are scan's and memory is bounded whatever the input. A
-// file is read in large blocks; a pipe or a terminal line by line, each line
-// written as soon as it is whole (with the lines before it as context, the
-// ones after it not read yet).
+// Every text input is read in blocks and found in windows as scan reads a
+// pipe, so that the findings are scan's and memory is bounded whatever the
+// input. A file is read in large blocks; a pipe or a terminal line by line,
+// each line written as soon as it is whole (with the lines before it as
+// context, the ones after it not read yet). A document, archive or
+// compressed stream is read through scan's input layer, and its text is
+// written, redacted, once it has been read whole.
 #include "cli/redact_command.h"
 
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -27,19 +31,26 @@
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/read_limits.h"
 #include "cli/scan_command.h"
 #include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/allow.h"
 #include "scan/judge.h"
 #include "scan/scanner.h"
 #include "scan/sinks/escape.h"
+#include "scan/sinks/masked.h"
 #include "scan/sinks/redact.h"
 #include "scan/sources/formats.h"
+#include "scan/sources/open.h"
+#include "scan/sources/read.h"
 
 namespace dlpv::cli {
 namespace {
+
+namespace src = scan::sources;
 
 // No bound on what is read: a pipe, a terminal.
 constexpr std::uint64_t kNoSize = ~std::uint64_t{0};
@@ -92,6 +103,9 @@ struct Options {
   bool in_place = false;
   std::string names_dir;
   std::string min_likelihood = "medium";
+  std::string ignore_file;
+  std::string baseline_file;
+  ReadLimitOptions limits;
 };
 
 // What a file was, to tell whether it changed while it was redacted.
@@ -108,51 +122,285 @@ struct Version {
 
 Version version_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
+// What leaves a judged finding in clear, as scan leaves it out of its
+// report: the ignore marker on its line, the allow list, the baseline.
+struct Selection {
+  const scan::AllowList& allow;
+  scan::Baseline& baseline;
+};
+
+// One input as it is being redacted: its name in messages, and its path as
+// scan reports it, which a baseline's entries name.
+struct Input {
+  std::string shown;
+  std::string reported;
+  // How scan names it before the chain through a container: its path, or
+  // "(standard input)".
+  std::string located;
+};
+
+// The formats whose bytes are no text to redact as they are: scan reads
+// them through its input layer, and redact writes the text that layer
+// extracts from them. Written as bytes they would come out with their
+// findings in clear (compressed, encoded, split by markup).
+const char* document_kind(src::Format format) {
+  switch (format) {
+    case src::Format::kUtf16Le:
+    case src::Format::kUtf16Be:
+      return "UTF-16 text";
+    case src::Format::kCompressed:
+      return "a compressed stream";
+    case src::Format::kZip:
+      return "a zip archive or office document";
+    case src::Format::kCompound:
+      return "a compound (OLE) document";
+    case src::Format::kArchive:
+      return "an archive";
+    case src::Format::kPdf:
+      return "a PDF document";
+    case src::Format::kHtml:
+      return "an HTML document";
+    case src::Format::kXml:
+      return "an XML document";
+    case src::Format::kEmail:
+      return "an e-mail message or mailbox";
+    case src::Format::kText:
+    case src::Format::kBinary:
+      break;
+  }
+  return nullptr;  // text, or bytes of no format: redacted as they are
+}
+
+// Whether the first bytes of a pipe tell its format as scan would tell it
+// from its first kHeadBytes: a whole first line, and where that line could
+// open a message's headers ("From " or "Name:"), the whole header block.
+// A log whose first line is no header thus waits for nothing more.
+bool head_is_told(std::string_view head) {
+  const std::size_t feed = head.find('\n');
+  if (feed == std::string_view::npos) return false;
+  std::size_t name = 0;
+  while (name < feed && (head[name] == '-' || (head[name] >= '0' && head[name] <= '9') ||
+                         ((head[name] | 0x20) >= 'a' && (head[name] | 0x20) <= 'z')))
+    ++name;
+  const bool header =
+      head.substr(0, 5) == "From " || (name > 0 && name < feed && head[name] == ':');
+  return !header || head.find("\n\n") != std::string_view::npos ||
+         head.find("\n\r\n") != std::string_view::npos;
+}
+
+// The first bytes of an input, read to tell its format, and whether they
+// are all of it.
+struct Head {
+  std::string bytes;
+  bool ended = false;
+};
+
+// The bytes of fd after its head, which was read to tell the format, as the
+// input layer reads a file: at most `bound` bytes in all.
+class DescriptorStream final : public src::ByteStream {
+ public:
+  DescriptorStream(int fd, std::string_view head, std::uint64_t bound)
+      : fd_(fd), head_(head), bound_(bound), read_(head.size()) {}
+  long read(unsigned char* buffer, std::size_t size) override {
+    if (at_ < head_.size()) {
+      const std::size_t n = std::min(size, head_.size() - at_);
+      std::memcpy(buffer, head_.data() + at_, n);
+      at_ += n;
+      return static_cast<long>(n);
+    }
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(size, bound_ - read_));
+    if (room == 0) return 0;
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, room);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error_ = std::strerror(errno);
+        return -1;
+      }
+      read_ += static_cast<std::uint64_t>(got);
+      return static_cast<long>(got);
+    }
+  }
+
+ private:
+  int fd_;
+  std::string_view head_;
+  std::size_t at_ = 0;
+  std::uint64_t bound_;
+  std::uint64_t read_;
+};
+
+// The redacted text of one document, held until the document has been read
+// whole: a damaged member or a limit reached may cut a text in the middle of
+// an identifier, whose first characters no finding covers, so that nothing
+// of a document with a problem is written. The text is held in memory up to
+// kHeldInMemory bytes, past that in a temporary file (deleted as it is
+// made), so that memory stays bounded whatever the document expands to;
+// what it holds is redacted already.
+class Spool {
+ public:
+  Spool() = default;
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+  ~Spool() {
+    if (file_ >= 0) close(file_);
+  }
+
+  void append(const std::string& bytes) {
+    if (error_ != 0) return;
+    if (file_ < 0 && held_.size() + bytes.size() > kHeldInMemory && !open_file()) return;
+    held_ += bytes;
+    if (file_ >= 0 && held_.size() >= kBlockSize) spill();
+  }
+  // Writes what it holds to writer; false (with error()) where it could not
+  // hold it all.
+  bool commit(Writer& writer) {
+    if (file_ >= 0) spill();
+    if (error_ != 0) return false;
+    if (file_ < 0) {
+      writer.append(held_);
+      return true;
+    }
+    if (lseek(file_, 0, SEEK_SET) != 0) {
+      error_ = errno;
+      return false;
+    }
+    std::string block(kBlockSize, '\0');
+    for (;;) {
+      const ssize_t got = read(file_, block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error_ = errno;
+        return false;
+      }
+      if (got == 0) return true;
+      writer.append(block.substr(0, static_cast<std::size_t>(got)));
+    }
+  }
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kHeldInMemory = std::size_t{16} << 20;
+
+  bool open_file() {
+    const char* directory = std::getenv("TMPDIR");
+    std::string path =
+        std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
+        "/dlpvalidate-redact-XXXXXX";
+    file_ = mkostemp(path.data(), O_CLOEXEC);
+    if (file_ < 0) {
+      error_ = errno;
+      return false;
+    }
+    unlink(path.c_str());
+    return true;
+  }
+  void spill() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < held_.size()) {
+      const ssize_t wrote = write(file_, held_.data() + done, held_.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) error_ = errno;
+      if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    }
+    held_.clear();
+  }
+
+  std::string held_;
+  int file_ = -1;
+  int error_ = 0;
+};
+
 class Redaction {
  public:
   Redaction(const scan::Judge& judge, const scan::JudgeOptions& judging,
-            const scan::sinks::RedactOptions& options)
-      : judge_(judge), judging_(judging), options_(options) {}
+            const scan::sinks::RedactOptions& options, Selection selection,
+            const src::ReadOptions& read)
+      : judge_(judge), judging_(judging), options_(options), selection_(selection), read_(read) {}
 
-  // Redacts the input of fd (named name in messages) to writer. Returns an
-  // empty string, or what failed.
+  // Reads the first bytes of fd, which tell its format: kHeadBytes (fewer
+  // at its end, or within `bound`); from a pipe (by_line), only as many as
+  // head_is_told() needs. Returns an empty string, or what failed.
+  static std::string head(int fd, bool by_line, std::uint64_t bound, Head& out);
+
+  // Redacts the text input of fd to writer, its head already read. Returns
+  // an empty string, or what failed.
   // Reads fd to its end, or to its first `bound` bytes where that is not
   // kNoSize: a regular file is redacted as large as it was when opened, so
   // that one that keeps growing ends all the same (and is then reported as
   // changed).
-  std::string run(int fd, std::string_view name, bool by_line, std::uint64_t size, Writer& writer);
+  std::string run(int fd, const Input& input, const Head& head, bool by_line, std::uint64_t bound,
+                  Writer& writer);
+
+  // Writes the text the input layer reads in a document, archive or
+  // compressed stream (its head already read), redacted, once it has been
+  // read whole. Problems (damage, a limit, encryption) are said as they
+  // come, naming the member; returns false when there was any, and then
+  // writes nothing of it.
+  // unchanged() says whether the file is still the one that was read.
+  bool document(int fd, const Input& input, std::string_view name, const Head& head,
+                std::uint64_t bound, std::uint64_t size_on_disk,
+                const std::function<bool()>& unchanged, Writer& writer);
+
+  // The judged findings of a window that are to be replaced, in order.
+  void select(const std::vector<scan::JudgedFinding>& judged, const unsigned char* data,
+              std::uint64_t base, const std::string& reported, std::vector<scan::Finding>& out);
+
+  const scan::Judge& judge() const { return judge_; }
+  const scan::JudgeOptions& judging() const { return judging_; }
+  const scan::sinks::RedactOptions& options() const { return options_; }
 
  private:
   const scan::Judge& judge_;
   const scan::JudgeOptions& judging_;
   const scan::sinks::RedactOptions& options_;
+  Selection selection_;
+  const src::ReadOptions& read_;
+  std::string masked_;
 };
 
-// The formats whose bytes are no text to redact: scan reads them through its
-// input layer, whose extracted text redact does not write yet. Written as
-// bytes they would come out with their findings in clear.
-const char* not_text(std::string_view head, std::string_view name) {
-  switch (scan::sources::detect_format(head, name)) {
-    case scan::sources::Format::kUtf16Le:
-    case scan::sources::Format::kUtf16Be:
-      return "UTF-16 text";
-    case scan::sources::Format::kCompressed:
-      return "a compressed stream";
-    case scan::sources::Format::kZip:
-      return "a zip archive or office document";
-    case scan::sources::Format::kCompound:
-      return "a compound (OLE) document";
-    case scan::sources::Format::kArchive:
-      return "an archive";
-    case scan::sources::Format::kPdf:
-      return "a PDF document";
-    default:
-      return nullptr;  // text, markup, mail, or bytes of no format: redacted as they are
+void Redaction::select(const std::vector<scan::JudgedFinding>& judged, const unsigned char* data,
+                       std::uint64_t base, const std::string& reported,
+                       std::vector<scan::Finding>& out) {
+  out.clear();
+  for (const scan::JudgedFinding& j : judged) {
+    const scan::Finding& f = j.finding;
+    if (j.marked) continue;
+    const unsigned char* text = data + (f.offset - base);
+    if (!selection_.allow.empty() &&
+        selection_.allow.allows(f.code, {reinterpret_cast<const char*>(text), f.length}))
+      continue;
+    if (!selection_.baseline.empty()) {
+      scan::sinks::masked(text, f.length, masked_);
+      if (selection_.baseline.take(reported, f.code, f.length, masked_)) continue;
+    }
+    out.push_back(f);
   }
 }
 
-std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uint64_t bound,
-                           Writer& writer) {
+std::string Redaction::head(int fd, bool by_line, std::uint64_t bound, Head& out) {
+  out.bytes.resize(src::kHeadBytes);
+  out.ended = false;
+  std::size_t filled = 0;
+  while (filled < out.bytes.size() && filled < bound) {
+    const auto room = static_cast<std::size_t>(
+        std::min<std::uint64_t>(out.bytes.size() - filled, bound - filled));
+    const ssize_t got = read(fd, out.bytes.data() + filled, room);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return system_error("cannot read", errno);
+    // Read no further: a terminal's end of input is not repeated.
+    if (got == 0) out.ended = true;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+    if (by_line && head_is_told({out.bytes.data(), filled})) break;
+  }
+  out.ended = out.ended || filled == bound;
+  out.bytes.resize(filled);
+  return "";
+}
+
+std::string Redaction::run(int fd, const Input& input, const Head& head, bool by_line,
+                           std::uint64_t bound, Writer& writer) {
   const std::size_t overlap = judge_.overlap();
   // Room for a block and its context, and for a span held open across blocks.
   std::vector<unsigned char> buffer(kBlockSize + 3 * overlap + (std::size_t{1} << 20) + overlap);
@@ -160,14 +408,17 @@ std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uin
   std::vector<scan::JudgedFinding> judged;
   std::vector<scan::Finding> found;
   std::string out;
-  std::size_t filled = 0;
+  std::memcpy(buffer.data(), head.bytes.data(), head.bytes.size());
+  std::size_t filled = head.bytes.size();
   std::size_t own_from = 0;  // in the buffer
   std::uint64_t base = 0;    // the input offset of buffer[0]
-  bool at_end = false;
-  bool checked = false;  // the format of the input's head
-  std::uint64_t read_so_far = 0;
+  bool at_end = head.ended;
+  std::uint64_t read_so_far = filled;
+  // The head is redacted before anything more is read: from a pipe, its
+  // whole lines are written at once.
+  bool read_first = head.bytes.empty();
   while (true) {
-    if (!at_end) {
+    if (!at_end && read_first) {
       const std::size_t room = static_cast<std::size_t>(
           std::min<std::uint64_t>(buffer.size() - filled, bound - read_so_far));
       const ssize_t got = room == 0 ? 0 : read(fd, buffer.data() + filled, room);
@@ -176,15 +427,8 @@ std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uin
       if (got == 0) at_end = true;
       filled += static_cast<std::size_t>(got);
       read_so_far += static_cast<std::uint64_t>(got);
-      if (base == 0 && !checked && (filled >= scan::sources::kHeadBytes || at_end || by_line)) {
-        checked = true;
-        const std::string_view head(reinterpret_cast<const char*>(buffer.data()),
-                                    std::min(filled, scan::sources::kHeadBytes));
-        if (const char* format = not_text(head, name))
-          return std::string(format) +
-                 ", which redact does not write (it writes text; scan reads it)";
-      }
     }
+    read_first = true;
     // Where this window's own range ends, and whether its data ends the input
     // as far as the matcher is concerned.
     std::size_t own_to = 0;
@@ -204,14 +448,10 @@ std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uin
       continue;
     }
     const std::size_t size = window_ends ? own_to : filled;
-    found.clear();
     judged.clear();
     judge_.find({buffer.data(), size, own_from, own_to, base == 0, window_ends, base}, judging_,
                 judged);
-    // As scan, a finding on a line with the ignore marker is left as it is.
-    found.clear();
-    for (const scan::JudgedFinding& j : judged)
-      if (!j.marked) found.push_back(j.finding);
+    select(judged, buffer.data(), base, input.reported, found);
     out.clear();
     redactor.feed(buffer.data(), size, base, base + own_to, found, out);
     if (at_end) redactor.finish(buffer.data(), base, out);
@@ -230,6 +470,101 @@ std::string Redaction::run(int fd, std::string_view name, bool by_line, std::uin
   }
 }
 
+// The texts of one document, archive or compressed stream as the input layer
+// gives them, each redacted as it comes. A text of a member or a page opens
+// with a line that names it as scan names it ("==> bundle.zip//a.txt <=="),
+// on a line of its own; the text of the file itself has none.
+class DocumentReceiver final : public src::Receiver {
+ public:
+  DocumentReceiver(Redaction& redaction, const Input& input, Spool& spool)
+      : redaction_(redaction), input_(input), spool_(spool) {}
+
+  void window(const src::Location& where, const src::TextWindow& w) override {
+    if (spool_.error() != 0) return;  // nothing more can be held
+    out_.clear();
+    if (w.at_start) {
+      redactor_.emplace(redaction_.options());
+      if (!where.inner.empty() || where.page != 0) {
+        if (written_ && !ends_line_) out_ += '\n';
+        out_ += "==> ";
+        out_ += location(where);
+        out_ += " <==\n";
+      }
+    }
+    judged_.clear();
+    redaction_.judge().find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base},
+                            redaction_.judging(), judged_);
+    redaction_.select(judged_, w.data, w.base, input_.reported, found_);
+    redactor_->feed(w.data, w.size, w.base, w.base + w.own_to, found_, out_);
+    const std::size_t overlap = redaction_.judge().overlap();
+    // The next window holds `overlap` bytes before this one's end: a span
+    // that began before them is written now, its part past them a span of
+    // its own.
+    if (w.at_end || redactor_->keep_from() < w.base + (w.own_to > overlap ? w.own_to - overlap : 0))
+      redactor_->finish(w.data, w.base, out_);
+    if (out_.empty()) return;
+    written_ = true;
+    ends_line_ = out_.back() == '\n';
+    spool_.append(out_);
+  }
+  void problem(std::string_view where, const std::string& message) override {
+    // A reader's message may quote the document: escaped as a path is.
+    say(location({where, 0}) + ": " + scan::sinks::text(message));
+    failed_ = true;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::string location(const src::Location& where) const {
+    std::string shown = input_.located;
+    if (!where.inner.empty()) {
+      shown += "//";
+      scan::sinks::append_text(shown, where.inner);
+    }
+    if (where.page != 0) shown += "#page=" + std::to_string(where.page);
+    return shown;
+  }
+
+  Redaction& redaction_;
+  const Input& input_;
+  Spool& spool_;
+  std::optional<scan::sinks::Redactor> redactor_;
+  std::vector<scan::JudgedFinding> judged_;
+  std::vector<scan::Finding> found_;
+  std::string out_;
+  bool written_ = false;
+  bool ends_line_ = true;
+  bool failed_ = false;
+};
+
+bool Redaction::document(int fd, const Input& input, std::string_view name, const Head& head,
+                         std::uint64_t bound, std::uint64_t size_on_disk,
+                         const std::function<bool()>& unchanged, Writer& writer) {
+  DescriptorStream stream(fd, head.bytes, head.ended ? head.bytes.size() : bound);
+  Spool spool;
+  DocumentReceiver receiver(*this, input, spool);
+  if (src::read_content(stream, name, size_on_disk, read_, receiver) == src::ReadResult::kBinary) {
+    say(input.shown +
+        ": holds no text that is read (an old office document, say); nothing of it "
+        "is written");
+    return false;
+  }
+  if (receiver.failed()) {
+    say(input.shown + ": nothing of it is written, as it was not read whole");
+    return false;
+  }
+  if (!unchanged()) {
+    say(input.shown + ": the file changed while it was redacted; nothing of it is written");
+    return false;
+  }
+  if (!spool.commit(writer)) {
+    say(system_error(input.shown + ": cannot hold its text until it is read whole", spool.error()) +
+        "; nothing of it is written");
+    return false;
+  }
+  return true;
+}
+
 // Redacts the file at path into a temporary file beside it, which then takes
 // its place with its mode; on any failure the temporary file is removed and
 // the original left as it was.
@@ -241,6 +576,20 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
     close(in);
     return "not a regular file: --in-place redacts regular files only";
   }
+  const auto size = static_cast<std::uint64_t>(before.st_size);
+  Head head;
+  std::string failure = Redaction::head(in, false, size, head);
+  if (failure.empty()) {
+    if (const char* kind = document_kind(src::detect_format(head.bytes, path))) {
+      // What redact writes of it is text, which cannot stand for the file.
+      failure = std::string(kind) +
+                ": its redacted text cannot replace it (--in-place); write it elsewhere with -o";
+    }
+  }
+  if (!failure.empty()) {
+    close(in);
+    return failure + "; the file is left as it was";
+  }
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -251,9 +600,9 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
     close(in);
     return system_error("cannot create a temporary file in " + dir, errno);
   }
-  std::string failure;
   Writer writer(out);
-  failure = redaction.run(in, path, false, static_cast<std::uint64_t>(before.st_size), writer);
+  failure = redaction.run(in, {scan::sinks::text(path), path, scan::sinks::text(path)}, head, false,
+                          size, writer);
   if (failure.empty() && !writer.flush()) failure = system_error("cannot write", writer.error());
   if (failure.empty() && fchmod(out, before.st_mode & 07777) != 0)
     failure = system_error("cannot set the mode", errno);
@@ -366,10 +715,24 @@ int run_redact(Options& options) {
     return kUsage;
   }
 
+  scan::AllowList allow;
+  scan::Baseline baseline;
+  if ((!options.ignore_file.empty() && !allow.load(options.ignore_file, error)) ||
+      (!options.baseline_file.empty() && !baseline.load(options.baseline_file, error))) {
+    say(scan::sinks::text(error));
+    return kUsage;
+  }
+  src::ReadOptions read;
+  if (!read_limits(options.limits, read.limits, error)) {
+    say(error);
+    return kUsage;
+  }
+
   scan::JudgeOptions judging;
   scan::parse_likelihood(options.min_likelihood, judging.minimum);
   const scan::Judge judge(*matcher);
-  Redaction redaction(judge, judging, redact_options);
+  read.overlap = judge.overlap();
+  Redaction redaction(judge, judging, redact_options, {allow, baseline}, read);
   int status = kRedacted;
   if (options.in_place) {
     for (const std::string& path : options.paths) {
@@ -409,16 +772,33 @@ int run_redact(Options& options) {
       say(name + ": is a directory; redact takes files");
       status = kFailed;
     } else {
-      const std::string failure = redaction.run(
-          in, standard_input ? std::string_view() : std::string_view(path),
-          !S_ISREG(before.st_mode),
-          S_ISREG(before.st_mode) ? static_cast<std::uint64_t>(before.st_size) : kNoSize, writer);
-      struct stat after {};
+      const bool regular = S_ISREG(before.st_mode);
+      const std::uint64_t bound = regular ? static_cast<std::uint64_t>(before.st_size) : kNoSize;
+      // As scan names it, for a baseline's entries.
+      const Input input{name, standard_input ? std::string("(standard input)") : path,
+                        standard_input ? std::string("(standard input)") : name};
+      const std::string_view file_name = standard_input ? std::string_view() : path;
+      Head head;
+      std::string failure = Redaction::head(in, !regular, bound, head);
+      const char* kind =
+          failure.empty() ? document_kind(src::detect_format(head.bytes, file_name)) : nullptr;
+      auto unchanged = [&] {
+        struct stat after {};
+        return !regular || (fstat(in, &after) == 0 && version_of(after) == version_of(before));
+      };
+      if (kind != nullptr) {
+        say(name + ": " + kind + "; its text is written" +
+            (std::string_view(kind) == "UTF-16 text" ? " in UTF-8" : "") + ", not the file");
+        if (!redaction.document(in, input, file_name, head, bound, regular ? bound : 0, unchanged,
+                                writer))
+          status = kFailed;
+      } else if (failure.empty()) {
+        failure = redaction.run(in, input, head, !regular, bound, writer);
+      }
       if (!failure.empty()) {
         say(name + ": " + failure);
         status = kFailed;
-      } else if (S_ISREG(before.st_mode) &&
-                 (fstat(in, &after) != 0 || !(version_of(after) == version_of(before)))) {
+      } else if (kind == nullptr && !unchanged()) {
         say(name + ": the file changed while it was redacted; its output is not one version of it");
         status = kFailed;
       }
@@ -444,18 +824,19 @@ std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "redact",
       "writes text inputs again with every finding of the chosen codes replaced: the same "
-      "findings as scan");
+      "findings as scan (documents, archives and compressed streams as their text)");
   command->footer(
       "Exit status:\n"
       "  0  every input was redacted and written\n"
-      "  1  an input could not be read or the output not written (a file redacted in place is\n"
-      "     then left as it was)\n"
-      "  2  the command line is wrong: a bad key file, an output that is a directory or an "
-      "input\n");
+      "  1  an input could not be read whole (a document is then not written) or redacted in\n"
+      "     place, or the output not written (a file redacted in place is then left as it was)\n"
+      "  2  the command line is wrong: a bad key file, allow list, baseline or size, an output\n"
+      "     that is a directory or an input\n");
   auto options = std::make_shared<Options>();
   command->add_option("PATH", options->paths,
-                      "text files (plain text, CSV, TSV, JSON lines, logs); standard input when "
-                      "none or -");
+                      "text files (plain text, CSV, TSV, JSON lines, logs), or documents, "
+                      "archives and compressed streams, written as their text; standard input "
+                      "when none or -");
   command
       ->add_option("--codes", options->codes,
                    "codes to redact, e.g. 102,108,343-367 (default: all)")
@@ -486,6 +867,15 @@ std::pair<CLI::App*, std::function<int()>> add_redact_command(CLI::App& app) {
                  "replace each file by its redacted copy (written beside it, synced, renamed "
                  "over it, with its mode)")
       ->excludes(output);
+  command
+      ->add_option("--ignore", options->ignore_file,
+                   "allow list, as scan's: lines of VALUE, CODE:VALUE or /REGEX/ left in clear")
+      ->type_name("FILE");
+  command
+      ->add_option("--baseline", options->baseline_file,
+                   "leave in clear the findings of this earlier scan --format jsonl output")
+      ->type_name("FILE");
+  add_read_limit_options(*command, options->limits);
   command
       ->add_option("--names-dir", options->names_dir,
                    "directory holding spanish-name.txt (default: the shipped data directory)")

@@ -210,6 +210,11 @@ bool set_dir(std::string_view dir) {
   return dir.size() <= max_dir_length() && dir.find('\0') == std::string_view::npos;
 }
 
+std::string dir() {
+  const ReadLock lock;
+  return library_state().cfg_path;
+}
+
 void reload() {
   const WriteLock lock;
   release_name_lists();

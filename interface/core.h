@@ -93,6 +93,9 @@ std::size_t max_dir_length();
 // lists once read stay: see reload().
 bool set_dir(std::string_view dir);
 
+// The directory set (as set_dir stored it), empty when none was.
+std::string dir();
+
 // Forgets the lists read, so that the next code-123 call reads the file of
 // the directory set.
 void reload();

@@ -237,14 +237,20 @@ int dlpv_pg_find(const DlpvPgMatcher* matcher, const unsigned char* document, si
 }
 
 int dlpv_pg_redact(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                   DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
+                   int minimum, DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
                    size_t key_size, const char** redacted, size_t* redacted_size) {
   static std::string out;
   try {
     std::vector<dlpv::scan::Finding> findings;
     if (matcher != nullptr) {
-      findings = reinterpret_cast<const dlpv::scan::Matcher*>(matcher)->find(
-          std::string_view(reinterpret_cast<const char*>(document), size));
+      // dlp_find's findings with the same minimum: every code's, none merged
+      // (the redaction merges what overlaps), and a line with the ignore
+      // marker among them, since a row's author is not who masks it.
+      const dlpv::scan::JudgeOptions options{static_cast<dlpv::scan::Likelihood>(minimum), true};
+      const dlpv::scan::Judge judge(*reinterpret_cast<const dlpv::scan::Matcher*>(matcher));
+      for (const dlpv::scan::JudgedFinding& j :
+           judge.find(std::string_view(reinterpret_cast<const char*>(document), size), options))
+        findings.push_back(j.finding);
     }
     const dlpv::scan::sinks::Pseudonyms pseudonyms(
         style == DLPV_PG_HASH ? std::string(reinterpret_cast<const char*>(key), key_size)

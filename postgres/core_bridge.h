@@ -98,14 +98,14 @@ typedef enum DlpvPgRedactStyle {
 } DlpvPgRedactStyle;
 
 /*
- * The UTF-8 document written again with every finding of the matcher
- * replaced (overlapping findings as one span); `key` is the HMAC key of the
+ * The UTF-8 document written again with the findings dlpv_pg_find gives
+ * from `minimum` up replaced (overlapping findings as one span); `key` is the HMAC key of the
  * hash style (key_size bytes, not empty), ignored by the others. The result
  * stays valid until the next call. Returns 0 when memory ran out, 1
  * otherwise.
  */
 int dlpv_pg_redact(const DlpvPgMatcher* matcher, const unsigned char* document, size_t size,
-                   DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
+                   int minimum, DlpvPgRedactStyle style, size_t keep_last, const unsigned char* key,
                    size_t key_size, const char** redacted, size_t* redacted_size);
 
 #ifdef __cplusplus

@@ -90,8 +90,15 @@ CREATE FUNCTION dlp_find(document bytea, codes integer[], min_likelihood text, O
 -- redact writes them: 'mask' (the default: every letter and digit '*', the
 -- separators kept, as many characters as before), 'label' ('[IBAN]'), 'hash'
 -- (a pseudonym keyed with `key`: 'IBAN_3f2a9c41d0e7') or 'remove'. Without
--- codes, every code that selects a validator. For masking views:
+-- codes, every code that selects a validator. The findings are dlp_find's with
+-- the same codes and min_likelihood: every finding from 'low' by default, as
+-- dlp_find gives them without a minimum (a masking view errs on the side of
+-- hiding). For masking views:
 --   CREATE VIEW customers_safe AS SELECT id, dlp_redact(notes) FROM customers;
+--   ... dlp_redact(notes, min_likelihood => 'medium') ...
+-- The minimum is a fifth argument with a default, not an overload: the calls
+-- of one to four arguments stay what they were, and it can be given by name
+-- alone, where an overload would need the style and key written out.
 CREATE FUNCTION dlp_redact(document text, codes integer[] DEFAULT NULL, style text DEFAULT 'mask',
-                           key bytea DEFAULT NULL) RETURNS text
+                           key bytea DEFAULT NULL, min_likelihood text DEFAULT 'low') RETURNS text
   AS 'MODULE_PATHNAME', 'dlp_redact' LANGUAGE C STABLE PARALLEL SAFE;

@@ -358,7 +358,10 @@ Datum dlp_find(PG_FUNCTION_ARGS) {
 
 /*
  * dlp_redact(document text, codes integer[] DEFAULT NULL, style text DEFAULT
- * 'mask', key bytea DEFAULT NULL): the document with its findings replaced.
+ * 'mask', key bytea DEFAULT NULL, min_likelihood text DEFAULT 'low'): the
+ * document with dlp_find's findings of the same codes and minimum replaced.
+ * A catalog of four arguments (made before the minimum) calls it with
+ * four: every finding, as it had.
  * A document in another encoding than UTF-8 is converted to UTF-8 and back,
  * so that a mask keeps the number of characters of the database's encoding.
  */
@@ -378,8 +381,11 @@ Datum dlp_redact(PG_FUNCTION_ARGS) {
   size_t redacted_size;
   char* result;
   char error[256];
+  int minimum = 0;
 
   if (PG_ARGISNULL(0)) PG_RETURN_NULL();
+  if (PG_NARGS() > 4 && !PG_ARGISNULL(4))
+    minimum = likelihood_of(text_to_cstring(PG_GETARG_TEXT_PP(4)));
   if (!PG_ARGISNULL(2)) {
     char* name = text_to_cstring(PG_GETARG_TEXT_PP(2));
 
@@ -424,8 +430,8 @@ Datum dlp_redact(PG_FUNCTION_ARGS) {
   utf8 = (char*)pg_do_encoding_conversion((unsigned char*)document, (int)size,
                                           GetDatabaseEncoding(), PG_UTF8);
   if (utf8 != document) size = strlen(utf8);
-  if (!dlpv_pg_redact(matcher, (const unsigned char*)utf8, size, style, 0, key, key_size, &redacted,
-                      &redacted_size))
+  if (!dlpv_pg_redact(matcher, (const unsigned char*)utf8, size, minimum, style, 0, key, key_size,
+                      &redacted, &redacted_size))
     ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                     errdetail("dlp_redact could not redact the document.")));
   result = (char*)pg_do_encoding_conversion((unsigned char*)redacted, (int)redacted_size, PG_UTF8,

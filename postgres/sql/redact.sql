@@ -28,6 +28,21 @@ INSERT INTO customers VALUES (1, 'IBAN ES91 2100 0418 4502 0005 1332, call +34 6
 CREATE TEMP VIEW customers_safe AS SELECT id, dlp_redact(notes, NULL, 'label') AS notes FROM customers;
 SELECT * FROM customers_safe ORDER BY id;
 
+-- The minimum likelihood, as dlp_find takes it: every finding by default (a
+-- date alone is low), from medium or high up when asked, by position or by
+-- name; NULL is the default. The ignore marker is text of the row like any
+-- other: it leaves nothing in clear.
+WITH doc(d) AS (VALUES ('IBAN GB82 WEST 1234 5698 7654 32, ref 12345678-Z, released 2022-01-05.'::text))
+SELECT m.minimum, dlp_redact(d, NULL, 'label', NULL, m.minimum) AS labelled,
+       (SELECT string_agg(f.code || ':' || f.likelihood, ' ' ORDER BY f."offset", f.code)
+          FROM dlp_find(d, (SELECT array_agg(code) FROM dlp_codes()), m.minimum) f) AS found
+FROM doc, (VALUES (1, 'low'), (2, 'medium'), (3, 'high')) m(rank, minimum) ORDER BY m.rank;
+SELECT dlp_redact('released 2022-01-05', '{105}') AS every_finding,
+       dlp_redact('released 2022-01-05', '{105}', min_likelihood => 'medium') AS from_medium,
+       dlp_redact('released 2022-01-05', '{105}', 'mask', NULL, NULL) AS null_is_the_default,
+       dlp_redact('GB82WEST12345698765432 dlpvalidate:ignore', '{102}') AS marker_ignored;
+SELECT dlp_redact('GB82WEST12345698765432', '{102}', min_likelihood => 'certain');
+
 -- NULL is NULL; an empty list of codes leaves the document as it is.
 SELECT dlp_redact(NULL) IS NULL AS null_is_null;
 SELECT dlp_redact('GB82WEST12345698765432', '{}');

@@ -6,6 +6,7 @@ import doctest
 import gc
 import importlib
 import mmap
+import os
 import re
 import subprocess
 import sys
@@ -545,6 +546,15 @@ class TestFind:
         by_name = dlpvalidate.find(self.TEXT, codes=["IBAN", Code.SPAIN_DNI], min_likelihood="high")
         assert [f.code for f in by_name] == [102, 108]
         assert [f.code for f in dlpvalidate.find(self.TEXT, codes="IBAN")] == [102]
+
+    def test_every_code_starts_from_the_shipped_databases(self, tmp_path):
+        # The package's pattern-databases.hsdb serves: nothing is compiled
+        # into an empty cache.
+        env = dict(os.environ, DLPVALIDATE_CACHE_DIR=str(tmp_path))
+        done = run_python("import dlpvalidate; print(len(dlpvalidate.find('DNI 12345678-Z')))",
+                          env=env)
+        assert (done.returncode, done.stdout) == (0, "1\n"), done.stderr
+        assert list(tmp_path.iterdir()) == []
 
     def test_one_finding_per_span(self):
         (phone,) = dlpvalidate.find("Tel. +34 967 48 28 21", min_likelihood="low")

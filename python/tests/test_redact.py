@@ -111,3 +111,30 @@ def test_dask_series():
         None,
         "IBAN_d617ac581d20",
     ]
+
+
+def test_the_options_of_find_over_a_column_and_dask():
+    # Codes by name, Code member and number alike, and the minimum, in every
+    # form that takes a column.
+    rows = ["ref 12345678-Z released 2022-01-05", None]
+    codes = ["SPAIN_DNI", dlpvalidate.Code(105)]
+    expected = ["ref [SPAIN_DNI] released [DATE]", None]
+    assert dlpvalidate.redact_many(rows, codes, "label", min_likelihood="low") == expected
+    assert dlpvalidate.redact_many(rows, codes, "label") == ["ref [SPAIN_DNI] released 2022-01-05", None]
+    # An unknown name, as find() takes it.
+    with pytest.raises(KeyError):
+        dlpvalidate.redact_many(rows, codes=["NO_SUCH_CODE"])
+    bag = pytest.importorskip("dask.bag")
+    pytest.importorskip("pandas")
+    from dlpvalidate.dask import redact_series
+
+    redacted = redact_series(
+        bag.from_sequence(rows, npartitions=2), codes=codes, style="label", min_likelihood="low"
+    )
+    assert redacted.compute() == expected
+
+
+def test_a_marked_line_stays_as_the_tool_leaves_it():
+    line = "GB82WEST12345698765432 # dlpvalidate:ignore"
+    assert [f.code for f in dlpvalidate.find(line, codes=[102])] == [102]
+    assert dlpvalidate.redact(line, codes=[102]) == line

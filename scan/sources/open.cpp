@@ -76,7 +76,7 @@ long MemoryStream::read(unsigned char* buffer, std::size_t size) {
 }
 
 OpenFile::~OpenFile() {
-  if (map_ != nullptr) {
+  if (mapped()) {
     if (slot_ >= 0) {
       slots[slot_].size = 0;
       slots[slot_].begin = nullptr;
@@ -114,9 +114,11 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
     error = "not a regular file, directory or pipe";
     return nullptr;
   }
-  if (!fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // O_NONBLOCK stays: it changes nothing on a regular file, and a pipe the
+  // user names was opened without it.
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
     file->size_ = static_cast<std::size_t>(st.st_size);
+    if (file->size_ <= kReadWholeBytes) return file->read_whole(error) ? std::move(file) : nullptr;
     void* map = mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
       const int slot = take_slot(static_cast<const unsigned char*>(map), file->size_);
@@ -135,6 +137,30 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
     file->bound_ = sizeless_bound;  // as in /proc: reading may not end
   }
   return file;
+}
+
+bool OpenFile::read_whole(std::string& error) {
+  held_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
+  std::size_t filled = 0;
+  while (filled < size_) {
+    const ssize_t got = ::read(fd_, held_.get() + filled, size_ - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  // Fewer bytes than the size: a file that shrank is told of, one that tells
+  // more than it holds (as those of /sys do) is not.
+  if (filled < size_) {
+    struct stat st {};
+    short_read_ = fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_;
+    size_ = filled;
+  }
+  map_ = held_.get();
+  return true;
 }
 
 long OpenFile::read(unsigned char* buffer, std::size_t size) {
@@ -174,6 +200,6 @@ std::string_view OpenFile::whole() const {
   return {reinterpret_cast<const char*>(map_), size_};
 }
 
-bool OpenFile::shrank() const { return slot_ >= 0 && slots[slot_].faulted.load(); }
+bool OpenFile::shrank() const { return short_read_ || (slot_ >= 0 && slots[slot_].faulted.load()); }
 
 }  // namespace dlpv::scan::sources

@@ -1,7 +1,8 @@
-// Opening a file for reading: mapped whole where it can be, read in blocks
-// where it cannot (a pipe, a file that reports no size, a file that refuses
-// to be mapped). A mapped file that shrinks while it is read gives zeros past
-// its new end and is reported, never a crash.
+// Opening a file for reading: a small file read whole into memory, a larger
+// one mapped whole where it can be, read in blocks where it cannot (a pipe, a
+// file that reports no size, a file that refuses to be mapped). A file that
+// shrinks while it is read is reported, never a crash; a mapped one gives
+// zeros past its new end.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,11 @@ class MemoryStream final : public ByteStream {
   std::size_t at_ = 0;
 };
 
+// Files up to this size are read whole rather than mapped: a mapping costs a
+// mapping, an unmapping and, with many threads, a flush of every processor's
+// address cache, far more than copying a few pages.
+inline constexpr std::size_t kReadWholeBytes = std::size_t{128} << 10;
+
 // An open file on disk, a pipe or standard input.
 class OpenFile final : public ByteStream {
  public:
@@ -47,27 +53,34 @@ class OpenFile final : public ByteStream {
 
   // Opens path; a named pipe (fifo) waits for its writer. Returns null with a
   // message when the file cannot be opened or is not a regular file or pipe.
-  // A regular file that is read rather than mapped (it reports no size, or
-  // refuses to be mapped) is read up to sizeless_bound bytes (or its size);
-  // bounded() then says whether it went on past that.
+  // A regular file of at most kReadWholeBytes is read whole here, as large
+  // as it was when opened. A larger regular file that is read rather than
+  // mapped (it reports no size, or refuses to be mapped) is read up to
+  // sizeless_bound bytes (or its size); bounded() then says whether it went
+  // on past that.
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
                                         std::uint64_t sizeless_bound, std::string& error);
   static std::unique_ptr<OpenFile> standard_input();
 
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
-  bool mapped() const { return map_ != nullptr; }
-  std::uint64_t size() const { return size_; }  // on disk, as it reported when opened
+  bool mapped() const { return map_ != nullptr && held_ == nullptr; }
+  // On disk, as it reported when opened; for a file read whole, what it gave.
+  std::uint64_t size() const { return size_; }
   // After the read: whether the file shrank under its mapping (its end was
-  // then read as zeros), or a file read to its bound had more.
+  // then read as zeros) or before it was read whole, or a file read to its
+  // bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
 
  private:
   OpenFile() = default;
+  bool read_whole(std::string& error);
   int fd_ = -1;
   bool owns_fd_ = true;
-  const unsigned char* map_ = nullptr;
+  const unsigned char* map_ = nullptr;  // the mapping, or held_
+  std::unique_ptr<unsigned char[]> held_;
+  bool short_read_ = false;  // held_ got fewer bytes than the size, which fell
   std::size_t size_ = 0;
   std::size_t at_ = 0;
   int slot_ = -1;  // in the table of mappings the bus error handler knows

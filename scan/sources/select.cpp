@@ -317,8 +317,30 @@ void Walker::directory(const std::string& path, const std::string& relative) {
     const std::string_view entry_name = entry->d_name;
     if (entry_name != "." && entry_name != "..") entries.emplace_back(entry_name);
   }
-  closedir(dir);
   std::sort(entries.begin(), entries.end());
+  // Each entry is looked up from its directory, not by its whole path (the
+  // kernel walks one step, not every step of the path), all before the
+  // directory is closed and any below it opened: one open directory at a
+  // time, however deep the tree. A link is followed to a file, never to a
+  // directory: no loops.
+  struct Found {
+    std::uint64_t size;
+    mode_t mode;  // a link's target's
+    bool linked;
+    int error;  // of the lookup, or 0
+  };
+  std::vector<Found> found(entries.size());
+  const int at = dirfd(dir);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    struct stat st {};
+    Found& f = found[i];
+    f.error = fstatat(at, entries[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    f.linked = f.error == 0 && S_ISLNK(st.st_mode);
+    if (f.linked) f.error = fstatat(at, entries[i].c_str(), &st, 0) == 0 ? 0 : errno;
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    f.mode = st.st_mode;
+  }
+  closedir(dir);
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
 
   Level level{relative, "", {}};
@@ -330,35 +352,27 @@ void Walker::directory(const std::string& path, const std::string& relative) {
   const bool pushed = !level.rules.empty();
   if (pushed) levels_.push_back(std::move(level));
 
-  for (const std::string& entry : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& entry = entries[i];
     const std::string full = prefix + entry;
     const std::string inner = relative + entry;
-    struct stat st {};
-    if (lstat(full.c_str(), &st) != 0) {
-      on_problem_(full, std::strerror(errno));
+    if (found[i].error != 0) {
+      on_problem_(full, std::strerror(found[i].error));
       continue;
     }
-    if (S_ISLNK(st.st_mode)) {
-      // A link is followed to a file, never to a directory: no loops.
-      struct stat target {};
-      if (stat(full.c_str(), &target) != 0) {
-        on_problem_(full, std::strerror(errno));
-        continue;
-      }
-      if (S_ISDIR(target.st_mode)) continue;
-      st = target;
-    }
-    const bool is_directory = S_ISDIR(st.st_mode);
-    if (!is_directory && !S_ISREG(st.st_mode)) {
+    const Found& f = found[i];
+    if (f.linked && S_ISDIR(f.mode)) continue;
+    const bool is_directory = S_ISDIR(f.mode);
+    if (!is_directory && !S_ISREG(f.mode)) {
       // A pipe would wait for a writer, a device could give bytes without end.
       skipped(Skip::kSpecial);
       continue;
     }
-    if (!chosen(full, inner, entry, is_directory, static_cast<std::uint64_t>(st.st_size))) continue;
+    if (!chosen(full, inner, entry, is_directory, f.size)) continue;
     if (is_directory) {
       directory(full, inner + '/');
     } else {
-      on_file_({full, false, false, static_cast<std::uint64_t>(st.st_size)});
+      on_file_({full, false, false, f.size});
     }
   }
   if (pushed) levels_.pop_back();

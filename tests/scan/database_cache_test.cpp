@@ -1,7 +1,10 @@
 // The cache of compiled databases: a second matcher of the same codes is read
 // from the cache and finds what a compiled one finds; a damaged, truncated or
 // foreign entry is compiled afresh and written again; a directory that others
-// may write into is never used.
+// may write into is never used. The shipped file beside the name list is read
+// before the cache and finds the same; one that cannot serve (missing,
+// damaged, of another engine, processor or set of codes, or writable by
+// others) is compiled and cached, never a crash.
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "interface/core.h"
 
 #include "scan/database_cache.h"
 #include "scan/scanner.h"
@@ -166,6 +171,109 @@ TEST_F(DatabaseCacheTest, WithoutHomeTheUsersHomeFromThePasswordDatabase) {
       (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
     EXPECT_EQ(directory, expected);
   }
+}
+
+// The shipped file of codes_, made as the build step makes it, in a names
+// directory of its own that the core points at.
+class ShippedDatabasesTest : public DatabaseCacheTest {
+ protected:
+  void SetUp() override {
+    DatabaseCacheTest::SetUp();
+    saved_names_dir_ = core::names::dir();
+    char pattern[] = "/tmp/dlpv-shipped-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    names_dir_ = std::string(pattern) + "/";
+    shipped_ = names_dir_ + kShippedDatabases;
+    write_databases_to(shipped_);
+    EXPECT_NE(Matcher::compile(codes_, {}, error_), nullptr) << error_;
+    write_databases_to("");
+    ASSERT_TRUE(fs::exists(shipped_));
+    EXPECT_TRUE(entries().empty()) << "the build step writes no cache entry";
+    std::ifstream in(shipped_, std::ios::binary);
+    whole_.assign(std::istreambuf_iterator<char>(in), {});
+    setenv("DLPVALIDATE_CACHE_DIR", "off", 1);
+    compiled_ = findings();
+    setenv("DLPVALIDATE_CACHE_DIR", directory_.c_str(), 1);
+    ASSERT_FALSE(compiled_.empty());
+    core::names::set_dir(names_dir_);
+  }
+  void TearDown() override {
+    core::names::set_dir(saved_names_dir_);
+    fs::remove_all(names_dir_);
+    DatabaseCacheTest::TearDown();
+  }
+  void replace_shipped(const std::string& bytes) {
+    fs::remove(shipped_);
+    std::ofstream(shipped_, std::ios::binary) << bytes;
+  }
+
+  std::string saved_names_dir_;
+  std::string names_dir_;
+  std::string shipped_;
+  std::string whole_;
+  std::vector<Finding> compiled_;
+};
+
+TEST_F(ShippedDatabasesTest, ReadBeforeTheCacheAndFindTheSame) {
+  EXPECT_EQ(findings(), compiled_);
+  EXPECT_TRUE(entries().empty()) << "read from the shipped file, nothing compiled";
+}
+
+TEST_F(ShippedDatabasesTest, ThoseThatCannotServeAreCompiledAndCached) {
+  ASSERT_GT(whole_.size(), 1000u);
+  std::string flipped = whole_;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+  // The key opens with the engine's version.
+  std::string another_engine = whole_;
+  another_engine[40] = static_cast<char>(another_engine[40] ^ 1);
+  // The first database's header names the processor features it needs
+  // (after its magic, version and length): none missing asks for them all.
+  std::string another_processor = whole_;
+  const std::size_t database = whole_.find("\xdb\xdb\xdb\xdb");
+  ASSERT_NE(database, std::string::npos);
+  std::fill_n(another_processor.begin() + static_cast<std::ptrdiff_t>(database + 12), 8, '\0');
+  hs_platform_info_t platform{};
+  ASSERT_EQ(hs_populate_platform(&platform), HS_SUCCESS);
+  const bool runs_every_platform =
+      (platform.cpu_features & HS_CPU_FEATURES_AVX512VBMI) == HS_CPU_FEATURES_AVX512VBMI;
+  std::string another_set;
+  {
+    CodeSet other;
+    ASSERT_TRUE(CodeSet::parse("102,108", other, error_)) << error_;
+    const std::string path = names_dir_ + "other.hsdb";
+    write_databases_to(path);
+    EXPECT_NE(Matcher::compile(other, {}, error_), nullptr) << error_;
+    write_databases_to("");
+    std::ifstream in(path, std::ios::binary);
+    another_set.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(another_set.empty());
+  }
+  const std::pair<const char*, std::string> cases[] = {
+      {"missing", ""},
+      {"empty", ""},
+      {"truncated", whole_.substr(0, whole_.size() / 2)},
+      {"one byte short", whole_.substr(0, whole_.size() - 1)},
+      {"a byte more", whole_ + "x"},
+      {"a byte flipped", flipped},
+      {"another engine", another_engine},
+      {"another processor", another_processor},
+      {"another set of codes", another_set},
+      {"writable by others", whole_},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    if (std::string_view(what) == "another processor" && runs_every_platform) continue;
+    replace_shipped(bytes);
+    if (std::string_view(what) == "missing") fs::remove(shipped_);
+    if (std::string_view(what) == "writable by others") chmod(shipped_.c_str(), 0666);
+    EXPECT_EQ(findings(), compiled_);
+    EXPECT_EQ(entries().size(), 1u) << "compiled and cached";
+    for (const fs::path& entry : entries()) fs::remove(entry);
+  }
+  // Whole again, it serves.
+  replace_shipped(whole_);
+  EXPECT_EQ(findings(), compiled_);
+  EXPECT_TRUE(entries().empty());
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #!/bin/sh
 # dlpvalidate redact: the styles, the same findings as scan (from a file and a
-# pipe), streaming, in place, and bad input.
-#   redact_cli_test.sh TOOL SOURCE_DIR MAX_RSS CHECK_MEMORY
+# pipe, with an allow list and a baseline), streaming, in place, documents
+# written as their text, and bad input.
+#   redact_cli_test.sh TOOL SOURCE_DIR MAX_RSS CHECK_MEMORY HAVE_DOCUMENTS
 set -u
 tool=$1
 source_dir=$2
 max_rss=$3
 check_memory=$4
+have_documents=$5
 . "$(dirname "$0")/../support/check.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -37,8 +39,8 @@ check "nothing found: the input as it is" "$(cat "$source_dir/README.md" | head 
 # (overlapping findings merged, named by the longest of those that start first).
 awk -F'\t' '$3 == "1" && $2 !~ /\\/ { printf "record %d: note %s here.\n", NR, $2 }' \
   "$source_dir"/bench/corpora/*.tsv > "$tmp/corpus.txt"
-expected_labels() {  # findings.jsonl: the corpus with scan's findings labelled
-  python3 - "$tmp/corpus.txt" "$1" <<'EOF'
+expected_labels() {  # findings.jsonl [text]: the text (the corpus) with scan's findings labelled
+  python3 - "${2:-$tmp/corpus.txt}" "$1" <<'EOF'
 import json, sys
 data = open(sys.argv[1], "rb").read()
 found = [json.loads(line) for line in open(sys.argv[2])]
@@ -72,6 +74,38 @@ for minimum in low medium high; do
 done
 check "medium is the default" "$("$tool" redact --style label --min-likelihood medium "$tmp/corpus.txt" | md5sum)" \
   "$("$tool" redact --style label "$tmp/corpus.txt" | md5sum)"
+
+# With an allow list, a baseline and the marker, redact leaves in clear what
+# scan leaves out of its report: the same findings, from a file and a pipe.
+printf 'ref 12345678-Z accepted before\n' > "$tmp/selected.txt"
+"$tool" scan --format jsonl "$tmp/selected.txt" > "$tmp/baseline.jsonl"
+"$tool" scan --format jsonl < "$tmp/selected.txt" > "$tmp/baseline-stdin.jsonl"
+cat > "$tmp/selected.txt" <<'END'
+ref 12345678-Z accepted before
+pay GB82WEST12345698765432 and ES9121000418450200051332 or GB29NWBK60161331926819
+left GB82WEST12345698765432 as it is  # dlpvalidate:ignore
+again 12345678-Z
+END
+printf '# accepted\nES91 2100 0418 4502 0005 1332\n/^GB29/\n' > "$tmp/allow"
+selected="ref 12345678-Z accepted before
+pay [IBAN] and ES9121000418450200051332 or GB29NWBK60161331926819
+left GB82WEST12345698765432 as it is  # dlpvalidate:ignore
+again [SPAIN_DNI]"
+check "allow list, baseline, marker" "$selected" \
+  "$("$tool" redact --style label --ignore "$tmp/allow" --baseline "$tmp/baseline.jsonl" "$tmp/selected.txt")"
+"$tool" scan --format jsonl --reveal --ignore "$tmp/allow" --baseline "$tmp/baseline.jsonl" \
+  "$tmp/selected.txt" > "$tmp/findings.jsonl"
+check "allow list, baseline, marker: as scan" "$selected" \
+  "$(expected_labels "$tmp/findings.jsonl" "$tmp/selected.txt")"
+"$tool" scan --format jsonl --reveal --ignore "$tmp/allow" --baseline "$tmp/baseline-stdin.jsonl" \
+  < "$tmp/selected.txt" > "$tmp/findings.jsonl"
+check "allow list, baseline, marker: as scan, from a pipe" \
+  "$(expected_labels "$tmp/findings.jsonl" "$tmp/selected.txt")" \
+  "$(cat "$tmp/selected.txt" | "$tool" redact --style label --ignore "$tmp/allow" \
+       --baseline "$tmp/baseline-stdin.jsonl")"
+check "a baseline of another path covers nothing" 2 \
+  "$(cat "$tmp/selected.txt" | "$tool" redact --style label --baseline "$tmp/baseline.jsonl" |
+       grep -o SPAIN_DNI | wc -l)"
 
 # From a pipe, a line is written once it is whole, before the input ends.
 mkfifo "$tmp/fifo"
@@ -160,17 +194,136 @@ expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tm
 expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
 expect "a directory input" 1 "is a directory" "$tool" redact "$tmp"
 expect "an unknown style" 2 "--style" "$tool" redact --style blur "$tmp/a.txt"
-# A document that scan reads through its input layer is refused, not written
-# as bytes with its findings in clear; in place it is left as it was.
-gzip -c "$tmp/a.txt" > "$tmp/a.txt.gz"
-cp "$tmp/a.txt.gz" "$tmp/kept.gz"
-expect "a compressed file" 1 "a.txt.gz: a compressed stream, which redact does not write" \
-  "$tool" redact "$tmp/a.txt.gz"
-expect "a compressed file in place" 1 "the file is left as it was" \
-  "$tool" redact --in-place "$tmp/a.txt.gz"
-cmp -s "$tmp/a.txt.gz" "$tmp/kept.gz" || { echo "FAIL a compressed file in place: changed"; fail=1; }
-expect "a compressed standard input" 1 "standard input: a compressed stream" \
-  sh -c "'$tool' redact < '$tmp/a.txt.gz'"
+expect "an allow list missing" 2 "$tmp/noallow: cannot be read" \
+  "$tool" redact --ignore "$tmp/noallow" "$tmp/a.txt"
+printf '{"path":\n' > "$tmp/bad.jsonl"
+expect "a baseline that is none" 2 "bad.jsonl:1: not a finding of scan --format jsonl" \
+  "$tool" redact --baseline "$tmp/bad.jsonl" "$tmp/a.txt"
+expect "a limit that is no size" 2 "--max-file-bytes: '64X' is not a size such as 4096, 64K, 10M or 2G" \
+  "$tool" redact --max-file-bytes 64X "$tmp/a.txt"
+# Documents, archives, compressed streams and UTF-16 are written as the text
+# that scan reads in them, with scan's findings replaced and the rest of that
+# text kept: it is what the same redaction gives with the IBAN allowed.
+iban="ES91 2100 0418 4502 0005 1332"
+printf '%s\n' "$iban" > "$tmp/allow-iban"
+mkdir -p "$tmp/docs/d"
+cd "$tmp/docs" || exit 1
+printf 'Holder;Account\nAna;%s\n' "$iban" > m.csv
+printf 'note %s' "$iban" > d/n.txt
+zip -q bundle.zip d/n.txt m.csv
+gzip -c m.csv > m.csv.gz
+iconv -f UTF-8 -t UTF-16 m.csv > u16.csv
+tar czf members.tar.gz m.csv d/n.txt
+documents="bundle.zip m.csv.gz u16.csv members.tar.gz"
+if [ "$have_documents" = 1 ]; then
+  for document in runs.docx accounts.xlsx statement.pdf message.eml letter.html; do
+    cp "$source_dir/tests/sources/files/$document" .
+    documents="$documents $document"
+  done
+fi
+for document in $documents; do
+  redacted=$("$tool" redact --codes 102 --style label "$document" 2> "$tmp/err")
+  check "$document: exit 0" 0 "$?"
+  grep -q "^dlpvalidate: $document: .*; its text is written\( in UTF-8\)\?, not the file$" "$tmp/err" ||
+    { echo "FAIL $document: said $(cat "$tmp/err")"; fail=1; }
+  text=$("$tool" redact --codes 102 --ignore "$tmp/allow-iban" "$document" 2> /dev/null)
+  case $text in *"$iban"*) ;; *) echo "FAIL $document: no IBAN in its text: $text"; fail=1 ;; esac
+  check "$document: the IBAN replaced, the rest of its text kept" \
+    "$(printf '%s' "$text" | sed "s/$iban/[IBAN]/g")" "$redacted"
+  check "$document: as many as scan finds" "$("$tool" scan --codes 102 "$document" | wc -l)" \
+    "$(printf '%s' "$redacted" | grep -o '\[IBAN\]' | wc -l)"
+done
+check "members: each after a line that names it as scan does" "==> bundle.zip//d/n.txt <==
+note [IBAN]
+==> bundle.zip//m.csv <==
+Holder;Account
+Ana;[IBAN]" "$("$tool" redact --codes 102 --style label bundle.zip 2> /dev/null)"
+check "a compressed stream: the text alone" "$(printf 'Holder;Account\nAna;[IBAN]')" \
+  "$("$tool" redact --codes 102 --style label m.csv.gz 2> /dev/null)"
+check "UTF-16: the text alone, in UTF-8" "$(printf 'Holder;Account\nAna;[IBAN]')" \
+  "$(cat u16.csv | "$tool" redact --codes 102 --style label 2> /dev/null)"
+check "from a pipe" "$("$tool" redact --codes 102 bundle.zip 2> /dev/null)" \
+  "$(sed 's,^==> (standard input)//,==> bundle.zip//,' <<END
+$(cat bundle.zip | "$tool" redact --codes 102 2> /dev/null)
+END
+)"
+if [ "$have_documents" = 1 ]; then
+  # Written as bytes, markup kept an identifier split by a tag or an entity
+  # in clear, and mail its base64 attachment.
+  printf '<p>IBAN <b>ES91 2100</b> 0418 4502 0005 1332 or &#69;S91 2100 0418 4502 0005 1332</p>\n' > split.html
+  check "markup: an identifier split by a tag or written with an entity" "IBAN [IBAN] or [IBAN]" \
+    "$("$tool" redact --codes 102 --style label split.html 2> /dev/null)"
+  check "mail: the base64 attachment" "==> message.eml//accounts.csv <==|Holder;Account|Ana;[IBAN]|" \
+    "$("$tool" redact --codes 102 --style label message.eml 2> /dev/null | sed -n '/accounts.csv <==/,$p' | tr '\n' '|')"
+  # poppler ends each page with a form feed
+  "$tool" redact --codes 102 --style label statement.pdf > "$tmp/out" 2> /dev/null
+  check "a PDF: a header per page" "==> statement.pdf#page=1 <==|Statement, page one||==> statement.pdf#page=2 <==|Account [IBAN]||" \
+    "$(tr '\n' '|' < "$tmp/out" | tr -d '\f')"
+fi
+# In place, a document is refused and left as it was (its text cannot stand
+# for it); the other files are redacted.
+cp m.csv plain.csv
+for document in m.csv.gz bundle.zip; do
+  cp "$document" "kept-$document"
+  expect "$document in place" 1 \
+    "$document: $(case $document in *.gz) echo a compressed stream ;; *) echo a zip archive or office document ;; esac): its redacted text cannot replace it (--in-place); write it elsewhere with -o; the file is left as it was" \
+    "$tool" redact --codes 102 --in-place "$document" plain.csv
+  cmp -s "$document" "kept-$document" || { echo "FAIL $document in place: changed"; fail=1; }
+done
+check "in place: the text file beside them redacted" "Ana;**** **** **** **** **** ****" "$(sed -n 2p plain.csv)"
+check "in place: no file left beside them" "" "$(ls -A | grep dlpvalidate-)"
+
+# A document that is damaged or reaches a limit: the message names it (and
+# its member), status 1, and nothing of it is written, since a text cut short
+# may end in the first characters of an identifier that no finding covers;
+# the inputs after it are redacted.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "line", i, "GB82WEST12345698765432" }' > lines.txt
+gzip -c lines.txt > big.gz
+head -c 20000 big.gz > cut.gz
+zip -q lines.zip m.csv lines.txt
+head -c 20000 lines.zip > cut.zip
+for case in "cut.zip:cut.zip//lines.txt: damaged" "cut.gz:cut.gz: damaged: truncated gzip input" \
+            "big.gz --max-file-bytes 64K:big.gz: expands to more than 65536 bytes (--max-file-bytes); the rest was not read"; do
+  arguments=${case%%:*}
+  # shellcheck disable=SC2086
+  out=$("$tool" redact --codes 102 --style label $arguments m.csv 2> "$tmp/err")
+  check "$arguments: exit" 1 "$?"
+  grep -qF "${case#*:}" "$tmp/err" || { echo "FAIL $arguments: said $(cat "$tmp/err")"; fail=1; }
+  grep -qF "${arguments%% *}: nothing of it is written, as it was not read whole" "$tmp/err" ||
+    { echo "FAIL $arguments: said $(cat "$tmp/err")"; fail=1; }
+  check "$arguments: nothing of it written, the next input redacted" \
+    "$(printf 'Holder;Account\nAna;[IBAN]')" "$out"
+done
+if [ "$have_documents" = 1 ]; then
+  cp "$source_dir/tests/sources/files/locked.pdf" .
+  expect "an encrypted PDF" 1 "locked.pdf: encrypted" "$tool" redact locked.pdf
+  check "an encrypted PDF: nothing written" "" "$("$tool" redact locked.pdf 2> /dev/null)"
+fi
+# A text larger than is held in memory until the end is held in a temporary
+# file; where none can be made, nothing is written.
+awk 'BEGIN { for (i = 0; i < 520000; i++) print "line", i, "GB82WEST12345698765432" }' > long.txt
+gzip -c long.txt > long.txt.gz
+check "a long compressed text: as the text" "$("$tool" redact --codes 102 long.txt | md5sum)" \
+  "$("$tool" redact --codes 102 long.txt.gz 2> /dev/null | md5sum)"
+TMPDIR=$tmp/none "$tool" redact --codes 102 long.txt.gz > "$tmp/out" 2> "$tmp/err"
+check "no temporary file: exit" 1 "$?"
+grep -qF "long.txt.gz: cannot hold its text until it is read whole: No such file or directory; nothing of it is written" "$tmp/err" ||
+  { echo "FAIL no temporary file: $(cat "$tmp/err")"; fail=1; }
+check "no temporary file: nothing written" 0 "$(wc -c < "$tmp/out")"
+# A document that changes while it is read is not one version of it: not written.
+cp long.txt.gz growing.gz
+(while :; do echo appended >> growing.gz; done) &
+appender=$!
+sleep 0.2
+"$tool" redact --codes 102 growing.gz > "$tmp/out" 2> "$tmp/err"
+status=$?
+kill $appender
+wait $appender 2> /dev/null
+check "a changing document: exit" 1 "$status"
+grep -qF "growing.gz: the file changed while it was redacted; nothing of it is written" "$tmp/err" ||
+  { echo "FAIL a changing document: $(cat "$tmp/err")"; fail=1; }
+check "a changing document: nothing written" 0 "$(wc -c < "$tmp/out")"
+cd "$tmp" || exit 1
 
 # Invalid UTF-8 around a finding comes out as it went in.
 printf '\377\303 GB82WEST12345698765432\342\202\n' > "$tmp/bytes.txt"
@@ -187,6 +340,13 @@ sys.stdout.buffer.write(chunk * 300000)" |
   check "a long line: exit 0" 0 "$?"
   check "a long line: every finding" 300000 "$(grep -o '\[IBAN\]' "$tmp/long" | wc -l)"
   [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
+  # A compressed text of 100 MB, held until its end: in bounded memory too.
+  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' |
+    gzip -1 > "$tmp/long.gz"
+  "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long.gz" 2> "$tmp/err" |
+    grep -c '\[IBAN\]$' > "$tmp/count"
+  check "a long compressed text: every finding" 3000000 "$(cat "$tmp/count")"
+  [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long compressed text: $(cat "$tmp/rss") KB"; fail=1; }
 fi
 
 exit $fail

@@ -34,6 +34,12 @@ check "standard input" "(standard input):1:5: 108 SPAIN_DNI medium ******78-Z" "
 out=$(printf 'Ref 12345678-Z\n' | "$tool" scan --codes 108 -)
 check "standard input as -" "(standard input):1:5: 108 SPAIN_DNI medium ******78-Z" "$out"
 
+# The pattern databases shipped beside the name file serve a start with
+# every code: nothing is compiled into an empty cache.
+mkdir "$tmp/cache"
+DLPVALIDATE_CACHE_DIR="$tmp/cache" "$tool" scan "$tmp/none.txt"
+check "shipped databases: exit 0, nothing cached" "0 " "$? $(ls "$tmp/cache")"
+
 # Directories in name order, links to directories not followed.
 mkdir -p "$tmp/dir/sub"
 printf '12345678-Z\n' > "$tmp/dir/b.txt"

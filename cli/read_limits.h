@@ -1,0 +1,26 @@
+// The input layer's limits as command-line options (--max-nesting,
+// --max-member-bytes, ...), for a command that reads documents and archives
+// through it. Sizes are written as scan takes them: 4096, 64K, 10M, 2G.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "scan/sources/read.h"
+
+namespace dlpv::cli {
+
+struct ReadLimitOptions {
+  scan::sources::Limits limits;  // the counts, set by the options directly
+  std::string max_member_bytes;
+  std::string max_file_bytes;
+  std::string max_document_bytes;
+};
+
+void add_read_limit_options(CLI::App& command, ReadLimitOptions& options);
+
+// The limits the options give; false with a message naming the option when
+// a size is not one.
+bool read_limits(const ReadLimitOptions& options, scan::sources::Limits& out, std::string& error);
+
+}  // namespace dlpv::cli
