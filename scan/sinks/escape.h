@@ -39,6 +39,10 @@ bool append_json(std::string& out, std::string_view bytes);
 void append_base64(std::string& out, std::string_view bytes);
 void append_hex(std::string& out, std::string_view bytes);
 
+// A field of a CSV row (RFC 4180): as it is, or in double quotes with its
+// quotes doubled when it holds a comma, a quote, a CR or a line feed.
+void append_csv(std::string& out, std::string_view field);
+
 // The text forms as new strings.
 std::string text(std::string_view bytes);
 std::string ascii(std::string_view bytes, std::size_t limit = std::string_view::npos);
