@@ -101,19 +101,6 @@ void append_hex(std::string& out, std::string_view bytes) {
   }
 }
 
-void append_csv(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 std::string text(std::string_view bytes) {
   std::string out;
   append_text(out, bytes);
