@@ -1,18 +1,18 @@
-// The batch's input: a regular file of a quarter megabyte or more is mapped
-// and its lines answered where they lie, up to the size it had at the start;
-// anything else is read as a stream.
+// The batch's input, as the input layer opened it: a mapped file has its
+// lines answered where they lie, anything else is read as a stream; both are
+// cut into the same jobs.
 #pragma once
 
 #include <string>
 
 #include "cli/pipeline.h"
+#include "scan/sources/open.h"
 
 namespace dlpv::cli {
 
-// Cuts the input on `fd`, from its current offset to its end, into jobs of
-// the pipeline. Returns false when a read failed (and says so, naming the
-// input). A mapped file that loses pages while it is read (it shrank) ends
-// the process with status 1 and the message of a read error.
-bool read_input(int fd, const std::string& name, Pipeline& pipeline);
+// Cuts `input` into jobs of the pipeline. Returns false when a read failed
+// (and says so, naming the input `name`). A mapped file that shrinks while it
+// is read stops the cutting; the pipeline then says it shrank.
+bool read_input(scan::sources::OpenFile& input, const std::string& name, Pipeline& pipeline);
 
 }  // namespace dlpv::cli

@@ -24,9 +24,9 @@ inline constexpr std::size_t kMaxLine = 1 << 20;
 inline constexpr std::size_t kChunkSize = 1 << 18;
 static_assert(kReadSize % kChunkSize == 0);
 inline constexpr std::size_t kBufferSize = kMaxLine + kReadSize;
-// A job stops once it holds this many messages for bad lines; it is written
-// and then answers the rest of its lines. Memory stays bounded whatever the
-// input, and the messages stay in line order.
+// A job stops once it holds this many messages for bad lines; it writes them
+// in its turn and then answers the rest of its lines. Memory stays bounded
+// whatever the input, and the messages stay in line order.
 inline constexpr std::size_t kHeldMessages = 1024;
 
 struct Job {
@@ -48,7 +48,6 @@ struct Job {
   unsigned long unvalidated_line = 0;
   std::uint32_t unvalidated_code = 0;
   Tally tally;
-  bool done = false;
 };
 
 // Answers the lines of the job (on a worker thread), from `resume` when it is

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "cli/batch.h"
-#include "cli/formats.h"
 #include "cli/messages.h"
 #include "cli/names.h"
 #include "cli/output.h"
 #include "interface/core.h"
 #include "interface/platform.h"
+#include "scan/sinks/answers.h"
 
 namespace dlpv::cli {
 
@@ -78,7 +78,7 @@ int run_arguments(const Request& request, const Style& style, Output& output, Ta
       break;
   }
   OutBuffer out;
-  write_header(style, out);
+  scan::sinks::write_header(style, out);
   int status = kStatusOk;
   for (std::size_t i = 1; i < request.arguments.size() && output.ok(); ++i) {
     const std::string& text = request.arguments[i];
@@ -130,7 +130,7 @@ int run_request(const Request& request, bool explain) {
   core::names::release();
   if (request.summary) {
     OutBuffer summary;
-    write_summary(style, tally, summary);
+    scan::sinks::write_summary(style, tally, summary);
     std::fwrite(summary.data(), 1, summary.size(), stderr);
   }
   if (status == kStatusOk && request.fail_on_reject && tally.rejected() > 0)

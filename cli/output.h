@@ -3,6 +3,7 @@
 // stream buffer, so that what was answered is out whatever ends the process.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "cli/jobs.h"
@@ -19,7 +20,8 @@ class Output {
   // Writes bytes of no job (a header).
   void write(const OutBuffer& bytes);
 
-  bool ok() const { return ok_; }
+  // (Any thread may ask: a job writes from the thread that answered it.)
+  bool ok() const { return ok_.load(); }
   long bad_lines() const { return bad_lines_; }
   const Tally& tally() const { return tally_; }
 
@@ -30,7 +32,7 @@ class Output {
   const std::string input_;
   unsigned long lines_ = 0;
   long bad_lines_ = 0;
-  bool ok_ = true;
+  std::atomic<bool> ok_{true};
   Tally tally_;
   std::string messages_;
 };

@@ -16,8 +16,8 @@ constexpr std::size_t kOutReserve = 2 * kBufferSize;
 
 }  // namespace
 
-Pipeline::Pipeline(const Style& style, Output& output)
-    : output_(output), workers_(std::make_unique<Workers>(threads_, style)) {}
+Pipeline::Pipeline(const Style& style, Output& output, const scan::sources::OpenFile& input)
+    : style_(style), output_(output), input_(input) {}
 
 std::unique_ptr<Job> Pipeline::new_job() {
   auto job = std::make_unique<Job>();
@@ -36,40 +36,44 @@ std::unique_ptr<char[]> Pipeline::new_buffer() {
   return buffer;
 }
 
-void Pipeline::submit(std::unique_ptr<Job> job) {
-  workers_->submit(job.get());
-  pending_.push_back(std::move(job));
-  while (pending_.size() > limit_) write_oldest();
+void Pipeline::submit(std::unique_ptr<Job> owned) {
+  Job* const job = owned.get();
+  pending_.push_back(std::move(owned));
+  pool_.submit([this, job] {
+    answer_job(*job, style_);
+    // A job that stopped at its messages' bound writes them itself in its
+    // turn, and answers on.
+    while (job->resume != nullptr && !failed() && pool_.wait_for_turn()) {
+      write(*job);
+      clear_results(*job);
+      answer_job(*job, style_);
+    }
+    return scan::sources::OrderedPool::Emit([this, job] { written(job); });
+  });
 }
 
-void Pipeline::write_answered() {
-  while (!pending_.empty() && workers_->done(pending_.front().get())) write_oldest();
-}
-
-void Pipeline::drain() {
-  while (!pending_.empty()) write_oldest();
-}
-
-void Pipeline::finish() {
-  drain();
-  workers_.reset();
-}
-
-void Pipeline::write_oldest() {
-  Job& job = *pending_.front();
-  workers_->wait(&job);
-  output_.write(job);
-  while (job.resume != nullptr && output_.ok()) {
-    clear_results(job);
-    workers_->resume(&job);
-    workers_->wait(&job);
-    output_.write(job);
+void Pipeline::write(const Job& job) {
+  if (failed()) return;
+  if (job.mapped) {
+    // Bytes past where the file now ends read as zeros: the answers from
+    // there on are not the file's.
+    const char* const begin = input_.whole().data();
+    if (job.lines_begin + job.size > begin + input_.intact_size()) {
+      shrank_ = true;
+      return;
+    }
   }
-  const char* const end = job.lines_begin + job.size;
-  if (job.data) spare_buffers_.push_back(std::move(job.data));
-  job.out.clear();
-  spare_outs_.push_back(std::move(job.out));
-  const bool mapped = job.mapped;
+  output_.write(job);
+}
+
+// On the submitting thread, in order.
+void Pipeline::written(Job* job) {
+  if (job->resume == nullptr) write(*job);
+  const char* const end = job->lines_begin + job->size;
+  const bool mapped = job->mapped;
+  if (job->data) spare_buffers_.push_back(std::move(job->data));
+  job->out.clear();
+  spare_outs_.push_back(std::move(job->out));
   pending_.pop_front();
   if (mapped) release_mapped_before(end);
 }

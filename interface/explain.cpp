@@ -1,14 +1,21 @@
 #include "interface/explain.h"
 
+#include "checks/byte_escape.h"
+
 namespace dlpv {
 
 namespace {
 
+// A byte of the candidate as the tools' output shows bytes (a backslash
+// doubled, anything but printable ASCII as \xNN), and a space quoted, which
+// alone would not be seen.
 std::string shown(unsigned char c) {
   if (c == ' ') return "' '";
+  if (c == '\\') return "\\\\";
   if (c > ' ' && c < 0x7f) return std::string(1, static_cast<char>(c));
-  constexpr char kHex[] = "0123456789ABCDEF";
-  return std::string{'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+  std::string out;
+  append_byte_escape(out, c);
+  return out;
 }
 
 }  // namespace

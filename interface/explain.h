@@ -14,8 +14,9 @@ const char* fault_name(Fault fault);
 
 // The detail of a rejected verdict, e.g. "check letter at position 9 is A,
 // expected Z" or "expected 11 characters, found 9"; empty when accepted.
-// Bytes of the candidate are shown as themselves when printable ASCII, else
-// as \xNN.
+// Bytes of the candidate are shown as the tools' output escapes them:
+// printable ASCII as itself (a space quoted, a backslash doubled), else as
+// \xNN in lower-case hex.
 std::string fault_detail(const Verdict& verdict, const unsigned char* text, std::int32_t text_len);
 
 }  // namespace dlpv

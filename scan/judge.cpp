@@ -1,13 +1,16 @@
 #include "scan/judge.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 #include "checks/ascii.h"
 #include "interface/core.h"
@@ -45,25 +48,110 @@ bool ends_cell(unsigned char c) { return c == '|' || c == '\t'; }
 // ASCII. Latin-1 punctuation (UTF-8 0xC2 ..., and × ÷) breaks a word like
 // ASCII punctuation; any other byte of 128 or more is taken as a letter, so
 // that text in other scripts and bytes that are not UTF-8 stay inside a word
-// rather than making words of their pieces.
+// rather than making words of their pieces. A word is compared with the
+// listed ones by a hash of its folded bytes (ASCII and Latin-1 capitals made
+// small, as many bytes as it has) and, where the hash agrees, by the bytes
+// themselves.
 struct Word {
   std::size_t begin;
   std::size_t end;
-  std::string folded;  // ASCII and Latin-1 capitals made small
+  std::uint64_t key;  // the hash of its first kLongestListedWord folded bytes
+  // The phrases that may begin with it (by the key alone), or none.
+  std::span<const std::uint32_t> phrases;
 };
+
+// No listed word folds to more bytes than this (the dictionary checks it), so
+// that a longer word in the text is told apart by its size alone.
+constexpr std::size_t kLongestListedWord = 40;
+// A word's key: its first kLongestListedWord folded bytes, eight to a lane
+// word (the first byte lowest, the rest of the last word zero: no folded byte
+// is 0), each word mixed in by one multiplication. Made a byte at a time as a
+// word is read, or a lane word at a time from ASCII text: the same key.
+constexpr std::uint64_t kKeySeed = 0x9E3779B97F4A7C15;
+constexpr std::uint64_t mix_key(std::uint64_t key, std::uint64_t lanes) {
+  return (key ^ lanes) * 0xBF58476D1CE4E5B9;
+}
+
+class KeyMaker {
+ public:
+  void take(unsigned char c) {
+    if (size_ < kLongestListedWord) {
+      lanes_ |= std::uint64_t{c} << (8 * (size_ % 8));
+      if (size_ % 8 == 7) {
+        key_ = mix_key(key_, lanes_);
+        lanes_ = 0;
+      }
+    }
+    ++size_;
+  }
+  std::uint64_t key() const { return lanes_ != 0 ? mix_key(key_, lanes_) : key_; }
+
+ private:
+  std::uint64_t key_ = kKeySeed;
+  std::uint64_t lanes_ = 0;
+  std::size_t size_ = 0;
+};
+
+// What a byte is to words: a part of one, a break, or the lead byte of a
+// Latin-1 character, which its next byte makes a break or a letter.
+enum class WordByte : std::uint8_t { kPart, kBreak, kLeadC2, kLeadC3 };
+constexpr auto kWordBytes = [] {
+  std::array<WordByte, 256> kinds{};
+  for (unsigned c = 0; c < 0x80; ++c)
+    kinds[c] = is_alnum(static_cast<unsigned char>(c)) ? WordByte::kPart : WordByte::kBreak;
+  kinds[0xC2] = WordByte::kLeadC2;
+  kinds[0xC3] = WordByte::kLeadC3;
+  return kinds;
+}();
 
 // The width of the separator at data[i], or 0 when a word byte is there.
 std::size_t separator_width(const unsigned char* data, std::size_t i, std::size_t to) {
-  const unsigned char c = data[i];
-  if (c < 0x80) return is_alnum(c) ? 0 : 1;
-  const bool continued = i + 1 < to && (data[i + 1] & 0xC0) == 0x80;
-  if (c == 0xC2) return continued ? 2 : 1;
-  if (c == 0xC3 && continued && (data[i + 1] == 0x97 || data[i + 1] == 0xB7)) return 2;
+  switch (kWordBytes[data[i]]) {
+    case WordByte::kPart:
+      return 0;
+    case WordByte::kBreak:
+      return 1;
+    case WordByte::kLeadC2:
+      return i + 1 < to && (data[i + 1] & 0xC0) == 0x80 ? 2 : 1;
+    case WordByte::kLeadC3:
+      return i + 1 < to && (data[i + 1] == 0x97 || data[i + 1] == 0xB7) ? 2 : 0;
+  }
   return 0;
 }
 
 bool word_byte_at(const unsigned char* data, std::size_t size, std::size_t i) {
   return i < size && separator_width(data, i, size) == 0;
+}
+
+// Hands the folded byte of the word byte at data[i] to take, with the next
+// where the two are a Latin-1 capital (0xC3 then 0x80 to 0x9E, made small in
+// the second), and returns where the next word byte is. No such second byte
+// begins a separator, so a word never ends between the two.
+template <typename Take>
+std::size_t fold_at(const unsigned char* data, std::size_t i, std::size_t to, Take&& take) {
+  const unsigned char c = to_lower(data[i]);
+  take(c);
+  if (c == 0xC3 && i + 1 < to && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E) {
+    take(static_cast<unsigned char>(data[i + 1] + 0x20));
+    return i + 2;
+  }
+  return i + 1;
+}
+
+template <typename Take>
+void fold(const unsigned char* data, std::size_t begin, std::size_t end, Take&& take) {
+  for (std::size_t i = begin; i < end;) i = fold_at(data, i, end, take);
+}
+
+bool folds_to(const unsigned char* data, const Word& word, std::string_view folded) {
+  if (word.end - word.begin != folded.size()) return false;
+  std::size_t k = 0;
+  bool same = true;
+  fold(data, word.begin, word.end, [&](unsigned char c) {
+    same = same && static_cast<unsigned char>(folded[k]) == c;
+    ++k;
+  });
+  return same;
 }
 
 // Appends the whole words of [from, to): a word cut by either end is left out.
@@ -79,26 +167,75 @@ void words_of(const unsigned char* data, std::size_t size, std::size_t from, std
       i += width;
       continue;
     }
-    Word word{i, i, {}};
-    while (i < to && separator_width(data, i, to) == 0) {
-      unsigned char c = data[i];
-      if (is_upper(c)) c = static_cast<unsigned char>(c + 32);
-      word.folded += static_cast<char>(c);
-      if (c == 0xC3 && i + 1 < to && data[i + 1] >= 0x80 && data[i + 1] <= 0x9E) {
-        word.folded += static_cast<char>(data[i + 1] + 0x20);
-        ++i;
-      }
-      ++i;
-    }
-    word.end = i;
+    const std::size_t begin = i;
+    KeyMaker key;
+    auto take = [&key](unsigned char c) { key.take(c); };
+    while (i < to && separator_width(data, i, to) == 0) i = fold_at(data, i, to, take);
     if (i == to && word_byte_at(data, size, to)) break;  // runs on past the range
-    out.push_back(std::move(word));
+    out.push_back({begin, i, key.key(), {}});
   }
+}
+
+// words_of for a range of ASCII bytes, or false (nothing appended) where it
+// holds another byte or is longer than kLongestRange: the word bytes found a
+// lane word at a time and the words read off their bits, each folded and
+// keyed a lane word at a time, with no test of a byte for each way a word
+// may end.
+bool ascii_words_of(const unsigned char* data, std::size_t size, std::size_t from, std::size_t to,
+                    std::vector<Word>& out) {
+  constexpr std::size_t kLongestRange = 128;
+  const std::size_t n = to - from;
+  if (from >= to || n > kLongestRange) return false;
+  // The eight bytes from data + at, those past the end read as 0.
+  auto lanes_at = [&](std::size_t at) {
+    if (at + 8 <= size) return load_word(data + at);
+    std::uint64_t lanes = 0;
+    for (std::size_t k = 0; at + k < size && k < 8; ++k)
+      lanes |= std::uint64_t{data[at + k]} << (8 * k);
+    return lanes;
+  };
+  std::uint64_t bits[2] = {0, 0};  // bit k: data[from + k] is a letter or digit
+  for (std::size_t k = 0; k < n; k += 8) {
+    const std::uint64_t lanes = lanes_at(from + k);
+    const std::uint64_t inside = n - k >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - k)) - 1;
+    if ((marked_bytes(lanes & kHighBitOfEachByte) & inside) != 0) return false;
+    bits[k / 64] |= (std::uint64_t{marked_bytes(alnum_bytes(lanes))} & inside) << (k % 64);
+  }
+  // The first place at or after k whose bit is set (or clear), or n.
+  auto next = [&](std::size_t k, bool set) {
+    for (std::size_t w = k / 64; w < 2; ++w) {
+      const std::uint64_t word = set ? bits[w] : ~bits[w];
+      const std::uint64_t after = w == k / 64 ? word & (~std::uint64_t{0} << (k % 64)) : word;
+      if (after != 0)
+        return std::min(n, w * 64 + static_cast<std::size_t>(std::countr_zero(after)));
+    }
+    return n;
+  };
+  std::size_t k = 0;
+  // A word that began before the range is not a whole word of it.
+  if (from > 0 && word_byte_at(data, size, from - 1) && (bits[0] & 1) != 0) k = next(0, false);
+  for (;;) {
+    const std::size_t begin = next(k, true);
+    if (begin >= n) break;
+    const std::size_t end = next(begin, false);
+    if (end == n && word_byte_at(data, size, to)) break;  // runs on past the range
+    const std::size_t keyed = std::min(end - begin, kLongestListedWord);
+    std::uint64_t key = kKeySeed;
+    for (std::size_t j = 0; j < keyed; j += 8) {
+      std::uint64_t lanes = lanes_at(from + begin + j);
+      if (keyed - j < 8) lanes &= (std::uint64_t{1} << (8 * (keyed - j))) - 1;
+      key = mix_key(key, lanes | (bytes_in_range(lanes, 'A', 'Z') >> 2));  // capitals made small
+    }
+    out.push_back({from + begin, from + end, key, {}});
+    k = end;
+  }
+  return true;
 }
 
 // The context words of every code, by their first word.
 struct Phrase {
   std::vector<std::string> words;  // folded
+  std::vector<std::uint64_t> keys;
   std::bitset<kRowCount> codes;
   std::string listed;  // as the profile writes it
 };
@@ -110,28 +247,73 @@ class Dictionary {
       add_all(profile, group_words(profile.group));
       add_all(profile, profile.words);
     }
-    for (std::size_t i = 0; i < phrases_.size(); ++i)
-      by_first_[phrases_[i]->words.front()].push_back(i);
+    // An open-addressed table of the first words' keys, a quarter full at
+    // most, each slot naming its run of phrases in starting_.
+    std::size_t slots = 16;
+    while (slots < 4 * phrases_.size()) slots *= 2;
+    slots_.assign(slots, Slot{});
+    mask_ = slots - 1;
+    std::vector<std::vector<std::uint32_t>> by_slot(slots);
+    for (std::size_t p = 0; p < phrases_.size(); ++p) {
+      std::size_t s = slot_of(phrases_[p]->keys.front());
+      while (!by_slot[s].empty() && slots_[s].key != phrases_[p]->keys.front()) s = (s + 1) & mask_;
+      slots_[s].key = phrases_[p]->keys.front();
+      by_slot[s].push_back(static_cast<std::uint32_t>(p));
+      const std::size_t bit = filter_bit(phrases_[p]->keys.front());
+      filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    for (std::size_t s = 0; s < slots; ++s) {
+      slots_[s].first = static_cast<std::uint32_t>(starting_.size());
+      slots_[s].count = static_cast<std::uint32_t>(by_slot[s].size());
+      starting_.insert(starting_.end(), by_slot[s].begin(), by_slot[s].end());
+    }
+  }
+
+  // The phrases whose first word has this key, in the order they were listed.
+  std::span<const std::uint32_t> starting_with(std::uint64_t key) const {
+    const std::size_t bit = filter_bit(key);
+    if ((filter_[bit / 64] >> (bit % 64) & 1) == 0) return {};  // most words of the text
+    for (std::size_t s = slot_of(key);; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.count == 0) return {};
+      if (slot.key == key) return {starting_.data() + slot.first, slot.count};
+    }
   }
 
   // The phrase of the code that starts at words[i], the longest if several.
-  const Phrase* match(const std::vector<Word>& words, std::size_t i, std::uint32_t code) const {
-    const auto found = by_first_.find(words[i].folded);
-    if (found == by_first_.end()) return nullptr;
+  const Phrase* match(const unsigned char* data, const std::vector<Word>& words, std::size_t i,
+                      std::uint32_t code) const {
     const Phrase* best = nullptr;
-    for (std::size_t index : found->second) {
+    for (std::uint32_t index : words[i].phrases) {
       const Phrase& phrase = *phrases_[index];
       if (!phrase.codes.test(code - kFirstCode)) continue;
       if (i + phrase.words.size() > words.size()) continue;
       bool same = true;
-      for (std::size_t k = 1; same && k < phrase.words.size(); ++k)
-        same = words[i + k].folded == phrase.words[k];
+      for (std::size_t k = 0; same && k < phrase.words.size(); ++k)
+        same = words[i + k].key == phrase.keys[k] && folds_to(data, words[i + k], phrase.words[k]);
       if (same && (best == nullptr || phrase.words.size() > best->words.size())) best = &phrase;
     }
     return best;
   }
 
  private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;  // 0: empty
+  };
+
+  static std::uint64_t mixed(std::uint64_t key) { return key * 0x9E3779B97F4A7C15; }
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>(mixed(key) >> 40) & mask_;
+  }
+  // A bit per first word's key in a few cache lines: one load tells most
+  // words of a text from every listed one.
+  static constexpr std::size_t kFilterBits = 4096;
+  static std::size_t filter_bit(std::uint64_t key) {
+    return static_cast<std::size_t>(mixed(key) >> (64 - std::bit_width(kFilterBits - 1)));
+  }
+
   void add_all(const Profile& profile, std::string_view list) {
     while (!list.empty()) {
       const std::size_t bar = list.find('|');
@@ -140,17 +322,24 @@ class Dictionary {
     }
   }
   void add(const Profile& profile, std::string_view listed) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(listed.data());
     std::vector<Word> words;
-    words_of(reinterpret_cast<const unsigned char*>(listed.data()), listed.size(), 0, listed.size(),
-             words);
+    words_of(bytes, listed.size(), 0, listed.size(), words);
     if (words.empty()) return;
     std::vector<std::string> folded;
-    for (Word& w : words) folded.push_back(std::move(w.folded));
+    std::vector<std::uint64_t> keys;
+    for (const Word& w : words) {
+      if (w.end - w.begin > kLongestListedWord)
+        throw std::logic_error("a context word longer than kLongestListedWord");
+      folded.emplace_back();
+      fold(bytes, w.begin, w.end, [&](unsigned char c) { folded.back() += static_cast<char>(c); });
+      keys.push_back(w.key);
+    }
     Phrase* phrase = nullptr;
     for (auto& p : phrases_)
       if (p->words == folded) phrase = p.get();
     if (phrase == nullptr) {
-      phrases_.push_back(std::make_unique<Phrase>(Phrase{folded, {}, std::string(listed)}));
+      phrases_.push_back(std::make_unique<Phrase>(Phrase{folded, keys, {}, std::string(listed)}));
       phrase = phrases_.back().get();
     }
     for (std::uint32_t c = profile.first_code; c <= profile.last_code; ++c)
@@ -158,13 +347,24 @@ class Dictionary {
   }
 
   std::vector<std::unique_ptr<Phrase>> phrases_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_first_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> starting_;
+  std::size_t mask_ = 0;
+  std::array<std::uint64_t, kFilterBits / 64> filter_{};
 };
 
 const Dictionary& dictionary() {
   static const Dictionary d;
   return d;
 }
+
+// The bytes where the context before a candidate may end: a line feed and
+// the ends of cells.
+constexpr auto kEndsContext = [] {
+  std::array<bool, 256> ends{};
+  ends['\n'] = ends['|'] = ends['\t'] = true;
+  return ends;
+}();
 
 // Where the context before a candidate at `start` begins: kContextBefore
 // bytes back at most, not across a blank line, and no further than the cell
@@ -176,6 +376,10 @@ std::size_t context_from(const unsigned char* data, std::size_t start) {
   std::size_t later_feed = 0;
   for (std::size_t i = start; i > limit; --i) {
     const unsigned char c = data[i - 1];
+    if (!kEndsContext[c]) {
+      blank_since_feed = blank_since_feed && is_blank(c);
+      continue;
+    }
     if (c == '\n') {
       if (blank_since_feed) return later_feed + 1;
       blank_since_feed = true;
@@ -206,22 +410,43 @@ bool ends_its_line(const unsigned char* data, std::size_t from, std::size_t to) 
   return true;
 }
 
+// The whole words of the context on either side of a span, each with the
+// phrases that may begin with it: what every code that found the span reads.
+struct ContextWords {
+  std::vector<Word> before;
+  std::vector<Word> after;
+};
+
+void read_context_words(const unsigned char* data, std::size_t size, std::size_t start,
+                        std::size_t end, bool plain, ContextWords& out) {
+  out.before.clear();
+  out.after.clear();
+  const std::size_t from = context_from(data, start);
+  if (plain || !ascii_words_of(data, size, from, start, out.before))
+    words_of(data, size, from, start, out.before);
+  const std::size_t to = context_to(data, size, end);
+  if (plain || !ascii_words_of(data, size, end, to, out.after))
+    words_of(data, size, end, to, out.after);
+  const Dictionary& words = dictionary();
+  for (Word& w : out.before) w.phrases = words.starting_with(w.key);
+  for (Word& w : out.after) w.phrases = words.starting_with(w.key);
+}
+
 struct Context {
   const Phrase* phrase = nullptr;
   std::int32_t distance = 0;
 };
 
-Context context_of(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end,
-                   std::uint32_t code) {
-  thread_local std::vector<Word> words;
+Context context_of(const unsigned char* data, const ContextWords& around, std::size_t start,
+                   std::size_t end, std::uint32_t code) {
   Context best;
   std::size_t best_gap = SIZE_MAX;
-  words.clear();
-  words_of(data, size, context_from(data, start), start, words);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const Phrase* phrase = dictionary().match(words, i, code);
+  const std::vector<Word>& before = around.before;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i].phrases.empty()) continue;
+    const Phrase* phrase = dictionary().match(data, before, i, code);
     if (phrase == nullptr) continue;
-    const std::size_t word_end = words[i + phrase->words.size() - 1].end;
+    const std::size_t word_end = before[i + phrase->words.size() - 1].end;
     // A word on an earlier line labels the candidate only if it ends its
     // line ("IBAN:" above the number), not when a value of its own follows.
     if (!ends_its_line(data, word_end, start)) continue;
@@ -231,21 +456,23 @@ Context context_of(const unsigned char* data, std::size_t size, std::size_t star
       best = {phrase, -static_cast<std::int32_t>(gap)};
     }
   }
-  words.clear();
-  words_of(data, size, end, context_to(data, size, end), words);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const Phrase* phrase = dictionary().match(words, i, code);
+  const std::vector<Word>& after = around.after;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i].phrases.empty()) continue;
+    const Phrase* phrase = dictionary().match(data, after, i, code);
     if (phrase == nullptr) continue;
-    const std::size_t gap = words[i].begin - end;
+    const std::size_t gap = after[i].begin - end;
     if (gap < best_gap) best = {phrase, static_cast<std::int32_t>(gap)};
     break;  // the first after it is the nearest
   }
   return best;
 }
 
-// The candidate's letters and digits, capitals made of small letters.
-std::string compact(const unsigned char* text, std::size_t length) {
-  std::string out;
+// The candidate's letters and digits, capitals made of small letters, in a
+// buffer of the thread's that the next call overwrites.
+std::string_view compact(const unsigned char* text, std::size_t length) {
+  thread_local std::string out;
+  out.clear();
   for (std::size_t i = 0; i < length; ++i)
     if (is_alnum(text[i])) out += static_cast<char>(is_lower(text[i]) ? text[i] - 32 : text[i]);
   return out;
@@ -257,7 +484,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
     case Plausibility::kNone:
       return nullptr;
     case Plausibility::kIbanCountry: {
-      const std::string iban = compact(text, length);
+      const std::string_view iban = compact(text, length);
       if (iban.size() < 2) return "no IBAN country";
       const int wanted = iban_length(iban[0], iban[1]);
       if (wanted == 0) return "no IBAN country";
@@ -265,7 +492,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
       return nullptr;
     }
     case Plausibility::kBicCountry: {
-      const std::string bic = compact(text, length);
+      const std::string_view bic = compact(text, length);
       if (bic.size() < 6 || !is_country(bic[4], bic[5])) return "no BIC country";
       return nullptr;
     }
@@ -287,7 +514,7 @@ const char* implausible(Plausibility check, const unsigned char* text, std::size
       // Six letters of the name, the year, the month as a letter, the day,
       // the place and the check letter; a digit may be written as one of
       // the letters that stand for digits where codes coincide.
-      const std::string code = compact(text, length);
+      const std::string_view code = compact(text, length);
       if (code.size() != 16) return "not a fiscal code's layout";
       constexpr std::string_view kDigitLetters = "LMNPQRSTUV";
       constexpr std::string_view kMonths = "ABCDEHLMPRST";
@@ -333,6 +560,30 @@ bool is_caps_word(const unsigned char* data, std::size_t from, std::size_t to) {
   }
   return capitals >= 2;
 }
+
+// The digits, letters and numbers of a part of a line beside a candidate; a
+// number at the part's end ends there.
+struct LineCounts {
+  int digits = 0;
+  int letters = 0;
+  int numbers = 0;
+  void add(const unsigned char* data, std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    // In locals: to the compiler, a member written could be a byte of data.
+    int d = 0;
+    int l = 0;
+    int n = 0;
+    for (std::size_t i = from; i + 1 < to; ++i) {
+      const int digit = is_digit(data[i]);
+      d += digit;
+      l += is_alpha(data[i]);
+      n += digit & !is_digit(data[i + 1]);
+    }
+    digits += d + is_digit(data[to - 1]);
+    letters += l + is_alpha(data[to - 1]);
+    numbers += n + is_digit(data[to - 1]);
+  }
+};
 
 // What the candidate is part of, when that makes it no identifier: a number
 // with a decimal point, a version, an address or a time; a hexadecimal string;
@@ -414,23 +665,39 @@ const char* negative_context(const unsigned char* data, std::size_t size, std::s
   }
   if (!has_context) {
     // Mostly numbers around it on its line: a table of numbers.
-    int digits = 0;
-    int letters = 0;
-    int numbers = 0;
-    auto count = [&](unsigned char c, unsigned char next) {
-      digits += is_digit(c);
-      letters += is_upper(c) || is_lower(c);
-      numbers += is_digit(c) && !is_digit(next);  // where a number ends
-    };
+    LineCounts counts;
     const std::size_t from = start > kContextBefore ? start - kContextBefore : 0;
-    for (std::size_t i = start; i > from && data[i - 1] != '\n'; --i)
-      count(data[i - 1], i < start ? data[i] : ' ');
+    std::size_t line_from = start;
+    while (line_from > from && data[line_from - 1] != '\n') --line_from;
+    counts.add(data, line_from, start);
     const std::size_t to = std::min(size, end + kContextAfter);
-    for (std::size_t i = end; i < to && data[i] != '\n'; ++i)
-      count(data[i], i + 1 < to ? data[i + 1] : ' ');
-    if (numbers >= 3 && digits >= 6 && letters * 4 < digits) return "in a table of numbers";
+    const void* feed = std::memchr(data + end, '\n', to - end);
+    counts.add(data, end,
+               feed != nullptr
+                   ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - data)
+                   : to);
+    if (counts.numbers >= 3 && counts.digits >= 6 && counts.letters * 4 < counts.digits)
+      return "in a table of numbers";
   }
   return nullptr;
+}
+
+// Whether the marker lies within kMarkerReach of the span, found by its ':'
+// (rare in text, where its first letter is common): the line's test below
+// holds only where this does.
+bool marker_near(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end) {
+  constexpr std::size_t kColon = kIgnoreMarker.find(':');
+  constexpr std::size_t kAfterColon = kIgnoreMarker.size() - kColon;
+  const std::size_t left = start > kMarkerReach ? start - kMarkerReach : 0;
+  const std::size_t right = std::min(size, end + kMarkerReach);
+  for (std::size_t at = left + kColon; at + kAfterColon <= right; ++at) {
+    const void* colon = std::memchr(data + at, ':', right - kAfterColon + 1 - at);
+    if (colon == nullptr) return false;
+    at = static_cast<std::size_t>(static_cast<const unsigned char*>(colon) - data);
+    if (std::memcmp(data + at - kColon, kIgnoreMarker.data(), kIgnoreMarker.size()) == 0)
+      return true;
+  }
+  return false;
 }
 
 bool marked(const unsigned char* data, std::size_t size, std::size_t start, std::size_t end) {
@@ -450,18 +717,40 @@ Likelihood level_of(int score) {
                                 : Likelihood::kLow;
 }
 
-JudgedFinding judge_one(const Finding& f, const Window& window) {
+// What the judge reads around a span whatever code found it, read once for
+// all the codes that found the same span.
+struct Surroundings {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  ContextWords words;
+  bool marked = false;
+  // What it is part of, with a context word and without, once read.
+  const char* negative[2] = {};
+  bool negative_read[2] = {};
+};
+
+void read_surroundings(const Window& window, std::size_t start, std::size_t end, bool plain,
+                       Surroundings& out) {
+  out.start = start;
+  out.end = end;
+  read_context_words(window.data, window.size, start, end, plain, out.words);
+  out.marked = (plain || marker_near(window.data, window.size, start, end)) &&
+               marked(window.data, window.size, start, end);
+  out.negative_read[0] = out.negative_read[1] = false;
+}
+
+JudgedFinding judge_one(const Finding& f, const Window& window, Surroundings& around) {
   JudgedFinding out;
   out.finding = f;
-  const std::size_t start = static_cast<std::size_t>(f.offset - window.base);
-  const std::size_t end = start + f.length;
+  const std::size_t start = around.start;
+  const std::size_t end = around.end;
   const unsigned char* data = window.data;
   const Profile* profile = profile_of(f.code);
   const bool strong = profile != nullptr && profile->strength == Strength::kStrong;
   int score = strong                                                         ? kStrongBase
               : profile != nullptr && profile->strength == Strength::kByForm ? kByFormBase
                                                                              : kWeakBase;
-  const Context context = context_of(data, window.size, start, end, f.code);
+  const Context context = context_of(data, around.words, start, end, f.code);
   if (context.phrase != nullptr) {
     const std::int32_t gap = context.distance < 0 ? -context.distance : context.distance;
     score += kContextLift - std::min(8, gap / 10);
@@ -470,8 +759,12 @@ JudgedFinding judge_one(const Finding& f, const Window& window) {
   } else if (!strong) {
     out.held_back = "no context word";
   }
-  if (const char* reason =
-          negative_context(data, window.size, start, end, context.phrase != nullptr)) {
+  const bool has_context = context.phrase != nullptr;
+  if (!around.negative_read[has_context]) {
+    around.negative[has_context] = negative_context(data, window.size, start, end, has_context);
+    around.negative_read[has_context] = true;
+  }
+  if (const char* reason = around.negative[has_context]) {
     score -= kNegativeDrop;
     out.held_back = reason;
   }
@@ -484,7 +777,7 @@ JudgedFinding judge_one(const Finding& f, const Window& window) {
   if (!strong) score = std::min(score, kWeakCeiling);
   out.score = std::clamp(score, 0, 100);
   out.likelihood = level_of(out.score);
-  out.marked = marked(data, window.size, start, end);
+  out.marked = around.marked;
   return out;
 }
 
@@ -526,7 +819,9 @@ bool parse_likelihood(std::string_view text, Likelihood& out) {
   return false;
 }
 
-Judge::Judge(const Matcher& matcher) : matcher_(matcher) { dictionary(); }
+Judge::Judge(const Matcher& matcher, bool plain) : matcher_(matcher), plain_(plain) {
+  dictionary();
+}
 
 std::size_t Judge::overlap() const {
   // A finding that meets one starting in the window starts at most half the
@@ -548,14 +843,36 @@ void Judge::find(const Window& window, const JudgeOptions& options, std::vector<
   matcher_.find(wide, found);
   thread_local std::vector<JudgedFinding> judged;
   judged.clear();
-  for (const Finding& f : found) judged.push_back(judge_one(f, window));
+  // The surroundings of the spans at the current offset (the findings come
+  // in the order of their offsets): several codes often find one span.
+  thread_local std::vector<Surroundings> spans;
+  std::size_t spans_used = 0;
+  std::uint64_t spans_offset = 0;
+  for (const Finding& f : found) {
+    const std::size_t start = static_cast<std::size_t>(f.offset - window.base);
+    const std::size_t end = start + f.length;
+    if (f.offset != spans_offset || plain_) {
+      spans_used = 0;
+      spans_offset = f.offset;
+    }
+    Surroundings* around = nullptr;
+    for (std::size_t k = 0; k < spans_used && around == nullptr; ++k)
+      if (spans[k].end == end) around = &spans[k];
+    if (around == nullptr) {
+      if (spans_used == spans.size()) spans.emplace_back();
+      around = &spans[spans_used++];
+      read_surroundings(window, start, end, plain_, *around);
+    }
+    judged.push_back(judge_one(f, window, *around));
+  }
   const std::uint64_t own_from = window.base + window.own_from;
   const std::uint64_t own_to = window.base + window.own_to;
   for (std::size_t i = 0; i < judged.size(); ++i) {
     const Finding& f = judged[i].finding;
     if (f.offset < own_from || f.offset >= own_to) continue;
     bool beaten = false;
-    std::vector<std::uint32_t> also;
+    thread_local std::vector<std::uint32_t> also;
+    also.clear();
     if (!options.overlaps) {
       for (std::size_t j = i; j > 0 && judged[j - 1].finding.offset + reach > f.offset; --j) {
         const JudgedFinding& g = judged[j - 1];
@@ -582,7 +899,7 @@ void Judge::find(const Window& window, const JudgeOptions& options, std::vector<
     std::sort(also.begin(), also.end());
     also.erase(std::unique(also.begin(), also.end()), also.end());
     out.push_back(judged[i]);
-    out.back().also = std::move(also);
+    out.back().also.assign(also.begin(), also.end());
   }
 }
 

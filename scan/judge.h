@@ -59,7 +59,11 @@ struct JudgeTally {
 
 class Judge {
  public:
-  explicit Judge(const Matcher& matcher);
+  // With plain, every finding is judged on its own and each reading is done
+  // in full; else what does not depend on the code is read once for a span
+  // that several codes found (the same findings, faster; plain is for the
+  // tests that compare the two).
+  explicit Judge(const Matcher& matcher, bool plain = false);
 
   // Context a window needs on each side, so that every finding and its
   // likelihood are the same wherever the input is cut: the matcher's, the
@@ -76,6 +80,7 @@ class Judge {
 
  private:
   const Matcher& matcher_;
+  bool plain_ = false;
 };
 
 // The judge of a set of codes, with its matcher compiled on the first call for

@@ -238,6 +238,20 @@ TEST(Explain, DetailsNameThePlaceTheByteAndWhatWasExpected) {
   EXPECT_EQ(fault_detail(kAccepted, text, 10), "");
 }
 
+// The bytes a detail quotes read as the tools' output escapes bytes: a
+// backslash doubled, anything but printable ASCII as lower-case \xNN, and a
+// space quoted.
+TEST(Explain, DetailsShowBytesAsTheOutputEscapesThem) {
+  const unsigned char text[] = "\\\xc3\x7f 9";
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0, "\\\\ at position 0: expected a digit"},  {1, "\\xc3 at position 1: expected a digit"},
+      {2, "\\x7f at position 2: expected a digit"}, {3, "' ' at position 3: expected a digit"},
+      {4, "9 at position 4: expected a digit"},
+  };
+  for (const auto& [position, detail] : cases)
+    EXPECT_EQ(fault_detail(format_fault(position, "a digit"), text, 5), detail);
+}
+
 TEST(Explain, CountsComeFromTheTable) {
   EXPECT_EQ(code_count(), 93u);
   EXPECT_EQ(validator_count(), 61u);

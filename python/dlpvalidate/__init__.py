@@ -15,6 +15,7 @@ package unless set_names_dir() names another directory.
 from __future__ import annotations
 
 import enum
+import operator
 import os
 import sys
 from pathlib import Path
@@ -327,36 +328,68 @@ def _readable(raw):
     return raw.decode("utf-8", "backslashreplace")
 
 
+# The input layer's limits on what a file expands to, as the scan command's
+# --max-... options name them, and the largest value each takes.
+_LIMITS = {
+    "max_nesting": 2**32 - 1,
+    "max_member_bytes": 2**64 - 1,
+    "max_file_bytes": 2**64 - 1,
+    "max_ratio": 2**64 - 1,
+    "max_entries": 2**32 - 1,
+    "max_document_bytes": 2**64 - 1,
+}
+
+
+def _whole_number(name, value, most):
+    try:
+        number = operator.index(value)
+    except TypeError:
+        raise TypeError(f"{name} is a whole number, not {type(value).__name__}") from None
+    if not 0 <= number <= most:
+        raise ValueError(f"{name} is from 0 to {most}, not {number}")
+    return number
+
+
+def _limits(limits):
+    # Those given, checked; None keeps the scan command's default.
+    return {name: _whole_number(name, value, _LIMITS[name])
+            for name, value in limits.items() if value is not None}
+
+
 def list_files(paths, hidden=False, no_ignore=False, globs=(), max_filesize=0):
     """The files `dlpvalidate scan` reads of paths (files and directories),
     in its order, with its selection: hidden files, `.git/` and what
-    `.gitignore` and `.ignore` exclude are left out of directories unless
-    `hidden` or `no_ignore`; `globs` as --glob takes them ("!" excludes);
-    `max_filesize` in bytes (0: no bound). A path named is listed whatever
-    the rules. Returns (paths, problems), problems a list of ScanProblems.
+    `.gitignore`, `.ignore` and git's own excludes leave out are left out of
+    directories unless `hidden` or `no_ignore`; `globs` as --glob takes them
+    ("!" excludes); `max_filesize` in bytes (0: no bound), as
+    --max-filesize. A path named is listed whatever the rules. Returns
+    (paths, problems), problems a list of ScanProblems.
 
         >>> list_files(["/nonexistent"])[1][0].path
         '/nonexistent'
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         paths = [paths]
+    max_filesize = _whole_number("max_filesize", max_filesize, 2**64 - 1)
     files, problems = _core.walk([_path_bytes(p) for p in paths], bool(hidden), bool(no_ignore),
-                                 [str(g) for g in globs], int(max_filesize))
+                                 [str(g) for g in globs], max_filesize)
     return ([os.fsdecode(f) for f in files],
             [ScanProblem(os.fsdecode(path), None, _readable(message)) for path, message in problems])
 
 
-def _scan_rows(files, codes, min_likelihood, reveal, binary):
+def _scan_rows(files, codes, min_likelihood, reveal, binary, limits):
     # The native rows with the files' names: the Dask helper builds its
-    # frames from these.
+    # frames from these. `limits` as _limits() gives them.
     raw = [_path_bytes(f) for f in files]
     rows, problems = _core.scan_paths(raw, _code_numbers(codes), _level(min_likelihood),
-                                      bool(reveal), bool(binary))
+                                      bool(reveal), bool(binary), limits)
     names = [os.fsdecode(f) for f in raw]
     return names, rows, problems
 
 
-def scan_paths(paths, codes=None, min_likelihood="medium", reveal=False, binary=False):
+def scan_paths(paths, codes=None, min_likelihood="medium", reveal=False, binary=False, *,
+               max_filesize=0, max_nesting=None, max_member_bytes=None, max_file_bytes=None,
+               max_ratio=None, max_entries=None, max_document_bytes=None):
     """Scans files as `dlpvalidate scan` does, through the same input layer:
     compressed streams, archives, office documents, PDF, e-mail, HTML and
     UTF-16 read as text; directories walked as list_files() walks them.
@@ -366,12 +399,21 @@ def scan_paths(paths, codes=None, min_likelihood="medium", reveal=False, binary=
     released while the files are read and scanned. `binary` reads binary
     files of no known format as bytes (else they are skipped).
 
+    The limits are the scan command's options of the same names
+    (`max_nesting` is --max-nesting), in bytes where they are sizes; None
+    keeps its default (8 containers deep, 1 GiB a member, 4 GiB a file, 200
+    times the file's size, 100000 members, 256 MiB a document). A limit
+    reached is a ScanProblem naming it.
+
         >>> findings, problems = scan_paths(["/nonexistent"])
         >>> findings, problems[0].message
         ([], 'No such file or directory')
     """
-    files, walk_problems = list_files(paths)
-    names, rows, problems = _scan_rows(files, codes, min_likelihood, reveal, binary)
+    limits = _limits({"max_nesting": max_nesting, "max_member_bytes": max_member_bytes,
+                      "max_file_bytes": max_file_bytes, "max_ratio": max_ratio,
+                      "max_entries": max_entries, "max_document_bytes": max_document_bytes})
+    files, walk_problems = list_files(paths, max_filesize=max_filesize)
+    names, rows, problems = _scan_rows(files, codes, min_likelihood, reveal, binary, limits)
     findings = [FileFinding(names[f], _inner(inner), page or None, line, column, offset, length,
                             code, Code(code).name, _LEVELS[level], _readable(match), score)
                 for f, inner, page, line, column, offset, length, code, level, match, score in rows]

@@ -209,6 +209,14 @@ def scan_paths(
     min_likelihood: str = "medium",
     reveal: bool = False,
     binary: bool = False,
+    *,
+    max_filesize: int = 0,
+    max_nesting: Optional[int] = None,
+    max_member_bytes: Optional[int] = None,
+    max_file_bytes: Optional[int] = None,
+    max_ratio: Optional[int] = None,
+    max_entries: Optional[int] = None,
+    max_document_bytes: Optional[int] = None,
 ) -> tuple[list[FileFinding], list[ScanProblem]]: ...
 
 @overload

@@ -182,7 +182,7 @@ def _empty_scan_frame():
     )
 
 
-def _scan_part(part, codes, min_likelihood, reveal, binary):
+def _scan_part(part, codes, min_likelihood, reveal, binary, limits):
     # One task: a group of files read one after the other by one native call,
     # or the problems met while listing them. A file's problems follow its
     # findings.
@@ -190,7 +190,8 @@ def _scan_part(part, codes, min_likelihood, reveal, binary):
     na = pandas.NA
     if kind == "problems":
         return _scan_frame([(path, None) + (na,) * 10 + (message,) for path, message in items])
-    names, rows, problems = dlpvalidate._scan_rows(items, codes, min_likelihood, reveal, binary)
+    names, rows, problems = dlpvalidate._scan_rows(items, codes, min_likelihood, reveal, binary,
+                                                   limits)
     records = [
         (f, names[f], dlpvalidate._inner(inner), page or na, line, column, offset, length, code,
          dlpvalidate.Code(code).name, dlpvalidate._LEVELS[level], dlpvalidate._readable(match),
@@ -231,6 +232,13 @@ def scan_files(
     no_ignore=False,
     globs=(),
     max_filesize=0,
+    *,
+    max_nesting=None,
+    max_member_bytes=None,
+    max_file_bytes=None,
+    max_ratio=None,
+    max_entries=None,
+    max_document_bytes=None,
 ):
     """The findings of files, as `dlpvalidate scan` finds them, as a Dask
     DataFrame: one row per finding, in the order of the files and of their
@@ -244,7 +252,9 @@ def scan_files(
     `no_ignore`, `globs` and `max_filesize`). The files are listed here, on
     the client, and read by the workers in tasks of `files_per_task` files:
     every worker must see them at the same paths (a file share mounted at
-    the same place). The findings' match is masked unless `reveal`.
+    the same place). The findings' match is masked unless `reveal`. The
+    limits (`max_nesting`, `max_member_bytes`, ...) are scan_paths()' and
+    the scan command's.
 
         >>> frame = scan_files("/nonexistent/*.txt")
         >>> list(frame.columns)[:4], len(frame.compute())
@@ -259,6 +269,12 @@ def scan_files(
         raise ValueError("files_per_task is at least 1")
     dlpvalidate._level(min_likelihood)  # a bad level is an error here, not in a task
     codes = dlpvalidate._code_numbers(codes)
+    # Checked here too, so that a bad limit is an error on the client.
+    limits = dlpvalidate._limits({
+        "max_nesting": max_nesting, "max_member_bytes": max_member_bytes,
+        "max_file_bytes": max_file_bytes, "max_ratio": max_ratio, "max_entries": max_entries,
+        "max_document_bytes": max_document_bytes,
+    })
     files, problems = dlpvalidate.list_files(
         _expand(paths_or_glob), hidden, no_ignore, globs, max_filesize
     )
@@ -273,7 +289,7 @@ def scan_files(
     # worker still wrapped, in the Dask this was written against).
     scan = dask.delayed(_scan_part, pure=True)
     tasks = [
-        scan(part, codes, min_likelihood, reveal, binary) for part in parts
+        scan(part, codes, min_likelihood, reveal, binary, limits) for part in parts
     ]
     return dask.dataframe.from_delayed(
         tasks, meta=_empty_scan_frame(), verify_meta=False, prefix="dlpvalidate-scan"

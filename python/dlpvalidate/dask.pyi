@@ -40,6 +40,13 @@ def scan_files(
     no_ignore: bool = False,
     globs: Iterable[str] = (),
     max_filesize: int = 0,
+    *,
+    max_nesting: Optional[int] = None,
+    max_member_bytes: Optional[int] = None,
+    max_file_bytes: Optional[int] = None,
+    max_ratio: Optional[int] = None,
+    max_entries: Optional[int] = None,
+    max_document_bytes: Optional[int] = None,
 ) -> dask.dataframe.DataFrame: ...
 @overload
 def redact_series(collection: dask.dataframe.Series, codes: object = ..., style: str = ...,

@@ -24,10 +24,6 @@ namespace {
 
 namespace src = scan::sources;
 
-// A file that reports no size (as in /proc) may not end: read this far, as
-// the scan command reads it.
-constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
-
 // (file, inner, page, line, column, offset, length, code, level, match, score)
 using Row = std::tuple<std::size_t, py::bytes, std::uint32_t, std::uint64_t, std::uint64_t,
                        std::uint64_t, std::uint32_t, std::uint32_t, int, py::bytes, int>;
@@ -105,6 +101,25 @@ class Receiver final : public src::Receiver {
   std::vector<scan::JudgedFinding> judged_;
 };
 
+// The limits named in `given` (the Python side has checked their names and
+// ranges), the others left at their defaults.
+void read_limits(const py::dict& given, src::Limits& limits) {
+  const std::pair<const char*, std::uint64_t*> wide[] = {
+      {"max_member_bytes", &limits.max_member_bytes},
+      {"max_file_bytes", &limits.max_file_bytes},
+      {"max_ratio", &limits.max_ratio},
+      {"max_document_bytes", &limits.max_document_bytes},
+  };
+  for (const auto& [name, value] : wide)
+    if (given.contains(name)) *value = given[name].cast<std::uint64_t>();
+  const std::pair<const char*, std::uint32_t*> narrow[] = {
+      {"max_nesting", &limits.max_nesting},
+      {"max_entries", &limits.max_entries},
+  };
+  for (const auto& [name, value] : narrow)
+    if (given.contains(name)) *value = given[name].cast<std::uint32_t>();
+}
+
 std::vector<std::string> strings_of(const py::iterable& items) {
   std::vector<std::string> out;
   for (py::handle item : items) out.push_back(item.cast<std::string>());
@@ -145,42 +160,43 @@ void add_scan_files(py::module_& m) {
       py::arg("paths"), py::arg("hidden"), py::arg("no_ignore"), py::arg("globs"),
       py::arg("max_filesize"));
 
-  // scan_paths(files, codes, minimum, reveal, binary) -> (rows, problems):
-  // each file read whole through the input layer, one after the other, with
-  // the GIL released; a file that cannot be read is a problem of its own,
-  // never an exception, so that one bad file leaves the others' findings.
+  // scan_paths(files, codes, minimum, reveal, binary, limits) -> (rows,
+  // problems): each file read whole through the input layer, one after the
+  // other, with the GIL released; a file that cannot be read is a problem of
+  // its own, never an exception, so that one bad file leaves the others'
+  // findings. `limits` holds the limits to change, by their names in
+  // scan/sources/read.h.
   m.def(
       "scan_paths",
-      [](const py::iterable& paths, const py::object& codes, int minimum, bool reveal,
-         bool binary) {
+      [](const py::iterable& paths, const py::object& codes, int minimum, bool reveal, bool binary,
+         const py::dict& limits) {
         const std::vector<std::string> files = strings_of(paths);
         const scan::JudgeOptions options = options_of(minimum);
         const scan::CodeSet set = codes_of(codes);
+        src::ReadOptions read;
+        read_limits(limits, read.limits);
         std::vector<Found> found;
         std::vector<Problem> problems;
         {
           py::gil_scoped_release release;
           const scan::Judge& judge = scan::judge_for(set);
-          src::ReadOptions read;
           read.binary = binary;
           read.overlap = judge.overlap();
           src::install_mapping_guard();
           for (std::size_t i = 0; i < files.size(); ++i) {
             std::string error;
             const std::unique_ptr<src::OpenFile> file =
-                src::OpenFile::open(files[i], false, kSizelessBound, error);
+                src::OpenFile::open(files[i], false, src::kSizelessBound, error);
             if (file == nullptr) {
               problems.push_back({i, {}, error});
               continue;
             }
             Receiver receiver(i, judge, options, reveal, found, problems);
             src::read_content(*file, files[i], file->size(), read, receiver);
-            if (file->shrank())
-              receiver.problem("", "the file shrank while it was read; its end was not scanned");
-            if (file->bounded())
-              receiver.problem("", "a file that tells no size gave more than " +
-                                       std::to_string(kSizelessBound >> 20) +
-                                       " MB; the rest is not scanned");
+            // In the scan command's words.
+            if (const std::string missed = file->missed(); !missed.empty())
+              receiver.problem("", missed + (file->shrank() ? "; its end was not scanned"
+                                                            : "; the rest is not scanned"));
           }
         }
         std::vector<Row> rows;
@@ -194,7 +210,8 @@ void add_scan_files(py::module_& m) {
           problem_rows.emplace_back(p.file, py::bytes(p.where), py::bytes(p.message));
         return std::make_tuple(rows, problem_rows);
       },
-      py::arg("files"), py::arg("codes"), py::arg("minimum"), py::arg("reveal"), py::arg("binary"));
+      py::arg("files"), py::arg("codes"), py::arg("minimum"), py::arg("reveal"), py::arg("binary"),
+      py::arg("limits"));
 }
 
 }  // namespace dlpv::python

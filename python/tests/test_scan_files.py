@@ -149,3 +149,81 @@ def test_scan_files_of_nothing_has_the_columns(tmp_path):
     assert empty.compute().empty and "error" in empty.columns
     with pytest.raises(ValueError, match="files_per_task"):
         scan_files(tmp_path, files_per_task=0)
+
+
+@pytest.fixture(scope="module")
+def bombs(tmp_path_factory):
+    """Files that each meet one limit of the input layer: a zip inside a zip,
+    a zip of five members, a member and a stream of many bytes, a stream
+    that expands a thousand times, a docx."""
+    top = tmp_path_factory.mktemp("limits")
+    line = f"IBAN: {IBAN}\n"
+    inner = top / "inner.zip"
+    with zipfile.ZipFile(inner, "w") as z:
+        z.writestr("deep.txt", line)
+    with zipfile.ZipFile(top / "nested.zip", "w") as z:
+        z.write(inner, "inner.zip")
+    inner.unlink()
+    with zipfile.ZipFile(top / "many.zip", "w") as z:
+        for i in range(5):
+            z.writestr(f"m{i}.txt", line)
+    with zipfile.ZipFile(top / "member.zip", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("long.txt", "x\n" * 5000 + line)
+    (top / "long.txt.gz").write_bytes(gzip.compress(("y\n" * 5000 + line).encode()))
+    (top / "ratio.txt.gz").write_bytes(gzip.compress(("a\n" * 1_500_000 + line).encode()))
+    shutil.copy(FILES / "letter.docx", top / "letter.docx")
+    return top
+
+
+# Each limit as a keyword of scan_paths and as the command's option.
+LIMIT_CASES = [
+    ({"max_nesting": 0}, ["--max-nesting", "0"]),
+    ({"max_entries": 2}, ["--max-entries", "2"]),
+    ({"max_member_bytes": 4000}, ["--max-member-bytes", "4000"]),
+    ({"max_file_bytes": 4000}, ["--max-file-bytes", "4000"]),
+    ({"max_ratio": 0}, ["--max-ratio", "0"]),
+    ({"max_document_bytes": 100}, ["--max-document-bytes", "100"]),
+    ({"max_filesize": 1000}, ["--max-filesize", "1000"]),
+]
+
+
+@pytest.mark.parametrize("limits, options", LIMIT_CASES)
+def test_limits_as_the_command_sets_them(bombs, limits, options):
+    findings, problems = dlpvalidate.scan_paths(bombs, reveal=True, **limits)
+    default = dlpvalidate.scan_paths(bombs, reveal=True)
+    assert (findings, problems) != default  # the limit was met
+    cli = os.environ.get("DLPVALIDATE_CLI")
+    if not cli:
+        return
+    done = subprocess.run([cli, "scan", "--format", "jsonl", "--reveal", *options, str(bombs)],
+                          capture_output=True, check=False)
+    assert done.returncode == (2 if problems else 1), done.stderr
+    rows = [{k: json.loads(line).get(k) for k in ("path", "inner", "page", "offset", "length",
+                                                  "line", "code", "name", "match", "likelihood",
+                                                  "score")}
+            for line in done.stdout.decode().splitlines()]
+    assert [as_jsonl(f) for f in findings] == rows
+    said = [f"dlpvalidate: {p.path}{'//' + p.inner if p.inner else ''}: {p.message}"
+            for p in problems]
+    assert said == done.stderr.decode().splitlines()
+
+
+def test_limits_out_of_range(bombs):
+    for limits, error in [({"max_nesting": -1}, ValueError), ({"max_entries": 2**32}, ValueError),
+                          ({"max_ratio": "200"}, TypeError), ({"max_filesize": 1.5}, TypeError)]:
+        with pytest.raises(error, match=next(iter(limits))):
+            dlpvalidate.scan_paths(bombs, **limits)
+    with pytest.raises(TypeError):
+        dlpvalidate.scan_paths(bombs, max_depth=3)
+
+
+def test_scan_files_takes_the_limits(bombs):
+    pytest.importorskip("dask.dataframe")
+    from dlpvalidate.dask import scan_files
+
+    findings, problems = dlpvalidate.scan_paths(bombs, max_entries=2, max_ratio=0)
+    frame = scan_files(bombs, files_per_task=3, max_entries=2, max_ratio=0).compute()
+    assert frame[frame["error"].isna()]["path"].tolist() == [f.path for f in findings]
+    assert frame[frame["error"].notna()]["error"].tolist() == [p.message for p in problems]
+    with pytest.raises(ValueError, match="max_nesting"):
+        scan_files(bombs, max_nesting=-1)

@@ -1,40 +1,14 @@
 #include "scan/sinks/escape.h"
 
+#include "checks/byte_escape.h"
+
 namespace dlpv::scan::sinks {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void append_byte_escape(std::string& out, unsigned char c) {
-  out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-}
-
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
 
 }  // namespace
-
-std::size_t utf8_length(std::string_view bytes) {
-  if (bytes.empty()) return 0;
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const auto continuation = [&](std::size_t i) {
-    return i < bytes.size() && (b(i) & 0xc0) == 0x80;
-  };
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xc2 && c <= 0xdf) return continuation(1) ? 2 : 0;
-  if (c >= 0xe0 && c <= 0xef) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if ((c == 0xe0 && b(1) < 0xa0) || (c == 0xed && b(1) >= 0xa0)) return 0;
-    return 3;
-  }
-  if (c >= 0xf0 && c <= 0xf4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if ((c == 0xf0 && b(1) < 0x90) || (c == 0xf4 && b(1) >= 0x90)) return 0;
-    return 4;
-  }
-  return 0;
-}
 
 void append_text(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
@@ -85,7 +59,7 @@ bool append_json(std::string& out, std::string_view bytes) {
       out += {'\\', static_cast<char>(c)};
       ++i;
     } else if (is_control(c)) {
-      out += {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+      out += {'\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0xf]};
       ++i;
     } else if (const std::size_t n = utf8_length(bytes.substr(i)); n > 0) {
       out.append(bytes.substr(i, n));
@@ -123,7 +97,7 @@ void append_base64(std::string& out, std::string_view bytes) {
 void append_hex(std::string& out, std::string_view bytes) {
   for (const char ch : bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    out += {kHex[c >> 4], kHex[c & 0xf]};
+    out += {kHexDigits[c >> 4], kHexDigits[c & 0xf]};
   }
 }
 

@@ -1,9 +1,11 @@
 #include "scan/sources/open.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,13 +19,15 @@ namespace {
 // The mappings being read, which the bus error handler looks up: a file that
 // shrinks under its mapping raises SIGBUS on the pages past its new end; the
 // handler maps a page of zeros there instead, so that the read finishes, and
-// marks the slot so that the file is reported. A fixed table, as a signal
+// marks the slot with the lowest page it did so for, so that the file is
+// reported and a reader knows which bytes stand. A fixed table, as a signal
 // handler may not allocate; a file that finds no free slot is read instead.
 constexpr int kSlots = 256;
 struct Slot {
   std::atomic<const unsigned char*> begin{nullptr};
   std::atomic<std::size_t> size{0};
   std::atomic<bool> faulted{false};
+  std::atomic<std::uintptr_t> first_fault{UINTPTR_MAX};
 };
 Slot slots[kSlots];
 std::atomic<bool> guard_installed{false};
@@ -36,7 +40,16 @@ void on_bus_error(int, siginfo_t* info, void*) {
     if (begin == nullptr || address < begin || address >= begin + size) continue;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     void* at = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) & ~(page - 1));
-    if (mmap(at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+    // The system call itself, not the library's wrapper: ThreadSanitizer
+    // counts a mapping made through the wrapper as a write to its pages,
+    // which the threads still reading the file would race with, where the
+    // page only turns from the file's bytes to zeros.
+    if (syscall(SYS_mmap, at, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+        -1) {
+      const auto at_address = reinterpret_cast<std::uintptr_t>(at);
+      std::uintptr_t first = slot.first_fault.load();
+      while (at_address < first && !slot.first_fault.compare_exchange_weak(first, at_address)) {
+      }
       slot.faulted = true;
       return;
     }
@@ -50,6 +63,7 @@ int take_slot(const unsigned char* begin, std::size_t size) {
     const unsigned char* expected = nullptr;
     if (slots[i].begin.compare_exchange_strong(expected, begin)) {
       slots[i].faulted = false;
+      slots[i].first_fault = UINTPTR_MAX;
       slots[i].size = size;
       return i;
     }
@@ -81,16 +95,61 @@ OpenFile::~OpenFile() {
       slots[slot_].size = 0;
       slots[slot_].begin = nullptr;
     }
-    munmap(const_cast<unsigned char*>(map_), size_);
+    munmap(const_cast<unsigned char*>(map_), skip_ + size_);
   }
   if (fd_ >= 0 && owns_fd_) close(fd_);
 }
 
 std::unique_ptr<OpenFile> OpenFile::standard_input() {
+  return adopt(STDIN_FILENO, false, kSizelessBound);
+}
+
+std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t sizeless_bound) {
   std::unique_ptr<OpenFile> file(new OpenFile);
-  file->fd_ = STDIN_FILENO;
-  file->owns_fd_ = false;
+  file->fd_ = fd;
+  file->owns_fd_ = owned;
+  std::string error;
+  if (!file->map_or_bound(sizeless_bound, error)) {
+    // Read in blocks from where it stood, the first read meeting the error.
+    file->held_.reset();
+    file->map_ = nullptr;
+    lseek(fd, file->map_offset_, SEEK_SET);
+    file->bound_ = std::max<std::uint64_t>(file->size_, sizeless_bound);
+  }
   return file;
+}
+
+bool OpenFile::map_or_bound(std::uint64_t sizeless_bound, std::string& error) {
+  struct stat st {};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return true;  // a pipe: read to its end
+  const off_t offset = lseek(fd_, 0, SEEK_CUR);
+  if (offset >= 0 && offset < st.st_size) {
+    map_offset_ = offset;
+    size_ = static_cast<std::size_t>(st.st_size - offset);
+    if (size_ <= kReadWholeBytes) return read_whole(error);
+    const auto page = static_cast<off_t>(sysconf(_SC_PAGESIZE));
+    const off_t map_from = offset - offset % page;
+    const auto mapped_size = static_cast<std::size_t>(st.st_size - map_from);
+    void* map = mmap(nullptr, mapped_size, PROT_READ, MAP_PRIVATE, fd_, map_from);
+    if (map != MAP_FAILED) {
+      const int slot = take_slot(static_cast<const unsigned char*>(map), mapped_size);
+      if (slot >= 0) {
+        madvise(map, mapped_size, MADV_SEQUENTIAL);
+        map_ = static_cast<const unsigned char*>(map);
+        slot_ = slot;
+        skip_ = static_cast<std::size_t>(offset - map_from);
+        lseek(fd_, st.st_size, SEEK_SET);
+        return true;
+      }
+      munmap(map, mapped_size);
+    }
+    // Where mapping fails (a sysfs file says "No such device") the file is
+    // read, to its size or the bound, whichever is larger.
+    bound_ = std::max<std::uint64_t>(size_, sizeless_bound);
+    return true;
+  }
+  bound_ = sizeless_bound;  // as in /proc: reading may not end
+  return true;
 }
 
 std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
@@ -116,26 +175,7 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
   }
   // O_NONBLOCK stays: it changes nothing on a regular file, and a pipe the
   // user names was opened without it.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    file->size_ = static_cast<std::size_t>(st.st_size);
-    if (file->size_ <= kReadWholeBytes) return file->read_whole(error) ? std::move(file) : nullptr;
-    void* map = mmap(nullptr, file->size_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      const int slot = take_slot(static_cast<const unsigned char*>(map), file->size_);
-      if (slot >= 0) {
-        madvise(map, file->size_, MADV_SEQUENTIAL);
-        file->map_ = static_cast<const unsigned char*>(map);
-        file->slot_ = slot;
-      } else {
-        munmap(map, file->size_);
-      }
-    }
-    // Where mapping fails (a sysfs file says "No such device") the file is
-    // read, to its size or the bound, whichever is larger.
-    if (file->map_ == nullptr) file->bound_ = std::max<std::uint64_t>(file->size_, sizeless_bound);
-  } else if (S_ISREG(st.st_mode)) {
-    file->bound_ = sizeless_bound;  // as in /proc: reading may not end
-  }
+  if (!file->map_or_bound(sizeless_bound, error)) return nullptr;
   return file;
 }
 
@@ -156,7 +196,8 @@ bool OpenFile::read_whole(std::string& error) {
   // more than it holds (as those of /sys do) is not.
   if (filled < size_) {
     struct stat st {};
-    short_read_ = fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_;
+    short_read_ = fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <
+                                              static_cast<std::uint64_t>(map_offset_) + size_;
     size_ = filled;
   }
   map_ = held_.get();
@@ -166,7 +207,7 @@ bool OpenFile::read_whole(std::string& error) {
 long OpenFile::read(unsigned char* buffer, std::size_t size) {
   if (map_ != nullptr) {
     const std::size_t n = std::min(size, size_ - at_);
-    if (n != 0) std::memcpy(buffer, map_ + at_, n);
+    if (n != 0) std::memcpy(buffer, map_ + skip_ + at_, n);
     at_ += n;
     return static_cast<long>(n);
   }
@@ -197,9 +238,40 @@ long OpenFile::read(unsigned char* buffer, std::size_t size) {
 
 std::string_view OpenFile::whole() const {
   if (map_ == nullptr) return {};
-  return {reinterpret_cast<const char*>(map_), size_};
+  return {reinterpret_cast<const char*>(map_ + skip_), size_};
 }
 
 bool OpenFile::shrank() const { return short_read_ || (slot_ >= 0 && slots[slot_].faulted.load()); }
+
+std::size_t OpenFile::intact_size() const {
+  if (!mapped()) return size_;  // bytes read are the file's
+  std::size_t intact = size_;
+  const std::uintptr_t fault = slots[slot_].first_fault.load();
+  const auto begin = reinterpret_cast<std::uintptr_t>(map_ + skip_);
+  if (fault != UINTPTR_MAX)
+    intact = fault > begin ? std::min<std::size_t>(intact, fault - begin) : 0;
+  // The end of the file's last page reads as zeros without a fault.
+  struct stat st {};
+  if (fstat(fd_, &st) == 0) {
+    const auto now = static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0));
+    const std::uint64_t from = static_cast<std::uint64_t>(map_offset_);
+    intact = static_cast<std::size_t>(std::min<std::uint64_t>(intact, now > from ? now - from : 0));
+  }
+  if (intact < size_) shorter_ = true;
+  return intact;
+}
+
+std::string OpenFile::missed() const {
+  if (shrank() || shorter_) return "the file shrank while it was read";
+  if (bounded_)
+    return "a file that tells no size gave more than " + std::to_string(bound_ >> 20) + " MB";
+  return {};
+}
+
+bool OpenFile::readable_within(int milliseconds) const {
+  if (map_ != nullptr) return true;
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, milliseconds) == 1;
+}
 
 }  // namespace dlpv::scan::sources

@@ -1,9 +1,13 @@
-// Opening a file for reading: a small file read whole into memory, a larger
-// one mapped whole where it can be, read in blocks where it cannot (a pipe, a
-// file that reports no size, a file that refuses to be mapped). A file that
-// shrinks while it is read is reported, never a crash; a mapped one gives
-// zeros past its new end.
+// Opening a file for reading, for every command: a small regular file read
+// whole into memory, a larger one mapped whole where it can be (from where
+// its descriptor stands, in either case, and as large as it was when
+// opened), read in blocks where it cannot (a pipe, a file that reports no
+// size, a file that refuses to be mapped). A file that shrinks while it is
+// read is reported, never a crash (a mapped one gives zeros past its new
+// end): each command then says so and treats it as a read error.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +15,11 @@
 #include <string_view>
 
 namespace dlpv::scan::sources {
+
+// How far a regular file that is read rather than mapped is read when it
+// tells a smaller size (a file of /proc tells none): past that it is cut, so
+// that a file without end (/proc/self/pagemap) ends too.
+inline constexpr std::uint64_t kSizelessBound = std::uint64_t{64} << 20;
 
 // A source of bytes read in order.
 class ByteStream {
@@ -61,6 +70,11 @@ class OpenFile final : public ByteStream {
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
                                         std::uint64_t sizeless_bound, std::string& error);
   static std::unique_ptr<OpenFile> standard_input();
+  // A descriptor opened already, from where it stands; closed with the file
+  // when `owned`. A regular file is read whole or mapped from there, as
+  // open() reads one, and the descriptor left at its end, as reading it
+  // would; a read error of a small one is then the first read's.
+  static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound);
 
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
@@ -72,16 +86,32 @@ class OpenFile final : public ByteStream {
   // bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
+  // How many bytes of whole() are known to be as the file held them: all of
+  // them, unless it faulted (shrank) at a page or is shorter now.
+  std::size_t intact_size() const;
+  // What the reading missed, in the words of every command's message: the
+  // file shrank, or one that tells no size gave more than its bound; empty
+  // when it missed nothing.
+  std::string missed() const;
+  // Whether more bytes can be read within `milliseconds` (a slow writer's).
+  bool readable_within(int milliseconds) const;
 
  private:
   OpenFile() = default;
+  // Maps the regular file from the descriptor's offset, or reads it whole
+  // when it is small; else sets the bound it is read to.
+  bool map_or_bound(std::uint64_t sizeless_bound, std::string& error);
   bool read_whole(std::string& error);
+
   int fd_ = -1;
   bool owns_fd_ = true;
-  const unsigned char* map_ = nullptr;  // the mapping, or held_
+  const unsigned char* map_ = nullptr;  // the mapping (whole() at map_ + skip_), or held_
   std::unique_ptr<unsigned char[]> held_;
-  bool short_read_ = false;  // held_ got fewer bytes than the size, which fell
-  std::size_t size_ = 0;
+  bool short_read_ = false;       // held_ got fewer bytes than the size, which fell
+  std::size_t skip_ = 0;          // the mapped page's bytes before the descriptor's offset
+  std::size_t size_ = 0;          // of whole()
+  off_t map_offset_ = 0;          // in the file, of whole()
+  mutable bool shorter_ = false;  // intact_size() found the file shorter than it was
   std::size_t at_ = 0;
   int slot_ = -1;  // in the table of mappings the bus error handler knows
   std::uint64_t bound_ = 0;

@@ -23,7 +23,8 @@ class OrderedPool {
   using Work = std::function<Emit()>;
 
   // ahead: units of work that may wait, done or not, before the oldest is
-  // written; it bounds the memory their results hold.
+  // written; it bounds the memory their results hold. The threads start as
+  // work comes to keep them busy, up to `threads`.
   OrderedPool(unsigned threads, std::size_t ahead);
   ~OrderedPool();
   OrderedPool(const OrderedPool&) = delete;
@@ -34,6 +35,15 @@ class OrderedPool {
   void submit(Work work);
   // Waits for all the work and writes what is left.
   void finish();
+  // Writes the results of the oldest work that is done, without waiting for
+  // any: output comes as it is ready while the submitter waits for input.
+  void write_done();
+  // Whether every result submitted is written.
+  bool idle();
+  // The processors this process may run on: one thread for each keeps them
+  // busy where the submitting thread mostly waits.
+  static unsigned processors();
+
   // From inside work: waits until the results of all the work submitted
   // before it are written. Nothing else writes until this work's own result
   // is, so it may write what it has so far itself, and bound its memory.
@@ -50,7 +60,9 @@ class OrderedPool {
   void run();
   void emit_front(std::unique_lock<std::mutex>& lock);
 
+  const unsigned thread_count_;
   std::size_t ahead_;
+  std::size_t busy_threads_ = 0;  // running work
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable unit_done_;

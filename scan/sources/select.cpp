@@ -172,6 +172,97 @@ IgnoreRules::Verdict IgnoreRules::match(std::string_view path, bool directory) c
   return Verdict::kNone;
 }
 
+namespace {
+
+bool read_small_file(const std::string& path, std::string& out);
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(" \t\r\n");
+  if (from == std::string_view::npos) return {};
+  return text.substr(from, text.find_last_not_of(" \t\r\n") - from + 1);
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A value of a git configuration line: quotes removed, escapes read, a
+// comment (`#` or `;` outside quotes) and unquoted trailing blanks dropped.
+std::string config_value(std::string_view raw) {
+  std::string value;
+  std::size_t keep = 0;  // the value's length up to its last byte that is no trailing blank
+  bool quoted = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '"') {
+      quoted = !quoted;
+      keep = value.size();
+    } else if (!quoted && (c == '#' || c == ';')) {
+      break;
+    } else if (c == '\\' && i + 1 < raw.size()) {
+      const char next = raw[++i];
+      value += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+      keep = value.size();
+    } else {
+      value += c;
+      if (quoted || (c != ' ' && c != '\t')) keep = value.size();
+    }
+  }
+  value.resize(keep);
+  return std::string(trimmed(value));
+}
+
+// core.excludesFile as the git configuration file at `path` sets it, into
+// `value`; left as it was when the file does not set it.
+void read_excludes_setting(const std::string& path, std::string& value) {
+  std::string text;
+  if (!read_small_file(path, text)) return;
+  bool in_core = false;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t feed = rest.find('\n');
+    std::string_view line = trimmed(rest.substr(0, feed));
+    rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
+    if (!line.empty() && line.front() == '[') {
+      // "[core]" alone: "[core \"x\"]" is a subsection of its own.
+      const std::size_t end = line.find_first_of(" \t\"]", 1);
+      in_core = end != std::string_view::npos && line[end] == ']' &&
+                lower(line.substr(1, end - 1)) == "core";
+      const std::size_t close = line.find(']');
+      if (close == std::string_view::npos) continue;
+      line = trimmed(line.substr(close + 1));  // "[core] excludesFile = x" is allowed
+    }
+    if (!in_core || line.empty()) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    if (lower(trimmed(line.substr(0, equals))) != "excludesfile") continue;
+    value = config_value(line.substr(equals + 1));
+  }
+}
+
+}  // namespace
+
+std::string global_excludes_file() {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string home_dir = home != nullptr ? home : "";
+  const std::string config_home = xdg != nullptr && *xdg != '\0' ? xdg
+                                  : home_dir.empty()             ? ""
+                                                                 : home_dir + "/.config";
+  std::string setting;
+  // In git's order: the later file's setting wins.
+  if (!config_home.empty()) read_excludes_setting(config_home + "/git/config", setting);
+  if (!home_dir.empty()) read_excludes_setting(home_dir + "/.gitconfig", setting);
+  if (!setting.empty()) {
+    if (setting.compare(0, 2, "~/") == 0 && !home_dir.empty()) return home_dir + setting.substr(1);
+    return setting;
+  }
+  return config_home.empty() ? "" : config_home + "/git/ignore";
+}
+
 Walker::Walker(Selection selection, OnFile on_file, OnProblem on_problem)
     : selection_(std::move(selection)),
       on_file_(std::move(on_file)),
@@ -185,6 +276,10 @@ Walker::Walker(Selection selection, OnFile on_file, OnProblem on_problem)
       globs_.add_line("!" + glob);
       globs_whitelist_ = true;
     }
+  }
+  if (!selection_.no_ignore) {
+    const std::string file = global_excludes_file();
+    if (!file.empty() && !read_small_file(file, global_excludes_)) global_excludes_.clear();
   }
 }
 
@@ -274,6 +369,30 @@ bool Walker::chosen(const std::string& full, const std::string& relative, std::s
   return true;
 }
 
+IgnoreRules Walker::repository_excludes(const std::string& prefix) const {
+  IgnoreRules rules;
+  rules.add_file_text(global_excludes_);
+  // A worktree's or a submodule's `.git` is a file that names its git
+  // directory; a worktree's shares the exclude file of the main one.
+  std::string git_dir = prefix + ".git";
+  struct stat st {};
+  if (stat(git_dir.c_str(), &st) != 0) return rules;
+  std::string text;
+  if (S_ISREG(st.st_mode)) {
+    if (!read_small_file(git_dir, text)) return rules;
+    const std::string_view line = trimmed(std::string_view(text).substr(0, text.find('\n')));
+    if (line.compare(0, 7, "gitdir:") != 0) return rules;
+    const std::string named(trimmed(line.substr(7)));
+    git_dir = !named.empty() && named.front() == '/' ? named : prefix + named;
+  }
+  if (read_small_file(git_dir + "/commondir", text)) {
+    const std::string common(trimmed(text));
+    git_dir = !common.empty() && common.front() == '/' ? common : git_dir + '/' + common;
+  }
+  if (read_small_file(git_dir + "/info/exclude", text)) rules.add_file_text(text);
+  return rules;
+}
+
 void Walker::parent_levels(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   if (real == nullptr) return;
@@ -302,6 +421,11 @@ void Walker::parent_levels(const std::string& path) {
     in_repository = holds_git(directory);
   }
   if (!in_repository) return;
+  // The top's own excludes weigh least; a walked top reads them itself.
+  if (!down.empty()) {
+    Level excludes{"", down, repository_excludes(directory == "/" ? directory : directory + '/')};
+    if (!excludes.rules.empty()) levels_.push_back(std::move(excludes));
+  }
   for (auto level = above.rbegin(); level != above.rend(); ++level)
     levels_.push_back(std::move(*level));
 }
@@ -343,14 +467,25 @@ void Walker::directory(const std::string& path, const std::string& relative) {
   closedir(dir);
   const std::string prefix = path.empty() || path.back() == '/' ? path : path + '/';
 
+  std::size_t pushed = 0;
+  if (!selection_.no_ignore && std::binary_search(entries.begin(), entries.end(), ".git")) {
+    // A repository's top, walked or found: its excludes under its ignore files.
+    Level excludes{relative, "", repository_excludes(prefix)};
+    if (!excludes.rules.empty()) {
+      levels_.push_back(std::move(excludes));
+      ++pushed;
+    }
+  }
   Level level{relative, "", {}};
   if (!selection_.no_ignore) {
     std::string text;
     for (const char* file : {".gitignore", ".ignore"})
       if (read_small_file(prefix + file, text)) level.rules.add_file_text(text);
   }
-  const bool pushed = !level.rules.empty();
-  if (pushed) levels_.push_back(std::move(level));
+  if (!level.rules.empty()) {
+    levels_.push_back(std::move(level));
+    ++pushed;
+  }
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& entry = entries[i];
@@ -375,7 +510,7 @@ void Walker::directory(const std::string& path, const std::string& relative) {
       on_file_({full, false, false, f.size});
     }
   }
-  if (pushed) levels_.pop_back();
+  levels_.resize(levels_.size() - pushed);
 }
 
 }  // namespace dlpv::scan::sources

@@ -70,12 +70,21 @@ struct FileEntry {
   std::uint64_t size;  // as it was when listed
 };
 
+// The file of the user's global git excludes: core.excludesFile as
+// $XDG_CONFIG_HOME/git/config (or ~/.config/git/config) and then ~/.gitconfig
+// set it (the last wins, "~/" read as the home directory), else
+// $XDG_CONFIG_HOME/git/ignore, else ~/.config/git/ignore; empty when there is
+// no home to look in.
+std::string global_excludes_file();
+
 // Walks paths: directories in byte order of their entries, links followed to
 // files but never to directories. A path the user names is read whatever the
 // rules say, as ripgrep does. The ignore files of the directories above a
 // walked directory count too, up to the top of the git repository it lies
 // in (none when it lies in none, so that a stray ignore file in a home
-// directory does not hide everything below it).
+// directory does not hide everything below it). A repository's top also
+// brings git's own excludes, below every ignore file in it: its
+// `.git/info/exclude`, over the global excludes file.
 class Walker {
  public:
   using OnFile = std::function<void(const FileEntry&)>;
@@ -93,6 +102,8 @@ class Walker {
     IgnoreRules rules;
   };
   void parent_levels(const std::string& path);
+  // The excludes of the repository whose top is `prefix` (with its '/').
+  IgnoreRules repository_excludes(const std::string& prefix) const;
   void directory(const std::string& path, const std::string& relative);
   bool chosen(const std::string& full, const std::string& relative, std::string_view name,
               bool is_directory, std::uint64_t size);
@@ -100,6 +111,7 @@ class Walker {
   Selection selection_;
   IgnoreRules globs_;
   bool globs_whitelist_ = false;
+  std::string global_excludes_;  // the text of global_excludes_file()
   OnFile on_file_;
   OnProblem on_problem_;
   std::vector<Level> levels_;

@@ -199,6 +199,70 @@ TEST_F(JudgeTest, FindingsAndLevelsDoNotDependOnWhereTheInputIsCut) {
   }
 }
 
+// The judge that reads a span's surroundings once for every code that found
+// it, and finds the marker by its ':', against the plain one that reads all
+// of it for each finding: generated prose with candidates, context words in
+// any case, markers whole and broken, tables, cells and stray bytes.
+TEST_F(JudgeTest, SharedReadingsGiveWhatThePlainJudgeGives) {
+  const char* planted[] = {
+      "IBAN: GB82 WEST 1234 5698 7654 32",
+      "DNI 12345678-Z",
+      "d.n.i. 12345678-Z",
+      "Tel. +34 967 48 28 21",
+      "TELÉFONO 911 23 45 67",
+      "911 23 45 67 teléfono",
+      "date of birth 1985-03-12",
+      "Fecha de nacimiento:\n1990-01-15",
+      "12345678-Z # dlpvalidate:ignore",
+      "dlpvalidate:ignore\n12345678-Z",
+      "12345678-Z dlpvalidate:ignor",
+      "dlpvalidate:ignore",
+      "a:b::c 12345678-Z :",
+      "| IBAN | GB82 WEST 1234 5698 7654 32 |",
+      "\tTel.\t911 23 45 67\t",
+      "1 2 3 4 5 6 12345678-Z 7 8 9",
+      "deadbeef-12345678-Zcafe0123",
+      "SEE EXAMPLES BELOW",
+      "CF RSSMRA85T10A562S",
+      "\u00A0DNI\u00A012345678-Z\u00D7",
+      "\xC3\xFF\x80 Tel \xC3 911 23 45 67 \xE2\x82",
+      "version 2.13.90.0.10-1",
+      // Codes that find spans of other lengths at one start.
+      "CNPJ 08.807.432/0001-10 tel",
+      "14.847.283/0004-69 Telefon",
+      "000-00-0000-T Medicare",
+      "18.090.575/0001-08_x",
+      // Listed words cut by the ends of the context: 80 bytes before, 40 after.
+      ("abcDNI yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy "
+       "12345678-Z"),
+      "12345678-Z xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxNIFTY",
+      "911 23 45 67 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxtelephone",
+  };
+  bench::Prose prose(27);
+  std::string document;
+  for (int i = 0; i < 3000; ++i) {
+    prose.append(document, prose.below(60));
+    const std::size_t gap = prose.below(8);
+    document += gap == 0 ? "\n" : gap == 1 ? "\n\n" : gap == 2 ? ": " : " ";
+    document += planted[prose.below(std::size(planted))];
+    document += prose.below(4) == 0 ? "\n" : " ";
+  }
+  const Judge plain(*matcher_, true);
+  auto full = [](const std::vector<JudgedFinding>& all) {
+    std::string out;
+    for (const JudgedFinding& j : all)
+      out += describe(j) + " " + (j.held_back != nullptr ? j.held_back : "-") + "\n";
+    return out;
+  };
+  for (const JudgeOptions options :
+       {JudgeOptions{Likelihood::kLow, true}, JudgeOptions{Likelihood::kLow, false},
+        JudgeOptions{Likelihood::kMedium, false}}) {
+    const std::string expected = full(plain.find(document, options));
+    EXPECT_GT(expected.size(), 10000u);
+    EXPECT_EQ(full(judge_->find(document, options)), expected) << options.overlaps;
+  }
+}
+
 // Bytes that are not UTF-8 around a candidate, a line of megabytes, a
 // candidate among thousands of context words: the same answer, no read
 // outside the input.

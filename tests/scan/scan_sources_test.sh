@@ -131,6 +131,10 @@ EOF2
 fi
 
 # Selection as ripgrep's: hidden, .git, .gitignore, .ignore, globs, size, binary.
+# The user's own git configuration would change what is chosen: a home of
+# the test's own from here on.
+mkdir "$tmp/home"
+export HOME="$tmp/home" XDG_CONFIG_HOME=""
 mkdir -p "$tmp/s/.hid" "$tmp/s/.git" "$tmp/s/sub/build" "$tmp/s/keep" && cd "$tmp/s" || exit 1
 for f in a.txt a.log keep.log .dot.txt .hid/h.txt .git/config sub/b.txt sub/c.tmp sub/build/x.txt \
     keep/k.txt big.txt; do
@@ -174,6 +178,40 @@ check "ignore files above, in a repository" "b.txt deeper/y.txt " \
 check "ignore files above, outside a repository" "a.log b.txt deeper/y.txt " \
   "$(cd "$tmp/loose/sub" && "$tool" scan --codes 102 . | cut -d: -f1 | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')"
 check "ignore files above: --no-ignore" 4 "$("$tool" scan --codes 102 --no-ignore "$tmp/repo/sub" | wc -l)"
+
+# Git's own excludes, below every ignore file of the repository: its
+# .git/info/exclude (through a worktree's .git file too), over the global
+# excludes file that core.excludesFile names, else git's default one.
+mkdir -p "$tmp/x/repo/.git/info" "$tmp/x/repo/sub" "$tmp/x/tree/sub" "$tmp/x/main/.git/info" \
+  "$tmp/x/main/.git/worktrees/tree" "$tmp/home/.config/git"
+for f in a.txt b.priv c.glob d.mine sub/e.priv sub/keep.priv; do
+  printf '%s\n' "$iban" > "$tmp/x/repo/$f"
+  printf '%s\n' "$iban" > "$tmp/x/tree/$f"
+done
+printf '*.priv\n' > "$tmp/x/repo/.git/info/exclude"
+printf '*.priv\n' > "$tmp/x/main/.git/info/exclude"
+printf 'gitdir: ../main/.git/worktrees/tree\n' > "$tmp/x/tree/.git"
+printf '../..\n' > "$tmp/x/main/.git/worktrees/tree/commondir"
+printf '!keep.priv\n' > "$tmp/x/repo/sub/.gitignore"
+cp "$tmp/x/repo/sub/.gitignore" "$tmp/x/tree/sub/.gitignore"
+printf '*.glob\n' > "$tmp/home/.config/git/ignore"
+chosen() { "$tool" scan --codes 102 "$@" | cut -d: -f1 | LC_ALL=C sort | tr '\n' ' '; }
+check "info/exclude and the default global file" "a.txt d.mine sub/keep.priv " \
+  "$(cd "$tmp/x/repo" && chosen . | sed 's|\./||g')"
+check "a worktree's exclude file" "a.txt d.mine sub/keep.priv " \
+  "$(cd "$tmp/x/tree" && chosen . | sed 's|\./||g')"
+check "excludes when walked from below the top" "keep.priv " "$(cd "$tmp/x/repo/sub" && chosen . | sed 's|\./||g')"
+printf '[user]\n\tname = x\n[core]\n\texcludesFile = "~/my excludes" ; why\n' > "$tmp/home/.gitconfig"
+printf '*.mine\n' > "$tmp/home/my excludes"
+check "core.excludesFile in place of the default" "a.txt c.glob sub/keep.priv " \
+  "$(cd "$tmp/x/repo" && chosen . | sed 's|\./||g')"
+mkdir -p "$tmp/xdg/git"
+printf '[core]\n  excludesfile = %s\n' "$tmp/xdg/ignore" > "$tmp/xdg/git/config"
+printf 'a.txt\n' > "$tmp/xdg/ignore"
+rm "$tmp/home/.gitconfig"
+check "core.excludesFile in XDG_CONFIG_HOME" "c.glob d.mine sub/keep.priv " \
+  "$(cd "$tmp/x/repo" && XDG_CONFIG_HOME="$tmp/xdg" chosen . | sed 's|\./||g')"
+check "excludes: --no-ignore" 6 "$(XDG_CONFIG_HOME="$tmp/xdg" "$tool" scan --codes 102 --no-ignore "$tmp/x/repo" | wc -l)"
 
 # A named pipe waits for its writer; one inside a directory is skipped above.
 (sleep 1; printf '%s\n' "$iban" > fifo) &

@@ -1,7 +1,10 @@
-// The input layer's parts that need no files: globs and ignore rules read as
-// git documents them, formats told by content, UTF-16 transcoded, locations,
-// and the pool's order.
+// The input layer's parts that need no tree of files: globs and ignore rules
+// read as git documents them, formats told by content, UTF-16 transcoded,
+// locations, the pool's order, and a file opened where its descriptor
+// stands.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "scan/sources/formats.h"
+#include "scan/sources/open.h"
 #include "scan/sources/pool.h"
 #include "scan/sources/read.h"
 #include "scan/sources/select.h"
@@ -337,6 +341,74 @@ TEST(Sources, PoolRethrowsInTurn) {
   }
   EXPECT_TRUE(thrown);
   EXPECT_EQ(written, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Sources, PoolWritesWhatIsDoneWithoutWaiting) {
+  OrderedPool pool(4, 8);
+  std::vector<int> written;
+  std::atomic<bool> release{false};
+  pool.submit([&written] { return OrderedPool::Emit([&written] { written.push_back(0); }); });
+  pool.submit([&written, &release] {
+    while (!release) std::this_thread::yield();
+    return OrderedPool::Emit([&written] { written.push_back(1); });
+  });
+  pool.submit([&written] { return OrderedPool::Emit([&written] { written.push_back(2); }); });
+  // The first is written as soon as it is done; the third waits for the second.
+  for (int i = 0; i < 10000 && written.empty(); ++i) {
+    pool.write_done();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  EXPECT_EQ(written, (std::vector<int>{0}));
+  EXPECT_FALSE(pool.idle());
+  release = true;
+  pool.finish();
+  EXPECT_TRUE(pool.idle());
+  EXPECT_EQ(written, (std::vector<int>{0, 1, 2}));
+}
+
+// A descriptor that stands inside a regular file (as a shell's standard input
+// may) is read from there, mapped or whole as the file's size left to read
+// says, and left at the end; a file shorter than when it was mapped is said
+// to have shrunk, even where its last page reads as zeros without a fault.
+TEST(Sources, OpenFileFromWhereItsDescriptorStands) {
+  char path[] = "/tmp/dlpv-open-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::string content;
+  for (int i = 0; content.size() < kReadWholeBytes + 20000; ++i)
+    content += std::to_string(i) + '\n';
+  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+  const int small = open(path, O_RDONLY);
+  ASSERT_EQ(lseek(small, static_cast<off_t>(content.size()) - 100, SEEK_SET),
+            static_cast<off_t>(content.size()) - 100);
+  const std::unique_ptr<OpenFile> held = OpenFile::adopt(small, true, kSizelessBound);
+  EXPECT_FALSE(held->mapped());
+  EXPECT_EQ(held->whole(), std::string_view(content).substr(content.size() - 100));
+  EXPECT_EQ(lseek(small, 0, SEEK_CUR), static_cast<off_t>(content.size()));
+
+  ASSERT_EQ(lseek(fd, 5001, SEEK_SET), 5001);
+  install_mapping_guard();
+  const std::unique_ptr<OpenFile> file = OpenFile::adopt(fd, true, kSizelessBound);
+  ASSERT_TRUE(file->mapped());
+  EXPECT_EQ(file->whole(), std::string_view(content).substr(5001));
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(content.size()));
+  EXPECT_EQ(file->intact_size(), content.size() - 5001);
+  EXPECT_EQ(file->missed(), "");
+  ASSERT_EQ(ftruncate(fd, 6000), 0);
+  EXPECT_EQ(file->intact_size(), 999u);
+  EXPECT_EQ(file->missed(), "the file shrank while it was read");
+  unlink(path);
+
+  // A pipe is read, not mapped.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  ASSERT_EQ(write(ends[1], "105\tx\n", 6), 6);
+  close(ends[1]);
+  const std::unique_ptr<OpenFile> piped = OpenFile::adopt(ends[0], true, kSizelessBound);
+  EXPECT_FALSE(piped->mapped());
+  unsigned char buffer[16];
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 6);
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 0);
 }
 
 }  // namespace

@@ -1,11 +1,39 @@
-#include "cli/formats.h"
+#include "scan/sinks/answers.h"
 
 #include <cstring>
-#include <string>
 
 #include "scan/sinks/escape.h"
 
-namespace dlpv::cli {
+namespace dlpv::scan::sinks {
+
+void OutBuffer::grow(std::size_t n) {
+  const std::size_t capacity = std::max(size_ + n, 2 * capacity_);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void Tally::add(const Tally& other) {
+  for (std::size_t i = 0; i < kRowCount; ++i)
+    for (std::size_t k = 0; k < 2; ++k) table_[i][k] += other.table_[i][k];
+  for (const auto& [code, counts] : other.others_)
+    for (std::size_t k = 0; k < 2; ++k) others_[code][k] += counts[k];
+  rejected_ += other.rejected_;
+}
+
+Reason reason_of(const core::Explanation& why) {
+  Reason reason;
+  if (why.accepted) {
+    reason.text = why.has_validator ? "accepted" : "accepted: no validator for this code";
+    return reason;
+  }
+  reason.kind = why.kind;
+  reason.position = why.position;
+  reason.detail = why.detail;
+  reason.text = std::string("rejected: ") + reason.kind + ": " + reason.detail;
+  return reason;
+}
 
 namespace {
 
@@ -21,16 +49,16 @@ void append_number(OutBuffer& out, std::uint64_t value) { out.append(std::to_str
 bool append_json_string(OutBuffer& out, std::string_view s) {
   thread_local std::string escaped;
   escaped.assign(1, '"');
-  const bool exact = scan::sinks::append_json(escaped, s);
+  const bool exact = append_json(escaped, s);
   escaped += '"';
   out.append(escaped);
   return exact;
 }
 
-void append_hex(OutBuffer& out, std::string_view s) {
+void append_hex_string(OutBuffer& out, std::string_view s) {
   thread_local std::string hex;
   hex.assign(1, '"');
-  scan::sinks::append_hex(hex, s);
+  sinks::append_hex(hex, s);
   hex += '"';
   out.append(hex);
 }
@@ -40,21 +68,6 @@ void append_json_name(OutBuffer& out, const char* name) {
     out.append("null");
   else
     append_json_string(out, name);
-}
-
-// A field quoted when it holds a comma, a quote or a line break, its quotes
-// doubled.
-void append_csv_field(OutBuffer& out, std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out.append(s);
-    return;
-  }
-  out.push('"');
-  for (const char c : s) {
-    if (c == '"') out.push('"');
-    out.push(c);
-  }
-  out.push('"');
 }
 
 void write_tsv(const Style& style, const Candidate& candidate, bool accepted, const Reason& reason,
@@ -106,7 +119,7 @@ void write_jsonl(const Style& style, const Candidate& candidate, bool accepted,
   if (!append_json_string(out, candidate.text)) {
     // Bytes that are no UTF-8 are given exactly beside the readable form.
     out.append(",\"candidate_hex\":");
-    append_hex(out, candidate.text);
+    append_hex_string(out, candidate.text);
   }
   if (style.explain) {
     out.append(",\"reason\":");
@@ -132,10 +145,10 @@ void write_csv(const Style& style, const Candidate& candidate, bool accepted, co
   out.append(accepted ? "1," : "0,");
   append_number(out, candidate.code);
   out.push(',');
-  append_csv_field(out, candidate.text);
+  sinks::append_csv(out, candidate.text);
   if (style.explain) {
     out.push(',');
-    append_csv_field(out, reason.text);
+    sinks::append_csv(out, reason.text);
   }
   out.push('\n');
 }
@@ -192,4 +205,4 @@ void write_summary(const Style& style, const Tally& tally, OutBuffer& out) {
   });
 }
 
-}  // namespace dlpv::cli
+}  // namespace dlpv::scan::sinks
