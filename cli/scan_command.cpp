@@ -31,6 +31,7 @@
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/read_limits.h"
 #include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/core.h"
@@ -87,9 +88,7 @@ struct Options {
   src::Selection selection;
   std::string max_filesize;
   src::ReadOptions read;
-  std::string max_member_bytes;
-  std::string max_file_bytes;
-  std::string max_document_bytes;
+  ReadLimitOptions limits;
   std::string min_likelihood = "medium";
   bool overlaps = false;
   std::string ignore_file;
@@ -120,34 +119,6 @@ struct Judging {
   const scan::sinks::Pseudonyms* pseudonyms;  // fingerprints, when a key was given
   std::mutex baseline_lock{};
 };
-
-// A size such as 4096, 10K, 256M or 2G (powers of 1024).
-bool parse_size(const std::string& text, std::uint64_t& out) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr == text.data()) return false;
-  unsigned shift = 0;
-  if (ptr != end) {
-    if (ptr + 1 != end) return false;
-    switch (*ptr | 0x20) {
-      case 'k':
-        shift = 10;
-        break;
-      case 'm':
-        shift = 20;
-        break;
-      case 'g':
-        shift = 30;
-        break;
-      default:
-        return false;
-    }
-  }
-  if (shift != 0 && value > (UINT64_MAX >> shift)) return false;
-  out = value << shift;
-  return true;
-}
 
 // What one unit of work has for the sink and for standard error, in the
 // order they came.
@@ -514,23 +485,19 @@ int flushed(int earlier_error) {
 }
 
 int run_scan(Options& options) {
-  const std::pair<const char*, std::pair<const std::string*, std::uint64_t*>> sizes[] = {
-      {"--max-filesize", {&options.max_filesize, &options.selection.max_filesize}},
-      {"--max-member-bytes", {&options.max_member_bytes, &options.read.limits.max_member_bytes}},
-      {"--max-file-bytes", {&options.max_file_bytes, &options.read.limits.max_file_bytes}},
-      {"--max-document-bytes",
-       {&options.max_document_bytes, &options.read.limits.max_document_bytes}},
-  };
-  for (const auto& [flag, size] : sizes) {
-    if (!size.first->empty() && !parse_size(*size.first, *size.second)) {
-      say(std::string(flag) + ": '" + scan::sinks::text(*size.first) +
-          "' is not a size such as 4096, 64K, 10M or 2G");
-      return kScanStatusError;
-    }
+  std::string error;
+  if (!options.max_filesize.empty() &&
+      !parse_size(options.max_filesize, options.selection.max_filesize)) {
+    say("--max-filesize: '" + scan::sinks::text(options.max_filesize) +
+        "' is not a size such as 4096, 64K, 10M or 2G");
+    return kScanStatusError;
+  }
+  if (!read_limits(options.limits, options.read.limits, error)) {
+    say(error);
+    return kScanStatusError;
   }
 
   scan::CodeSet codes = scan::CodeSet::all();
-  std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
     say("--codes: " + scan::sinks::text(error));
     return kScanStatusError;
@@ -740,24 +707,7 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->add_option("--max-filesize", options->max_filesize,
                    "skip files larger than SIZE on disk (e.g. 10M)")
       ->type_name("SIZE");
-  command->add_option("--max-nesting", options->read.limits.max_nesting,
-                      "containers inside containers that are opened (default: 8)");
-  command
-      ->add_option("--max-member-bytes", options->max_member_bytes,
-                   "bytes one member may expand to (default: 1G)")
-      ->type_name("SIZE");
-  command
-      ->add_option("--max-file-bytes", options->max_file_bytes,
-                   "bytes everything in one file may expand to (default: 4G)")
-      ->type_name("SIZE");
-  command->add_option("--max-ratio", options->read.limits.max_ratio,
-                      "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
-  command->add_option("--max-entries", options->read.limits.max_entries,
-                      "members read of one archive (default: 100000)");
-  command
-      ->add_option("--max-document-bytes", options->max_document_bytes,
-                   "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
-      ->type_name("SIZE");
+  add_read_limit_options(*command, options->limits);
   return {command, [options] { return run_scan(*options); }};
 }
 
