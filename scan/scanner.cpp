@@ -428,29 +428,30 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   std::vector<std::size_t> near_triggers;
   for (std::size_t e = 0; e < expressions.size(); ++e)
     (first_pattern(e).anywhere ? groups.front() : near_triggers).push_back(e);
-  std::vector<MatchShape> digit_shapes;
+  std::vector<MatchShape> digit_shapes(expressions.size());
+  std::vector<std::pair<std::size_t, std::size_t>> orders(expressions.size());
   std::vector<char> tracks_start(expressions.size(), 0);
   if (by_shape) {
-    for (std::size_t e = 0; e < expressions.size(); ++e) {
-      digit_shapes.push_back(match_shape(first_pattern(e), expressions[e].text));
-      tracks_start[e] =
-          !expressions[e].starts_itself && !match_shape(expressions[e].text).one_width;
+    // The literals (thousands of first names) are read everywhere: their
+    // shapes would only cost the start-up.
+    for (const std::size_t e : near_triggers) {
+      digit_shapes[e] = match_shape(first_pattern(e), expressions[e].text);
+      orders[e] = shape_order(digit_shapes[e]);
+      tracks_start[e] = !expressions[e].starts_itself && !one_width(expressions[e].text);
     }
     // A database for each range of lengths of first tokens, so that it reads
     // only the neighbourhoods that hold such a token; those whose starts the
     // engine tracks in databases of their own, which costs the others
     // nothing.
     std::stable_sort(near_triggers.begin(), near_triggers.end(), [&](std::size_t a, std::size_t b) {
-      return std::pair(tracks_start[a], shape_order(digit_shapes[a])) <
-             std::pair(tracks_start[b], shape_order(digit_shapes[b]));
+      return std::pair(tracks_start[a], orders[a]) < std::pair(tracks_start[b], orders[b]);
     });
   }
   for (std::size_t i = 0; i < near_triggers.size(); ++i) {
     const std::size_t e = near_triggers[i];
     const std::size_t before = i > 0 ? near_triggers[i - 1] : e;
     const bool other_band =
-        by_shape && (tracks_start[e] != tracks_start[before] ||
-                     shape_order(digit_shapes[e]) != shape_order(digit_shapes[before]));
+        by_shape && (tracks_start[e] != tracks_start[before] || orders[e] != orders[before]);
     if (groups.size() == 1 || groups.back().size() >= expressions_per_database || other_band)
       groups.emplace_back();
     groups.back().push_back(e);

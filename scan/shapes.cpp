@@ -198,6 +198,16 @@ class Reader {
 
 constexpr long kNone = -1;
 
+std::bitset<256> byte_range(unsigned from, unsigned to) {
+  std::bitset<256> out;
+  for (unsigned b = from; b <= to; ++b) out.set(b);
+  return out;
+}
+
+const std::bitset<256> kDigitBytes = byte_range('0', '9');
+const std::bitset<256> kCapitalBytes = byte_range('A', 'Z');
+const std::bitset<256> kSmallBytes = byte_range('a', 'z');
+
 // What the matches of a part can be, read as strings of digits and other
 // bytes (a byte that may be either counts as both): free, the longest match
 // without a digit; lead and trail, the most other bytes before the first
@@ -240,10 +250,8 @@ Digits digits_of(const std::vector<Node>& nodes, std::size_t at) {
   const Node& node = nodes[at];
   switch (node.kind) {
     case Node::Kind::kBytes: {
-      bool digits = false;
-      bool others = false;
-      for (unsigned b = 0; b < 256; ++b)
-        if (node.bytes.test(b)) (b >= '0' && b <= '9' ? digits : others) = true;
+      const bool digits = (node.bytes & kDigitBytes).any();
+      const bool others = (node.bytes & ~kDigitBytes).any();
       Digits out;
       out.shortest = out.longest = 1;
       out.free = others ? 1 : kNone;
@@ -276,14 +284,6 @@ Digits digits_of(const std::vector<Node>& nodes, std::size_t at) {
 
 constexpr std::size_t kLengths = kLongestToken + 1;
 
-// Which of digits, capitals and small letters a byte is: 0 for none.
-unsigned kind_of(unsigned char b) {
-  if (b >= '0' && b <= '9') return 1;
-  if (b >= 'A' && b <= 'Z') return 2;
-  if (b >= 'a' && b <= 'z') return 4;
-  return 0;
-}
-
 // The first byte of a token: its digit, 10 for a capital, 11 for a small
 // letter.
 unsigned first_of(unsigned char b) {
@@ -296,72 +296,83 @@ std::size_t shape_index(unsigned first, unsigned kind, std::size_t length) {
 }
 
 // Where a reading of a match from its start may stand after a part: before
-// any letter or digit; in its first token, of a shape so far; or past it.
+// any letter or digit, or in its first token, of a shape so far. The shapes
+// of first tokens already passed only ever grow, on every path of the
+// reading: they are one set for the whole expression (past).
 struct Place {
   bool before = false;
-  TokenShapes in, past;
+  TokenShapes in;
 
   Place& operator|=(const Place& other) {
     before = before || other.before;
     in |= other.in;
-    past |= other.past;
     return *this;
   }
+  bool operator==(const Place&) const = default;
 };
 
-Place after(const std::vector<Node>& nodes, std::size_t at, const Place& from) {
+// Moves a place past a match of a part, in place: the places are large
+// and read for every repetition of a counted part, at every start-up.
+void advance(const std::vector<Node>& nodes, std::size_t at, Place& place, TokenShapes& past) {
+  // Past the first token nothing a part matches changes the place.
+  if (!place.before && place.in.none()) return;
   const Node& node = nodes[at];
   switch (node.kind) {
     case Node::Kind::kBytes: {
-      Place out;
-      out.past = from.past;
-      bool others = false;
-      unsigned kinds = 0;
-      for (unsigned b = 0; b < 256; ++b) {
-        if (!node.bytes.test(b)) continue;
-        const unsigned kind = kind_of(static_cast<unsigned char>(b));
-        if (kind == 0) {
-          others = true;
-          continue;
-        }
-        kinds |= 1u << kind;
-        if (from.before) out.in.set(shape_index(first_of(static_cast<unsigned char>(b)), kind, 1));
+      const bool digits = (node.bytes & kDigitBytes).any();
+      const bool capitals = (node.bytes & kCapitalBytes).any();
+      const bool smalls = (node.bytes & kSmallBytes).any();
+      const bool others = (node.bytes & ~(kDigitBytes | kCapitalBytes | kSmallBytes)).any();
+      const unsigned kinds =
+          (digits ? 1u << 1 : 0) | (capitals ? 1u << 2 : 0) | (smalls ? 1u << 4 : 0);
+      TokenShapes in;
+      if (place.before) {
+        if (digits)
+          for (unsigned d = 0; d < 10; ++d)
+            if (node.bytes.test('0' + d)) in.set(shape_index(d, 1, 1));
+        if (capitals) in.set(shape_index(10, 2, 1));
+        if (smalls) in.set(shape_index(11, 4, 1));
       }
-      out.before = from.before && others;
-      for (std::size_t s = from.in._Find_first(); s < from.in.size(); s = from.in._Find_next(s)) {
-        if (others) out.past.set(s);
+      for (std::size_t s = place.in._Find_first(); s < place.in.size();
+           s = place.in._Find_next(s)) {
         const std::size_t length = s % kLengths;
         const std::size_t kind = s / kLengths % 8;
         const std::size_t first = s / kLengths / 8;
         for (unsigned k = 1; k < 8; k <<= 1)
           if (kinds & (1u << k))
-            out.in.set(shape_index(static_cast<unsigned>(first), static_cast<unsigned>(kind | k),
-                                   length + 1));
+            in.set(shape_index(static_cast<unsigned>(first), static_cast<unsigned>(kind | k),
+                               length + 1));
       }
-      return out;
+      if (others) past |= place.in;
+      place.in = in;
+      place.before = place.before && others;
+      return;
     }
-    case Node::Kind::kSequence: {
-      Place out = from;
-      for (std::size_t part : node.parts) out = after(nodes, part, out);
-      return out;
-    }
+    case Node::Kind::kSequence:
+      for (std::size_t part : node.parts) advance(nodes, part, place, past);
+      return;
     case Node::Kind::kAlternation: {
-      Place out;
-      for (std::size_t part : node.parts) out |= after(nodes, part, from);
-      return out;
+      const Place from = place;
+      place = Place{};
+      for (std::size_t part : node.parts) {
+        Place branch = from;
+        advance(nodes, part, branch, past);
+        place |= branch;
+      }
+      return;
     }
     case Node::Kind::kCount: {
-      Place out = from;
-      for (std::size_t i = 0; i < node.least; ++i) out = after(nodes, node.parts.front(), out);
+      for (std::size_t i = 0; i < node.least; ++i) advance(nodes, node.parts.front(), place, past);
       for (std::size_t i = node.least; i < node.most; ++i) {
-        Place more = after(nodes, node.parts.front(), out);
-        more |= out;
-        out = more;
+        Place more = place;
+        advance(nodes, node.parts.front(), more, past);
+        more |= place;
+        if (more == place) break;  // one more repetition changes nothing, nor would the rest
+        place = more;
       }
-      return out;
+      return;
     }
   }
-  return from;
 }
 
 }  // namespace
@@ -390,6 +401,14 @@ MatchShape MatchShape::either(const MatchShape& other) const {
   return out;
 }
 
+bool one_width(std::string_view expression) {
+  Reader reader(expression);
+  const auto root = reader.expression();
+  if (!root) return MatchShape{}.one_width;
+  const Digits digits = digits_of(reader.nodes, *root);
+  return digits.shortest == digits.longest;
+}
+
 MatchShape match_shape(std::string_view expression) {
   Reader reader(expression);
   const auto root = reader.expression();
@@ -404,10 +423,12 @@ MatchShape match_shape(std::string_view expression) {
     ++shape.gap_class;
   Place start;
   start.before = true;
-  const Place end = after(reader.nodes, *root, start);
+  Place end = start;
+  TokenShapes past;
+  advance(reader.nodes, *root, end, past);
   // A match with no letter or digit has no token; one that ends in its first
   // token ends that token, since no letter or digit follows a candidate.
-  if (!end.before) shape.first_tokens = end.in | end.past;
+  if (!end.before) shape.first_tokens = end.in | past;
   return shape;
 }
 

@@ -52,6 +52,10 @@ struct MatchShape {
 // counts. Anything else gives the shape that asks for nothing.
 MatchShape match_shape(std::string_view expression);
 
+// Whether every match of the expression has one length: match_shape's
+// one_width, without reading the tokens.
+bool one_width(std::string_view expression);
+
 // The shape of one of the pattern's expressions with what the matcher reads
 // after the engine's match: the digits of a telephone number's tail; a
 // name's asks for nothing.
