@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "checks/ascii.h"
@@ -13,6 +14,10 @@
 namespace dlpv::cli {
 
 namespace {
+
+// The longest line of a mapped file copied on the stack to be judged.
+constexpr std::size_t kHeldLine = 256;
+constexpr std::size_t kShortLine = 32;
 
 // The tab after the entity type code that opens [line, end), for the common
 // line: three digits (as every code is) and a tab. Null for any other line,
@@ -89,10 +94,34 @@ class LineAnswerer {
   // Answers the line [line, stop) whose code field ends at the tab `tab`.
   void respond(const char* line, const char* tab, const char* stop, std::uint32_t code,
                unsigned long number) {
+    const char* readable_end = end_;
+    char small[kHeldLine];
+    std::string large;
+    if (job_.mapped) {
+      // The bytes of a mapped file can change while they are judged (another
+      // writer; a shrink turns pages to zeros), and a validator may read a
+      // byte twice: it judges a copy that holds still, and the answer
+      // repeats that copy.
+      const auto size = static_cast<std::size_t>(stop - line);
+      char* held = small;
+      readable_end = small + sizeof small;  // the answer's short-line copy reads that far
+      if (size > sizeof small) {
+        large.assign(line, size);
+        held = large.data();
+        readable_end = held + size;
+      } else if (size <= kShortLine && end_ - line >= static_cast<std::ptrdiff_t>(kShortLine)) {
+        std::memcpy(small, line, kShortLine);  // one copy of fixed size, without a call
+      } else {
+        std::memcpy(small, line, size);
+      }
+      tab = held + (tab - line);
+      stop = held + size;
+      line = held;
+    }
     const Candidate candidate{code,
                               {line, static_cast<std::size_t>(tab - line)},
                               {tab + 1, static_cast<std::size_t>(stop - tab - 1)},
-                              end_};
+                              readable_end};
     const Answer answer = judge(style_, candidate, job_.out);
     job_.tally.add(code, answer != Answer::kRejected);
     if (answer == Answer::kAcceptedWithoutValidator && job_.unvalidated_line == 0) {
