@@ -122,6 +122,8 @@ std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t size
 bool OpenFile::map_or_bound(std::uint64_t sizeless_bound, std::string& error) {
   struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return true;  // a pipe: read to its end
+  regular_ = true;
+  opened_ = st;
   const off_t offset = lseek(fd_, 0, SEEK_CUR);
   if (offset >= 0 && offset < st.st_size) {
     map_offset_ = offset;
@@ -170,7 +172,7 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
   }
   if (!S_ISREG(st.st_mode) && !(fifo && S_ISFIFO(st.st_mode))) {
     // A device could give bytes without end (/dev/zero).
-    error = "not a regular file, directory or pipe";
+    error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file, directory or pipe";
     return nullptr;
   }
   // O_NONBLOCK stays: it changes nothing on a regular file, and a pipe the
@@ -261,8 +263,25 @@ std::size_t OpenFile::intact_size() const {
   return intact;
 }
 
+bool OpenFile::changed(const struct stat& now) const {
+  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino ||
+         now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+}
+
+bool OpenFile::still_at(const std::string& path) const {
+  struct stat now {};
+  return regular_ && stat(path.c_str(), &now) == 0 && !changed(now);
+}
+
 std::string OpenFile::missed() const {
   if (shrank() || shorter_) return "the file shrank while it was read";
+  if (watch_changes_ && regular_) {
+    struct stat now {};
+    if (fstat(fd_, &now) == 0 && now.st_size < opened_.st_size)
+      return "the file shrank while it was read";
+    if (fstat(fd_, &now) != 0 || changed(now)) return "the file changed while it was read";
+  }
   if (bounded_)
     return "a file that tells no size gave more than " + std::to_string(bound_ >> 20) + " MB";
   return {};

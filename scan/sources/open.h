@@ -4,9 +4,13 @@
 // opened), read in blocks where it cannot (a pipe, a file that reports no
 // size, a file that refuses to be mapped). A file that shrinks while it is
 // read is reported, never a crash (a mapped one gives zeros past its new
-// end): each command then says so and treats it as a read error.
+// end): each command then says so and treats it as a read error. A file that
+// grows is read as large as it was when opened, so that one written without
+// end ends too; a command that writes a copy of it (redact) asks to be told
+// of that and of any other change as well.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -61,7 +65,8 @@ class OpenFile final : public ByteStream {
   OpenFile& operator=(const OpenFile&) = delete;
 
   // Opens path; a named pipe (fifo) waits for its writer. Returns null with a
-  // message when the file cannot be opened or is not a regular file or pipe.
+  // message when the file cannot be opened or is not a regular file or pipe
+  // ("is a directory" for a directory).
   // A regular file of at most kReadWholeBytes is read whole here, as large
   // as it was when opened. A larger regular file that is read rather than
   // mapped (it reports no size, or refuses to be mapped) is read up to
@@ -79,6 +84,10 @@ class OpenFile final : public ByteStream {
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
   bool mapped() const { return map_ != nullptr && held_ == nullptr; }
+  // A regular file, not a pipe or a terminal.
+  bool regular() const { return regular_; }
+  // A regular file as fstat told it when opened (its mode, its owner).
+  const struct stat& opened() const { return opened_; }
   // On disk, as it reported when opened; for a file read whole, what it gave.
   std::uint64_t size() const { return size_; }
   // After the read: whether the file shrank under its mapping (its end was
@@ -90,9 +99,17 @@ class OpenFile final : public ByteStream {
   // them, unless it faulted (shrank) at a page or is shorter now.
   std::size_t intact_size() const;
   // What the reading missed, in the words of every command's message: the
-  // file shrank, or one that tells no size gave more than its bound; empty
-  // when it missed nothing.
+  // file shrank, or one that tells no size gave more than its bound, or
+  // (after watch_changes()) it changed; empty when it missed nothing.
   std::string missed() const;
+  // Makes missed() tell a regular file that changed while it was read too:
+  // one that grew (read as large as it was when opened) or was written over,
+  // as its size and modification time show. For a copy that has to be one
+  // version of the file.
+  void watch_changes() { watch_changes_ = true; }
+  // Whether path names this file still, as it was when opened: a copy may
+  // then be renamed over it.
+  bool still_at(const std::string& path) const;
   // Whether more bytes can be read within `milliseconds` (a slow writer's).
   bool readable_within(int milliseconds) const;
 
@@ -102,6 +119,7 @@ class OpenFile final : public ByteStream {
   // when it is small; else sets the bound it is read to.
   bool map_or_bound(std::uint64_t sizeless_bound, std::string& error);
   bool read_whole(std::string& error);
+  bool changed(const struct stat& now) const;
 
   int fd_ = -1;
   bool owns_fd_ = true;
@@ -117,6 +135,9 @@ class OpenFile final : public ByteStream {
   std::uint64_t bound_ = 0;
   std::uint64_t read_ = 0;
   bool bounded_ = false;
+  bool regular_ = false;
+  bool watch_changes_ = false;
+  struct stat opened_ {};  // of a regular file, when opened
 };
 
 // Installs the bus error handler that keeps a shrinking mapped file from

@@ -154,12 +154,12 @@ status2=$?
 kill $appender
 wait $appender 2> /dev/null
 check "changing file, in place: exit 1" 1 "$status"
-grep -q "d.txt: the file changed while it was redacted; the file is left as it was" "$tmp/err" ||
+grep -q "d.txt: the file changed while it was read; the file is left as it was" "$tmp/err" ||
   { echo "FAIL changing file, in place: $(cat "$tmp/err")"; fail=1; }
 check "changing file, in place: not redacted" "line 0 GB82WEST12345698765432 and more words" \
   "$(head -1 "$tmp/d.txt")"
 check "changing file: exit 1" 1 "$status2"
-grep -q "d.txt: the file changed while it was redacted" "$tmp/err2" ||
+grep -q "d.txt: the file changed while it was read; its output is not one version of it" "$tmp/err2" ||
   { echo "FAIL changing file: $(cat "$tmp/err2")"; fail=1; }
 
 # Bad input: a clear message and exit 2 (the command line) or 1 (reading,
@@ -320,7 +320,7 @@ status=$?
 kill $appender
 wait $appender 2> /dev/null
 check "a changing document: exit" 1 "$status"
-grep -qF "growing.gz: the file changed while it was redacted; nothing of it is written" "$tmp/err" ||
+grep -qF "growing.gz: the file changed while it was read; nothing of it is written" "$tmp/err" ||
   { echo "FAIL a changing document: $(cat "$tmp/err")"; fail=1; }
 check "a changing document: nothing written" 0 "$(wc -c < "$tmp/out")"
 cd "$tmp" || exit 1
