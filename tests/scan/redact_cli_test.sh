@@ -189,6 +189,9 @@ check "the input never written" "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z
   "$(cat "$tmp/a.txt")"
 expect "a full disk" 1 "cannot write standard output: No space left on device" \
   sh -c "'$tool' redact '$tmp/a.txt' > /dev/full"
+# From a pipe without end, a write that fails ends the reading too.
+expect "a full disk, from a pipe without end" 1 "cannot write standard output: No space left on device" \
+  sh -c "yes 'line GB82WEST12345698765432' | timeout 20 '$tool' redact --codes 102 > /dev/full"
 expect "in place from standard input" 2 "--in-place needs files" "$tool" redact --in-place -
 expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tmp/a.txt"
 expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
