@@ -288,7 +288,7 @@ void Redaction::select(const std::vector<scan::JudgedFinding>& judged, const uns
 // <=="), on a line of its own; the text of the file itself has none.
 class InputReceiver final : public src::Receiver {
  public:
-  InputReceiver(Redaction& redaction, const Input& input, const src::OpenFile& file, Writer& writer,
+  InputReceiver(Redaction& redaction, const Input& input, src::OpenFile& file, Writer& writer,
                 Spool& spool, bool in_place)
       : redaction_(redaction),
         input_(input),
@@ -349,7 +349,7 @@ class InputReceiver final : public src::Receiver {
 
   Redaction& redaction_;
   const Input& input_;
-  const src::OpenFile& file_;
+  src::OpenFile& file_;
   Writer& writer_;
   Spool& spool_;
   bool in_place_;
@@ -409,6 +409,13 @@ void InputReceiver::window(const src::Location& where, const src::TextWindow& w)
       redactor_->finish(w.data, w.base, out_);
     emit();
     out_.clear();
+    // What the next block may still look at: its context, and a span not
+    // written yet.
+    if (kind_ == nullptr && file_.mapped()) {
+      const std::uint64_t needed = std::min<std::uint64_t>(
+          w.base + (to > 2 * overlap ? to - 2 * overlap : 0), redactor_->keep_from());
+      file_.release_before(static_cast<std::size_t>(std::max(needed, w.base) - w.base));
+    }
     from = to;
   } while (from < w.own_to && !cut_);
   // A line from a pipe is written as soon as it is redacted.

@@ -287,6 +287,16 @@ std::string OpenFile::missed() const {
   return {};
 }
 
+void OpenFile::release_before(std::size_t offset) {
+  if (!mapped()) return;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t end = (skip_ + std::min(offset, size_)) / page * page;
+  if (end <= released_) return;
+  // A private mapping that was only read: its pages are the file's.
+  madvise(const_cast<unsigned char*>(map_) + released_, end - released_, MADV_DONTNEED);
+  released_ = end;
+}
+
 bool OpenFile::readable_within(int milliseconds) const {
   if (map_ != nullptr) return true;
   pollfd p{fd_, POLLIN, 0};

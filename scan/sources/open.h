@@ -110,6 +110,11 @@ class OpenFile final : public ByteStream {
   // Whether path names this file still, as it was when opened: a copy may
   // then be renamed over it.
   bool still_at(const std::string& path) const;
+  // The bytes of whole() before `offset` are not read again, by a reader that
+  // goes through a large mapped file once: their pages are given back, so
+  // that the memory it holds stays bounded. Read again, they come from the
+  // file once more.
+  void release_before(std::size_t offset);
   // Whether more bytes can be read within `milliseconds` (a slow writer's).
   bool readable_within(int milliseconds) const;
 
@@ -131,7 +136,8 @@ class OpenFile final : public ByteStream {
   off_t map_offset_ = 0;          // in the file, of whole()
   mutable bool shorter_ = false;  // intact_size() found the file shorter than it was
   std::size_t at_ = 0;
-  int slot_ = -1;  // in the table of mappings the bus error handler knows
+  std::size_t released_ = 0;  // bytes of the mapping given back, from its start
+  int slot_ = -1;             // in the table of mappings the bus error handler knows
   std::uint64_t bound_ = 0;
   std::uint64_t read_ = 0;
   bool bounded_ = false;

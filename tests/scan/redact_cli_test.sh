@@ -344,8 +344,14 @@ sys.stdout.buffer.write(chunk * 300000)" |
   check "a long line: every finding" 300000 "$(grep -o '\[IBAN\]' "$tmp/long" | wc -l)"
   [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
   # A compressed text of 100 MB, held until its end: in bounded memory too.
-  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' |
-    gzip -1 > "$tmp/long.gz"
+  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' > "$tmp/long"
+  # A file of 100 MB, mapped: the pages behind what is redacted are given back.
+  "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long" 2> "$tmp/err" |
+    grep -c '\[IBAN\]$' > "$tmp/count"
+  check "a long file: every finding" 3000000 "$(cat "$tmp/count")"
+  [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long file: $(cat "$tmp/rss") KB"; fail=1; }
+  gzip -1 < "$tmp/long" > "$tmp/long.gz"
+  rm "$tmp/long"
   "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long.gz" 2> "$tmp/err" |
     grep -c '\[IBAN\]$' > "$tmp/count"
   check "a long compressed text: every finding" 3000000 "$(cat "$tmp/count")"
