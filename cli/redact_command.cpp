@@ -57,7 +57,7 @@ constexpr int kRedacted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // a file's block, a line's window
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // of a text found and written at once
 
 std::string system_error(const std::string& what, int error_number) {
   return what + ": " + std::strerror(error_number);

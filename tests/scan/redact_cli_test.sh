@@ -162,6 +162,26 @@ check "changing file: exit 1" 1 "$status2"
 grep -q "d.txt: the file changed while it was read; its output is not one version of it" "$tmp/err2" ||
   { echo "FAIL changing file: $(cat "$tmp/err2")"; fail=1; }
 
+# A file that shrinks while it is redacted (here while the output waits for
+# its reader): reported, and what is written ends where its bytes did, as the
+# redaction of the file as it is now; never the zeros a mapping reads there.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "line", i, "GB82WEST12345698765432 and more" }' > "$tmp/e.txt"
+head -c 2500000 "$tmp/e.txt" > "$tmp/e-now.txt"
+mkfifo "$tmp/e.out"
+"$tool" redact --codes 102 "$tmp/e.txt" > "$tmp/e.out" 2> "$tmp/err" &
+redactor=$!
+exec 4< "$tmp/e.out"
+dd bs=1 count=1 <&4 > "$tmp/e-got" 2> /dev/null  # the file is open, its first block written
+truncate -s 2500000 "$tmp/e.txt"
+cat <&4 >> "$tmp/e-got"
+exec 4<&-
+wait $redactor
+check "a shrinking file: exit 1" 1 "$?"
+grep -q "e.txt: the file shrank while it was read; its output is not one version of it" "$tmp/err" ||
+  { echo "FAIL a shrinking file: $(cat "$tmp/err")"; fail=1; }
+check "a shrinking file: its bytes as they are now" "$("$tool" redact --codes 102 "$tmp/e-now.txt" | md5sum)" \
+  "$(md5sum < "$tmp/e-got")"
+
 # Bad input: a clear message and exit 2 (the command line) or 1 (reading,
 # writing), the input never written.
 expect() {  # description, status, message, command...
