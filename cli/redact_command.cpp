@@ -361,12 +361,11 @@ class InputReceiver final : public src::Receiver {
   bool written_ = false;
   bool ends_line_ = true;
   bool failed_ = false;
-  bool cut_ = false;
   std::string read_error_;
 };
 
 void InputReceiver::window(const src::Location& where, const src::TextWindow& w) {
-  if (cut_ || stopped()) return;
+  if (stopped()) return;
   out_.clear();
   if (w.at_start && w.own_from == 0) {  // a text's first window (the next may start at 0 too)
     redactor_.emplace(redaction_.options());
@@ -378,46 +377,26 @@ void InputReceiver::window(const src::Location& where, const src::TextWindow& w)
     }
   }
   const std::size_t overlap = redaction_.judge().overlap();
-  // A text in memory (a file mapped, a document's part) is found and written
+  // A text in memory (a small file, a document's part) is found and written
   // a block at a time, so that its output is too.
+  const bool ends = w.at_end || w.at_read_end;
   std::size_t from = w.own_from;
   do {
-    std::size_t to = std::min(w.own_to, from + kBlockSize);
-    std::size_t size = w.size;
-    bool ends = w.at_end || w.at_read_end;
-    if (kind_ == nullptr && file_.mapped()) {
-      // A mapped file that shrinks reads as zeros past its new end, which
-      // are no bytes of it: the output ends where its bytes do.
-      const std::size_t intact = file_.intact_size();
-      if (to > intact) {
-        to = std::max(from, intact);
-        size = to;
-        ends = true;
-        cut_ = true;
-      }
-    }
+    const std::size_t to = std::min(w.own_to, from + kBlockSize);
     judged_.clear();
-    redaction_.judge().find({w.data, size, from, to, w.at_start, ends, w.base},
+    redaction_.judge().find({w.data, w.size, from, to, w.at_start, ends, w.base},
                             redaction_.judging(), judged_);
     redaction_.select(judged_, w.data, w.base, input_.reported, found_);
-    redactor_->feed(w.data, size, w.base, w.base + to, found_, out_);
+    redactor_->feed(w.data, w.size, w.base, w.base + to, found_, out_);
     // A span the layer cannot hold for the next window (past kHoldBytes) is
     // written now, its part past the window's context a span of its own.
     const std::uint64_t context = w.base + (to > overlap ? to - overlap : 0);
-    if (cut_ ||
-        (to == w.own_to && (w.at_end || redactor_->keep_from() + src::kHoldBytes < context)))
+    if (to == w.own_to && (w.at_end || redactor_->keep_from() + src::kHoldBytes < context))
       redactor_->finish(w.data, w.base, out_);
     emit();
     out_.clear();
-    // What the next block may still look at: its context, and a span not
-    // written yet.
-    if (kind_ == nullptr && file_.mapped()) {
-      const std::uint64_t needed = std::min<std::uint64_t>(
-          w.base + (to > 2 * overlap ? to - 2 * overlap : 0), redactor_->keep_from());
-      file_.release_before(static_cast<std::size_t>(std::max(needed, w.base) - w.base));
-    }
     from = to;
-  } while (from < w.own_to && !cut_);
+  } while (from < w.own_to);
   // A line from a pipe is written as soon as it is redacted.
   if (kind_ == nullptr && !file_.regular()) writer_.flush();
 }
@@ -428,7 +407,7 @@ void InputReceiver::window(const src::Location& where, const src::TextWindow& w)
 std::string redact_in_place(Redaction& redaction, const std::string& path) {
   std::string error;
   const std::unique_ptr<src::OpenFile> file =
-      src::OpenFile::open(path, false, src::kSizelessBound, error);
+      src::OpenFile::open(path, false, src::kSizelessBound, error, src::Larger::kInBlocks);
   if (file == nullptr) return "cannot open: " + error;
   file->watch_changes();
   const struct stat& before = file->opened();
@@ -483,8 +462,9 @@ bool redact_input(Redaction& redaction, const std::string& path, Writer& writer)
   const std::string name = standard_input ? std::string("standard input") : scan::sinks::text(path);
   std::string error;
   const std::unique_ptr<src::OpenFile> file =
-      standard_input ? src::OpenFile::standard_input()
-                     : src::OpenFile::open(path, true, src::kSizelessBound, error);
+      standard_input
+          ? src::OpenFile::standard_input(src::Larger::kInBlocks)
+          : src::OpenFile::open(path, true, src::kSizelessBound, error, src::Larger::kInBlocks);
   if (file == nullptr) {
     say(name + ": " + error);
     return false;
@@ -632,7 +612,6 @@ int run_redact(Options& options) {
   const scan::Judge judge(*matcher);
   read.overlap = judge.overlap();
   read.binary_file = true;  // bytes of no format are written again as they came
-  src::install_mapping_guard();
   Redaction redaction(judge, judging, redact_options, {allow, baseline}, read);
   int status = kRedacted;
   if (options.in_place) {

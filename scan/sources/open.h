@@ -57,6 +57,13 @@ class MemoryStream final : public ByteStream {
 // address cache, far more than copying a few pages.
 inline constexpr std::size_t kReadWholeBytes = std::size_t{128} << 10;
 
+// How a regular file larger than kReadWholeBytes is read: mapped (scan looks
+// at its pieces from many threads), or in blocks, as large as it was when
+// opened (redact goes through it once, front to back: memory stays bounded
+// whatever the file holds, where a mapping's pages would count as the
+// process's).
+enum class Larger : std::uint8_t { kMapped, kInBlocks };
+
 // An open file on disk, a pipe or standard input.
 class OpenFile final : public ByteStream {
  public:
@@ -73,13 +80,15 @@ class OpenFile final : public ByteStream {
   // sizeless_bound bytes (or its size); bounded() then says whether it went
   // on past that.
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
-                                        std::uint64_t sizeless_bound, std::string& error);
-  static std::unique_ptr<OpenFile> standard_input();
+                                        std::uint64_t sizeless_bound, std::string& error,
+                                        Larger larger = Larger::kMapped);
+  static std::unique_ptr<OpenFile> standard_input(Larger larger = Larger::kMapped);
   // A descriptor opened already, from where it stands; closed with the file
   // when `owned`. A regular file is read whole or mapped from there, as
   // open() reads one, and the descriptor left at its end, as reading it
   // would; a read error of a small one is then the first read's.
-  static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound);
+  static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound,
+                                         Larger larger = Larger::kMapped);
 
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
@@ -91,8 +100,8 @@ class OpenFile final : public ByteStream {
   // On disk, as it reported when opened; for a file read whole, what it gave.
   std::uint64_t size() const { return size_; }
   // After the read: whether the file shrank under its mapping (its end was
-  // then read as zeros) or before it was read whole, or a file read to its
-  // bound had more.
+  // then read as zeros), before it was read whole or, read in blocks, before
+  // its end; bounded(): whether a file read to its bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
   // How many bytes of whole() are known to be as the file held them: all of
@@ -110,11 +119,6 @@ class OpenFile final : public ByteStream {
   // Whether path names this file still, as it was when opened: a copy may
   // then be renamed over it.
   bool still_at(const std::string& path) const;
-  // The bytes of whole() before `offset` are not read again, by a reader that
-  // goes through a large mapped file once: their pages are given back, so
-  // that the memory it holds stays bounded. Read again, they come from the
-  // file once more.
-  void release_before(std::size_t offset);
   // Whether more bytes can be read within `milliseconds` (a slow writer's).
   bool readable_within(int milliseconds) const;
 
@@ -130,15 +134,16 @@ class OpenFile final : public ByteStream {
   bool owns_fd_ = true;
   const unsigned char* map_ = nullptr;  // the mapping (whole() at map_ + skip_), or held_
   std::unique_ptr<unsigned char[]> held_;
-  bool short_read_ = false;       // held_ got fewer bytes than the size, which fell
+  bool short_read_ = false;       // fewer bytes than the size came, which fell
   std::size_t skip_ = 0;          // the mapped page's bytes before the descriptor's offset
   std::size_t size_ = 0;          // of whole()
   off_t map_offset_ = 0;          // in the file, of whole()
   mutable bool shorter_ = false;  // intact_size() found the file shorter than it was
   std::size_t at_ = 0;
-  std::size_t released_ = 0;  // bytes of the mapping given back, from its start
-  int slot_ = -1;             // in the table of mappings the bus error handler knows
+  int slot_ = -1;  // in the table of mappings the bus error handler knows
   std::uint64_t bound_ = 0;
+  bool in_blocks_ = false;      // Larger::kInBlocks
+  bool bound_is_size_ = false;  // read in blocks by choice: bound_ is its size when opened
   std::uint64_t read_ = 0;
   bool bounded_ = false;
   bool regular_ = false;

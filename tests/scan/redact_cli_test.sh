@@ -163,8 +163,8 @@ grep -q "d.txt: the file changed while it was read; its output is not one versio
   { echo "FAIL changing file: $(cat "$tmp/err2")"; fail=1; }
 
 # A file that shrinks while it is redacted (here while the output waits for
-# its reader): reported, and what is written ends where its bytes did, as the
-# redaction of the file as it is now; never the zeros a mapping reads there.
+# its reader): reported, and what is written ends where its bytes do now, as
+# the redaction of the file as it is now.
 awk 'BEGIN { for (i = 0; i < 100000; i++) print "line", i, "GB82WEST12345698765432 and more" }' > "$tmp/e.txt"
 head -c 2500000 "$tmp/e.txt" > "$tmp/e-now.txt"
 mkfifo "$tmp/e.out"
@@ -365,7 +365,7 @@ sys.stdout.buffer.write(chunk * 300000)" |
   [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
   # A compressed text of 100 MB, held until its end: in bounded memory too.
   awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' > "$tmp/long"
-  # A file of 100 MB, mapped: the pages behind what is redacted are given back.
+  # A file of 100 MB: read in blocks, not held (as a mapping's pages would be).
   "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long" 2> "$tmp/err" |
     grep -c '\[IBAN\]$' > "$tmp/count"
   check "a long file: every finding" 3000000 "$(cat "$tmp/count")"

@@ -528,33 +528,47 @@ TEST(Sources, StreamHoldsWhatTheReceiverKeepsAndStopsWhenItStops) {
 }
 
 // Asked to watch, a file tells that it changed while it was read (it grew or
-// was written over); one renamed over it is another file.
+// was written over); one renamed over it is another file. Mapped or read in
+// blocks, it is read as large as it was when opened, and one that shrank is
+// told whether watched or not.
 TEST(Sources, OpenFileWatchedForChanges) {
-  char path[] = "/tmp/dlpv-watch-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const std::string content(kReadWholeBytes * 2, 'a');
-  ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
   install_mapping_guard();
+  for (const Larger larger : {Larger::kMapped, Larger::kInBlocks}) {
+    char path[] = "/tmp/dlpv-watch-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string content(kReadWholeBytes * 2, 'a');
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    std::string error;
+    const auto watched = OpenFile::open(path, false, kSizelessBound, error, larger);
+    const auto unwatched = OpenFile::open(path, false, kSizelessBound, error, larger);
+    ASSERT_TRUE(watched && unwatched) << error;
+    EXPECT_EQ(watched->mapped(), larger == Larger::kMapped);
+    watched->watch_changes();
+    EXPECT_EQ(watched->missed(), "");
+    EXPECT_TRUE(watched->still_at(path));
+    ASSERT_EQ(write(fd, "grown", 5), 5);
+    std::string read;
+    std::vector<unsigned char> buffer(4096);
+    for (long got; (got = watched->read(buffer.data(), buffer.size())) > 0;)
+      read.append(buffer.begin(), buffer.begin() + got);
+    EXPECT_EQ(read, content);  // as large as when opened
+    EXPECT_EQ(watched->missed(), "the file changed while it was read");
+    EXPECT_EQ(unwatched->missed(), "");
+    EXPECT_FALSE(watched->still_at(path));
+    ASSERT_EQ(ftruncate(fd, 100), 0);
+    EXPECT_EQ(watched->missed(), "the file shrank while it was read");
+    if (larger == Larger::kInBlocks) {
+      while (unwatched->read(buffer.data(), buffer.size()) > 0) {
+      }
+      EXPECT_EQ(unwatched->missed(), "the file shrank while it was read");
+    }
+    close(fd);
+    unlink(path);
+  }
   std::string error;
-  const std::unique_ptr<OpenFile> watched = OpenFile::open(path, false, kSizelessBound, error);
-  const std::unique_ptr<OpenFile> unwatched = OpenFile::open(path, false, kSizelessBound, error);
-  ASSERT_TRUE(watched && unwatched) << error;
-  watched->watch_changes();
-  EXPECT_EQ(watched->missed(), "");
-  EXPECT_TRUE(watched->still_at(path));
-  ASSERT_EQ(write(fd, "grown", 5), 5);
-  EXPECT_EQ(watched->whole().size(), content.size());  // as large as when opened
-  EXPECT_EQ(watched->missed(), "the file changed while it was read");
-  EXPECT_EQ(unwatched->missed(), "");
-  EXPECT_FALSE(watched->still_at(path));
-  ASSERT_EQ(ftruncate(fd, 100), 0);
-  EXPECT_EQ(watched->missed(), "the file shrank while it was read");
-  close(fd);
-
   EXPECT_EQ(OpenFile::open("/tmp", false, kSizelessBound, error), nullptr);
   EXPECT_EQ(error, "is a directory");
-  unlink(path);
 }
 
 }  // namespace
