@@ -7,9 +7,7 @@
 #include "scan/sinks/escape.h"
 
 namespace dlpv::cli {
-namespace {
 
-// A size such as 4096, 10K, 256M or 2G (powers of 1024).
 bool parse_size(const std::string& text, std::uint64_t& out) {
   std::uint64_t value = 0;
   const char* end = text.data() + text.size();
@@ -36,8 +34,6 @@ bool parse_size(const std::string& text, std::uint64_t& out) {
   out = value << shift;
   return true;
 }
-
-}  // namespace
 
 void add_read_limit_options(CLI::App& command, ReadLimitOptions& options) {
   command.add_option("--max-nesting", options.limits.max_nesting,

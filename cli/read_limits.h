@@ -4,6 +4,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <string>
 
 #include "scan/sources/read.h"
@@ -18,6 +19,10 @@ struct ReadLimitOptions {
 };
 
 void add_read_limit_options(CLI::App& command, ReadLimitOptions& options);
+
+// A size such as 4096, 10K, 256M or 2G (powers of 1024); false for anything
+// else or one too large.
+bool parse_size(const std::string& text, std::uint64_t& out);
 
 // The limits the options give; false with a message naming the option when
 // a size is not one.

@@ -1,14 +1,14 @@
-// dlpvalidate scan [--codes LIST] [--format text|jsonl|sarif|html] [--reveal] [--jobs N]
+// dlpvalidate scan [--codes LIST] [--format text|jsonl|csv|tsv|sarif|html] [--reveal] [--jobs N]
 // [-l | -c] [-0] [--color WHEN] [--key-file FILE]
 // [--summary] [--min-likelihood LEVEL] [--overlaps] [--ignore FILE]
 // [--baseline FILE] [--list-patterns] [selection and limits] [PATH...]
 //
 // The input layer (scan/sources) chooses the files, opens them and gives
 // their text as windows with their location; this command finds the
-// candidates in each window and writes the findings. A large plain file is
-// cut into pieces that the pool's threads share, small files go in groups,
-// any other file is a unit of work of its own. Findings are written in the
-// order of the input.
+// candidates in each window, judges them and hands the findings to the sink
+// the options chose (scan/sinks). A large plain file is cut into pieces that
+// the pool's threads share, small files go in groups, any other file is a
+// unit of work of its own. Findings reach the sink in the order of the input.
 #include "cli/scan_command.h"
 
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -30,6 +31,7 @@
 
 #include "cli/messages.h"
 #include "cli/names.h"
+#include "cli/read_limits.h"
 #include "cli/scan_output.h"
 #include "dlpvalidate.h"
 #include "interface/core.h"
@@ -37,9 +39,13 @@
 #include "scan/allow.h"
 #include "scan/judge.h"
 #include "scan/scanner.h"
+#include "scan/sinks/batch.h"
 #include "scan/sinks/escape.h"
+#include "scan/sinks/finding.h"
 #include "scan/sinks/line_counter.h"
 #include "scan/sinks/masked.h"
+#include "scan/sinks/redact.h"
+#include "scan/sinks/sink.h"
 #include "scan/sources/formats.h"
 #include "scan/sources/open.h"
 #include "scan/sources/pool.h"
@@ -82,9 +88,7 @@ struct Options {
   src::Selection selection;
   std::string max_filesize;
   src::ReadOptions read;
-  std::string max_member_bytes;
-  std::string max_file_bytes;
-  std::string max_document_bytes;
+  ReadLimitOptions limits;
   std::string min_likelihood = "medium";
   bool overlaps = false;
   std::string ignore_file;
@@ -95,14 +99,6 @@ struct Options {
   std::string color = "auto";
   std::string key_file;
 };
-
-// grep's colours: the path magenta, the line and column green, the
-// separators cyan, the match bold red.
-constexpr char kColourPath[] = "\033[35m";
-constexpr char kColourNumber[] = "\033[32m";
-constexpr char kColourSeparator[] = "\033[36m";
-constexpr char kColourMatch[] = "\033[01;31m";
-constexpr char kColourEnd[] = "\033[0m";
 
 // Why findings were left out, for --summary.
 struct Ignored {
@@ -120,73 +116,39 @@ struct Judging {
   scan::JudgeOptions options;
   const scan::AllowList& allow;
   scan::Baseline& baseline;
+  const scan::sinks::Pseudonyms* pseudonyms;  // fingerprints, when a key was given
   std::mutex baseline_lock{};
 };
 
-// A size such as 4096, 10K, 256M or 2G (powers of 1024).
-bool parse_size(const std::string& text, std::uint64_t& out) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr == text.data()) return false;
-  unsigned shift = 0;
-  if (ptr != end) {
-    if (ptr + 1 != end) return false;
-    switch (*ptr | 0x20) {
-      case 'k':
-        shift = 10;
-        break;
-      case 'm':
-        shift = 20;
-        break;
-      case 'g':
-        shift = 30;
-        break;
-      default:
-        return false;
-    }
-  }
-  if (shift != 0 && value > (UINT64_MAX >> shift)) return false;
-  out = value << shift;
-  return true;
-}
-
-// What one unit of work has to write: findings for standard output and
-// messages for standard error, in the order they came.
+// What one unit of work has for the sink and for standard error, in the
+// order they came.
 struct Output {
   struct Message {
-    std::size_t at;  // the bytes of text written before it
+    std::size_t at;  // the items of the batch before it
     std::string text;
   };
-  std::string text;
+  scan::sinks::FindingBatch batch;
   std::vector<Message> messages;
   std::array<std::uint64_t, kRowCount> counts{};
   Ignored ignored;
   bool found = false;
   bool failed = false;
-  std::uint64_t binary = 0;         // files skipped as binary
-  std::uint64_t files = 0;          // files read
-  std::vector<SinkRecord> records;  // the findings for the sinks, in order
+  std::uint64_t binary = 0;  // files skipped as binary
 };
 
-// Writes findings as text or JSON lines into an Output.
-class Formatter {
+// Turns the judged findings of a window into the sink's findings, leaving
+// out those that the ignore marker, the allow list and the baseline leave out.
+class Recorder {
  public:
-  Formatter(const Options& options, Judging& judging, const ScanOutputOptions& sinks)
-      : reveal_(options.reveal),
-        jsonl_(options.format == "jsonl"),
-        colour_(options.format == "text" && use_colour(options.color)),
-        judging_(judging),
-        sinks_(sinks),
-        to_sinks_(takes_findings(sinks)) {}
+  Recorder(const Options& options, Judging& judging, SinkOutput& sink)
+      : judging_(judging),
+        sink_(sink.sink()),
+        maker_(sink.needs(), options.reveal, judging.pseudonyms) {}
 
   void findings(Output& out, const std::string& path, const src::Location& where,
                 const unsigned char* data, std::size_t size, std::uint64_t base,
                 const std::vector<scan::JudgedFinding>& findings, LineCounter& lines) {
-    if (to_sinks_) {
-      plain_.clear();
-      for (const scan::JudgedFinding& judged : findings) plain_.push_back(judged.finding);
-    }
+    maker_.window(findings);
     for (std::size_t index = 0; index < findings.size(); ++index) {
       const scan::JudgedFinding& judged = findings[index];
       const scan::Finding& f = judged.finding;
@@ -209,222 +171,93 @@ class Formatter {
           continue;
         }
       }
-      if (to_sinks_) {
-        out.records.push_back(
-            make_record(sinks_, path,
-                        {data, size, base, &plain_, index, lines.line(), lines.character_column(),
-                         scan::likelihood_name(judged.likelihood)}));
-      } else {
-        line(out.text, path, where, text, judged, lines);
-      }
+      out.batch.add(sink_, maker_.make(path, where.inner, where.page, data, size, base, judged,
+                                       index, lines, hidden_));
       ++out.counts[f.code - kFirstCode];
       out.found = true;
     }
   }
 
  private:
-  void line(std::string& line, const std::string& path, const src::Location& where,
-            const unsigned char* text, const scan::JudgedFinding& judged,
-            const LineCounter& lines) {
-    const scan::Finding& f = judged.finding;
-    auto number = [&line](std::uint64_t value) {
-      char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-      line.append(digits, end);
-    };
-    const std::string_view shown =
-        reveal_ ? std::string_view(reinterpret_cast<const char*>(text), f.length) : hidden_;
-    const char* code_name = row_of(f.code)->name;
-    if (jsonl_) {
-      // A path or chain that is no UTF-8 has its exact bytes beside the
-      // readable form.
-      line += "{\"path\":\"";
-      if (!scan::sinks::append_json(line, path)) {
-        line += "\",\"path_bytes\":\"";
-        scan::sinks::append_base64(line, path);
-      }
-      if (!where.inner.empty()) {
-        line += "\",\"inner\":\"";
-        if (!scan::sinks::append_json(line, where.inner)) {
-          line += "\",\"inner_bytes\":\"";
-          scan::sinks::append_base64(line, where.inner);
-        }
-      }
-      line += '"';
-      if (where.page != 0) {
-        line += ",\"page\":";
-        number(where.page);
-      }
-      line += ",\"offset\":";
-      number(f.offset);
-      line += ",\"length\":";
-      number(f.length);
-      line += ",\"line\":";
-      number(lines.line());
-      line += ",\"code\":";
-      number(f.code);
-      line += ",\"name\":\"";
-      line += code_name;
-      line += "\",\"match\":\"";
-      if (!scan::sinks::append_json(line, shown)) {
-        line += "\",\"match_bytes\":\"";
-        scan::sinks::append_base64(line, shown);
-      }
-      line += "\",\"likelihood\":\"";
-      line += scan::likelihood_name(judged.likelihood);
-      line += "\",\"score\":";
-      number(static_cast<std::uint64_t>(judged.score));
-      line += ",\"also\":[";
-      for (std::size_t k = 0; k < judged.also.size(); ++k) {
-        if (k != 0) line += ',';
-        number(judged.also[k]);
-      }
-      line += "],\"context\":";
-      if (judged.context_word != nullptr) {
-        line += "{\"word\":\"";
-        scan::sinks::append_json(line, judged.context_word);
-        line += "\",\"distance\":";
-        if (judged.context_distance < 0) line += '-';
-        number(static_cast<std::uint64_t>(judged.context_distance < 0 ? -judged.context_distance
-                                                                      : judged.context_distance));
-        line += '}';
-      } else {
-        line += "null";
-      }
-      line += "}\n";
-    } else {
-      const std::size_t line_start = line.size();
-      scan::sinks::append_text(line, path);
-      if (!where.inner.empty()) {
-        line += "//";
-        scan::sinks::append_text(line, where.inner);
-      }
-      if (where.page != 0) {
-        line += "#page=";
-        number(where.page);
-      }
-      if (colour_) {
-        line.insert(line_start, kColourPath);
-        line += kColourEnd;
-        for (const std::uint64_t value : {lines.line(), lines.column(f.offset)}) {
-          line += kColourSeparator;
-          line += ':';
-          line += kColourNumber;
-          number(value);
-          line += kColourEnd;
-        }
-        line += kColourSeparator;
-        line += ':';
-        line += kColourEnd;
-        line += ' ';
-      } else {
-        line += ':';
-        number(lines.line());
-        line += ':';
-        number(lines.column(f.offset));
-        line += ": ";
-      }
-      number(f.code);
-      line += ' ';
-      line += code_name;
-      line += ' ';
-      line += scan::likelihood_name(judged.likelihood);
-      line += ' ';
-      if (colour_) line += kColourMatch;
-      scan::sinks::append_text(line, shown);
-      if (colour_) line += kColourEnd;
-      line += '\n';
-    }
-  }
-
-  bool reveal_;
-  bool jsonl_;
-  bool colour_;
   Judging& judging_;
-  const ScanOutputOptions& sinks_;
-  bool to_sinks_;
+  scan::sinks::Sink& sink_;
+  scan::sinks::FindingMaker maker_;
   std::string hidden_;
-  std::vector<scan::Finding> plain_;  // the findings of a window, for the sinks' context
 };
 
 // The error of the first write to standard output that failed, or 0: once
 // set, nothing more is read, as nothing more could be reported.
 std::atomic<int> write_error{0};
 
-void write_out(const char* data, std::size_t size) {
-  if (size == 0 || write_error != 0) return;
-  if (std::fwrite(data, 1, size, stdout) != size) write_error = errno != 0 ? errno : EIO;
-}
-
-// Writes an Output's findings and messages in the order they came.
-void write_lines(const Output& out) {
+// Gives an Output's findings to the sink and says its messages, in the order
+// they came.
+void write_findings(const Output& out, SinkOutput& sink) {
   std::size_t written = 0;
   for (const Output::Message& message : out.messages) {
-    write_out(out.text.data() + written, message.at - written);
+    sink.write(out.batch, written, message.at);
     written = message.at;
     std::fflush(stdout);
     say(message.text);
   }
-  write_out(out.text.data() + written, out.text.size() - written);
+  sink.write(out.batch, written, out.batch.size());
+  if (sink.write_error() != 0 && write_error == 0) write_error = sink.write_error();
 }
 
 // The findings a unit of work holds before it writes them itself, in its
 // turn: a file's output takes no more memory than this, whatever it holds.
 constexpr std::size_t kHeldOutput = std::size_t{1} << 20;
 
-// The windows of one file, found and written into its Output.
+// The windows of one file, found and recorded into its Output.
 class FileReceiver final : public src::Receiver {
  public:
-  FileReceiver(const std::string& path, const Judging& judging, Formatter& formatter, Output& out,
-               src::OrderedPool& pool, ScanOutput& sinks)
+  FileReceiver(const std::string& path, const Judging& judging, Recorder& recorder, Output& out,
+               src::OrderedPool& pool, SinkOutput& sink)
       : path_(path),
         judging_(judging),
-        formatter_(formatter),
+        recorder_(recorder),
         out_(out),
         pool_(pool),
-        sinks_(sinks),
-        lines_(takes_findings(sinks.options())) {}
+        sink_(sink),
+        lines_(sink.needs().characters) {}
 
   void window(const src::Location& where, const src::TextWindow& w) override {
-    if (w.at_start) lines_ = LineCounter(takes_findings(sinks_.options()));
+    if (w.at_start) lines_ = LineCounter(sink_.needs().characters);
     found_.clear();
     judging_.judge.find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base},
                         judging_.options, found_, &out_.ignored.judge);
-    formatter_.findings(out_, path_, where, w.data, w.size, w.base, found_, lines_);
+    recorder_.findings(out_, path_, where, w.data, w.size, w.base, found_, lines_);
     lines_.advance(w.data, w.base, w.base + w.own_to);
-    if (out_.text.size() + out_.records.size() * 64 >= kHeldOutput && pool_.wait_for_turn()) {
-      write_lines(out_);
-      out_.text.clear();
+    if (out_.batch.bytes() >= kHeldOutput && pool_.wait_for_turn()) {
+      write_findings(out_, sink_);
+      out_.batch.clear();
       out_.messages.clear();
-      for (const SinkRecord& record : out_.records) sinks_.add(record);
-      out_.records.clear();
     }
   }
   void problem(std::string_view where, const std::string& message) override {
     // A reader's message may quote the document (a parser's context, a
     // member's name): escaped as a path is, so that it stays one line.
     out_.messages.push_back(
-        {out_.text.size(), shown_location(path_, where) + ": " + scan::sinks::text(message)});
+        {out_.batch.mark(), shown_location(path_, where) + ": " + scan::sinks::text(message)});
     out_.failed = true;
   }
 
  private:
   const std::string& path_;
   const Judging& judging_;
-  Formatter& formatter_;
+  Recorder& recorder_;
   Output& out_;
   src::OrderedPool& pool_;
-  ScanOutput& sinks_;
+  SinkOutput& sink_;
   LineCounter lines_;
   std::vector<scan::JudgedFinding> found_;
 };
 
 class Scan {
  public:
-  Scan(const Options& options, Judging& judging, ScanOutput& sinks)
+  Scan(const Options& options, Judging& judging, SinkOutput& sink)
       : options_(options),
         judging_(judging),
-        sinks_(sinks),
+        sink_(sink),
         pool_(options.jobs, std::size_t{options.jobs} * 4),
         walker_(
             options.selection, [this](const src::FileEntry& entry) { file(entry); },
@@ -444,7 +277,7 @@ class Scan {
     submit_group();
     pool_.finish();
   }
-  void write_summary();
+  scan::sinks::Summary summary() const;
   bool found() const { return found_; }
   bool failed() const { return failed_; }
 
@@ -460,7 +293,7 @@ class Scan {
 
   const Options& options_;
   Judging& judging_;
-  ScanOutput& sinks_;
+  SinkOutput& sink_;
   src::OrderedPool pool_;
   src::Walker walker_;
   std::vector<src::FileEntry> group_;
@@ -473,10 +306,7 @@ class Scan {
 };
 
 void Scan::write(const Output& out) {
-  write_lines(out);
-  for (const SinkRecord& record : out.records) sinks_.add(record);
-  sinks_.scanned(out.files);
-  if (sinks_.write_error() != 0 && write_error == 0) write_error = sinks_.write_error();
+  write_findings(out, sink_);
   for (std::size_t i = 0; i < kRowCount; ++i) counts_[i] += out.counts[i];
   found_ = found_ || out.found;
   failed_ = failed_ || out.failed;
@@ -534,7 +364,7 @@ void Scan::submit_group() {
       const std::unique_ptr<src::OpenFile> file =
           src::OpenFile::open(entry.path, entry.fifo, kSizelessBound, error);
       if (file == nullptr) {
-        out->messages.push_back({out->text.size(), shown_location(entry.path, "") + ": " + error});
+        out->messages.push_back({out->batch.mark(), shown_location(entry.path, "") + ": " + error});
         out->failed = true;
       } else {
         read_file(entry.path, *file, *out);
@@ -555,15 +385,15 @@ void Scan::submit_message(const std::string& message) {
 }
 
 void Scan::read_file(const std::string& path, src::OpenFile& file, Output& out) {
-  Formatter formatter(options_, judging_, sinks_.options());
-  FileReceiver receiver(path, judging_, formatter, out, pool_, sinks_);
-  ++out.files;
+  Recorder recorder(options_, judging_, sink_);
+  FileReceiver receiver(path, judging_, recorder, out, pool_, sink_);
   if (src::read_content(file, path, file.size(), options_.read, receiver) ==
       src::ReadResult::kBinary)
     ++out.binary;
   if (const std::string missed = file.missed(); !missed.empty())
     receiver.problem(
         "", missed + (file.shrank() ? "; its end was not scanned" : "; the rest is not scanned"));
+  out.batch.file_end(path);
 }
 
 // A large plain file: one unit of work per piece, each scanned with the bytes
@@ -574,8 +404,8 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
   const auto* data = reinterpret_cast<const unsigned char*>(whole.data());
   const std::size_t size = whole.size();
   const std::size_t count = (size + kPieceSize - 1) / kPieceSize;
-  auto lines = std::make_shared<LineCounter>(takes_findings(sinks_.options()));
-  auto formatter = std::make_shared<Formatter>(options_, judging_, sinks_.options());
+  auto lines = std::make_shared<LineCounter>(sink_.needs().characters);
+  auto recorder = std::make_shared<Recorder>(options_, judging_, sink_);
   for (std::size_t piece = 0; piece < count; ++piece) {
     pool_.submit([=, this] {
       auto found = std::make_shared<std::vector<scan::JudgedFinding>>();
@@ -587,15 +417,15 @@ void Scan::pieces(const std::string& path, std::shared_ptr<src::OpenFile> file) 
       return src::OrderedPool::Emit([=, this] {
         Output out;
         out.ignored.judge = *tally;
-        out.files = piece == 0 ? 1 : 0;
-        formatter->findings(out, path, {{}, 0}, data, size, 0, *found, *lines);
+        recorder->findings(out, path, {{}, 0}, data, size, 0, *found, *lines);
         const bool last = piece + 1 == count;
         if (last && file->shrank()) {
           out.messages.push_back(
-              {out.text.size(),
+              {out.batch.mark(),
                shown_location(path, "") + ": " + file->missed() + "; its end was not scanned"});
           out.failed = true;
         }
+        if (last) out.batch.file_end(path);
         write(out);
         progress(path, std::min<std::uint64_t>(size, (piece + 1) * kPieceSize), size);
       });
@@ -625,18 +455,11 @@ void Scan::progress(const std::string& name, std::uint64_t done, std::uint64_t t
   progress_shown_ = done != total;
 }
 
-void Scan::write_summary() {
-  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
-    const std::uint64_t count = counts_[code - kFirstCode];
-    if (count == 0) continue;
-    if (options_.format == "jsonl") {
-      std::printf("{\"summary\":true,\"code\":%u,\"name\":\"%s\",\"count\":%llu}\n", code,
-                  row_of(code)->name, static_cast<unsigned long long>(count));
-    } else {
-      std::printf("summary: %u %s %llu\n", code, row_of(code)->name,
-                  static_cast<unsigned long long>(count));
-    }
-  }
+scan::sinks::Summary Scan::summary() const {
+  scan::sinks::Summary summary;
+  for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code)
+    if (counts_[code - kFirstCode] != 0)
+      summary.codes.emplace_back(code, counts_[code - kFirstCode]);
   const std::pair<const char*, std::uint64_t> left_out[] = {
       {"below_minimum", ignored_.judge.below_minimum},
       {"merged", ignored_.judge.merged},
@@ -644,26 +467,12 @@ void Scan::write_summary() {
       {"allow_list", ignored_.allow_list},
       {"baseline", ignored_.baseline},
   };
-  for (const auto& [why, count] : left_out) {
-    if (count == 0) continue;
-    if (options_.format == "jsonl") {
-      std::printf("{\"summary\":true,\"ignored\":\"%s\",\"count\":%llu}\n", why,
-                  static_cast<unsigned long long>(count));
-    } else {
-      std::printf("summary: ignored %s %llu\n", why, static_cast<unsigned long long>(count));
-    }
-  }
+  for (const auto& [why, count] : left_out)
+    if (count != 0) summary.ignored.emplace_back(why, count);
   const auto& skips = walker_.skips();
-  for (std::size_t why = 0; why < src::kSkipKinds; ++why) {
-    if (skips[why] == 0) continue;
-    if (options_.format == "jsonl") {
-      std::printf("{\"summary\":true,\"skipped\":\"%s\",\"count\":%llu}\n", src::kSkipNames[why],
-                  static_cast<unsigned long long>(skips[why]));
-    } else {
-      std::printf("summary: skipped %llu %s\n", static_cast<unsigned long long>(skips[why]),
-                  src::kSkipNames[why]);
-    }
-  }
+  for (std::size_t why = 0; why < src::kSkipKinds; ++why)
+    if (skips[why] != 0) summary.skipped.emplace_back(src::kSkipNames[why], skips[why]);
+  return summary;
 }
 
 // Standard output flushed: 0, or the error of the first write that failed
@@ -676,29 +485,25 @@ int flushed(int earlier_error) {
 }
 
 int run_scan(Options& options) {
-  const std::pair<const char*, std::pair<const std::string*, std::uint64_t*>> sizes[] = {
-      {"--max-filesize", {&options.max_filesize, &options.selection.max_filesize}},
-      {"--max-member-bytes", {&options.max_member_bytes, &options.read.limits.max_member_bytes}},
-      {"--max-file-bytes", {&options.max_file_bytes, &options.read.limits.max_file_bytes}},
-      {"--max-document-bytes",
-       {&options.max_document_bytes, &options.read.limits.max_document_bytes}},
-  };
-  for (const auto& [flag, size] : sizes) {
-    if (!size.first->empty() && !parse_size(*size.first, *size.second)) {
-      say(std::string(flag) + ": '" + scan::sinks::text(*size.first) +
-          "' is not a size such as 4096, 64K, 10M or 2G");
-      return kScanStatusError;
-    }
+  std::string error;
+  if (!options.max_filesize.empty() &&
+      !parse_size(options.max_filesize, options.selection.max_filesize)) {
+    say("--max-filesize: '" + scan::sinks::text(options.max_filesize) +
+        "' is not a size such as 4096, 64K, 10M or 2G");
+    return kScanStatusError;
+  }
+  if (!read_limits(options.limits, options.read.limits, error)) {
+    say(error);
+    return kScanStatusError;
   }
 
   scan::CodeSet codes = scan::CodeSet::all();
-  std::string error;
   if (!options.codes.empty() && !scan::CodeSet::parse(options.codes, codes, error)) {
     say("--codes: " + scan::sinks::text(error));
     return kScanStatusError;
   }
-  if ((options.files_with_matches || options.count) &&
-      (options.format == "sarif" || options.format == "html")) {
+  if ((options.files_with_matches || options.count) && options.format != "text" &&
+      options.format != "jsonl") {
     say("-l and -c write paths and counts: they take no --format " + options.format);
     return kScanStatusError;
   }
@@ -736,7 +541,7 @@ int run_scan(Options& options) {
     return kScanStatusError;
   }
   const scan::Judge judge(*matcher);
-  Judging judging{judge, {}, allow, baseline};
+  Judging judging{judge, {}, allow, baseline, pseudonyms ? &*pseudonyms : nullptr};
   judging.options.overlaps = options.overlaps;
   scan::parse_likelihood(options.min_likelihood, judging.options.minimum);
   options.read.overlap = judge.overlap();
@@ -745,18 +550,19 @@ int run_scan(Options& options) {
   static char output_buffer[1 << 16];
   std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
-  ScanOutputOptions output_options;
-  output_options.format = options.format;
-  output_options.files_with_matches = options.files_with_matches;
-  output_options.count = options.count;
-  output_options.null = options.null;
-  output_options.reveal = options.reveal;
-  output_options.pseudonyms = pseudonyms ? &*pseudonyms : nullptr;
-  output_options.codes = codes.codes();
+  scan::sinks::SinkOptions sink_options;
+  sink_options.format = options.format;
+  sink_options.files_with_matches = options.files_with_matches;
+  sink_options.count = options.count;
+  sink_options.null = options.null;
+  sink_options.colour = options.format == "text" && use_colour(options.color);
+  sink_options.fingerprints = pseudonyms.has_value();
+  sink_options.codes = codes.codes();
+  sink_options.version = DLPV_VERSION;
   {
     std::string paths;
     for (const std::string& path : options.paths) paths += (paths.empty() ? "" : " ") + path;
-    output_options.described = {
+    sink_options.described = {
         {"paths", paths.empty() ? std::string("(standard input)") : paths},
         {"codes", options.codes.empty() ? std::string("all") : options.codes},
         {"minimum likelihood", options.min_likelihood},
@@ -765,7 +571,8 @@ int run_scan(Options& options) {
         {"tool", std::string("dlpvalidate ") + DLPV_VERSION},
     };
   }
-  ScanOutput output(std::move(output_options));
+  SinkOutput output(scan::sinks::make_sink(sink_options));
+  const auto started = std::chrono::steady_clock::now();
 
   bool broke = false;
   Scan scan(options, judging, output);
@@ -781,10 +588,22 @@ int run_scan(Options& options) {
     std::fflush(stdout);
     say("out of memory while scanning");
   }
-  output.end(!scan.failed() && !broke);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+  output.finish({!scan.failed() && !broke, seconds.count()});
+  if (options.summary && write_error == 0 && output.write_error() == 0 &&
+      !output.summary(scan.summary())) {
+    // An output with no place for it (a document, a table, a list of
+    // paths): the summary goes to standard error, one message a line.
+    std::string lines;
+    scan::sinks::append_summary_lines(scan.summary(), lines);
+    std::fflush(stdout);
+    for (std::size_t at = 0; at < lines.size();) {
+      const std::size_t end = lines.find('\n', at);
+      say(std::string_view(lines).substr(at, end - at));
+      at = end + 1;
+    }
+  }
   if (output.write_error() != 0 && write_error == 0) write_error = output.write_error();
-  if (options.summary && write_error == 0 && !takes_findings(output.options()))
-    scan.write_summary();
   const int failed_write = flushed(write_error);
   validate_external_entity_free_res();
   if (failed_write != 0 || scan.failed() || broke) return kScanStatusError;
@@ -827,9 +646,10 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->type_name("LIST");
   command
       ->add_option("--format", options->format,
-                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH), jsonl, sarif (SARIF 2.1.0) "
-                   "or html (a report in one page)")
-      ->check(CLI::IsMember({"text", "jsonl", "sarif", "html"}));
+                   "text (PATH:LINE:COLUMN: CODE NAME LEVEL MATCH), jsonl, csv or tsv (a header "
+                   "row, then a row per finding), sarif (SARIF 2.1.0) or html (a report in one "
+                   "page)")
+      ->check(CLI::IsMember({"text", "jsonl", "csv", "tsv", "sarif", "html"}));
   auto* files_with_matches =
       command->add_flag("-l,--files-with-matches", options->files_with_matches,
                         "print only the path of each file with findings");
@@ -887,24 +707,7 @@ std::pair<CLI::App*, std::function<int()>> add_scan_command(CLI::App& app) {
       ->add_option("--max-filesize", options->max_filesize,
                    "skip files larger than SIZE on disk (e.g. 10M)")
       ->type_name("SIZE");
-  command->add_option("--max-nesting", options->read.limits.max_nesting,
-                      "containers inside containers that are opened (default: 8)");
-  command
-      ->add_option("--max-member-bytes", options->max_member_bytes,
-                   "bytes one member may expand to (default: 1G)")
-      ->type_name("SIZE");
-  command
-      ->add_option("--max-file-bytes", options->max_file_bytes,
-                   "bytes everything in one file may expand to (default: 4G)")
-      ->type_name("SIZE");
-  command->add_option("--max-ratio", options->read.limits.max_ratio,
-                      "expanded bytes per byte of a file, once past 1M (default: 200; 0: none)");
-  command->add_option("--max-entries", options->read.limits.max_entries,
-                      "members read of one archive (default: 100000)");
-  command
-      ->add_option("--max-document-bytes", options->max_document_bytes,
-                   "bytes of a document read whole: office, PDF, HTML, mail (default: 256M)")
-      ->type_name("SIZE");
+  add_read_limit_options(*command, options->limits);
   return {command, [options] { return run_scan(*options); }};
 }
 

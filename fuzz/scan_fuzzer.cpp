@@ -7,7 +7,8 @@
 // heap copy, so AddressSanitizer sees any read past it. Every finding must lie
 // inside the document with its start before its end and be accepted by its
 // code's validator on a copy; the document cut in two windows at the chosen
-// point, and copied at the chosen address, must give the same findings. The
+// point, copied at the chosen address, and scanned with each expression in a
+// database of its own over every neighbourhood, must give the same findings. The
 // judge, over the same document, must give every finding of the matcher with
 // --overlaps, and the same findings and levels from the two windows with the
 // context it asks for.
@@ -29,6 +30,9 @@
 namespace {
 
 const dlpv::scan::Matcher* matcher = nullptr;
+// Each expression in a database of its own, every database over every
+// neighbourhood: what the matcher's databases grouped by shape must find.
+const dlpv::scan::Matcher* alone = nullptr;
 const dlpv::scan::Judge* judge = nullptr;
 
 void discard_line(const char*) {}
@@ -64,6 +68,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "scan_fuzzer: %s\n", error.c_str());
     std::abort();
   }
+  alone = dlpv::scan::Matcher::compile(dlpv::scan::CodeSet::all(), dlpv::core::names::first_names(),
+                                       error, 1, true, false)
+              .release();
+  if (alone == nullptr) {
+    std::fprintf(stderr, "scan_fuzzer: %s\n", error.c_str());
+    std::abort();
+  }
   judge = new dlpv::scan::Judge(*matcher);
   return 0;
 }
@@ -88,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
       fail("a finding its validator rejects", &f);
   }
   if (std::memcmp(document.get(), input + 3, n) != 0) fail("the document was written", nullptr);
+  Findings each_alone;
+  alone->find({document.get(), n, 0, n, true, true, 0}, each_alone);
+  if (each_alone != whole) fail("each expression alone, other findings", nullptr);
 
   // Two windows, each with the context the matcher asks for around its part.
   const std::size_t overlap = matcher->overlap();

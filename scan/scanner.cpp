@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "interface/core.h"
 #include "scan/database_cache.h"
@@ -356,6 +357,22 @@ bool compile_databases(const std::vector<Expression>& expressions,
   return true;
 }
 
+// Where an expression stands among the others when they are grouped into
+// databases by shape: by the lengths of their first tokens. Deliberately not
+// by the tokens' first bytes: a database of many expressions that begin alike
+// (the telephone plans' national prefixes) loses matches in the engine.
+std::pair<std::size_t, std::size_t> shape_order(const MatchShape& shape) {
+  std::size_t shortest = kLongestToken;
+  std::size_t longest = 0;
+  const std::size_t lengths = kLongestToken + 1;
+  for (std::size_t s = shape.first_tokens._Find_first(); s < kTokenShapes;
+       s = shape.first_tokens._Find_next(s)) {
+    shortest = std::min(shortest, s % lengths);
+    longest = std::max(longest, s % lengths);
+  }
+  return {shortest, longest};
+}
+
 }  // namespace
 
 struct Matcher::Raw {
@@ -366,7 +383,7 @@ struct Matcher::Raw {
 
 std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error, std::size_t expressions_per_database,
-                                          bool walk_starts) {
+                                          bool walk_starts, bool by_shape) {
   std::unique_ptr<Matcher> matcher(new Matcher());
   for (std::uint32_t code : codes.codes())
     for (Pattern& pattern : patterns_of(code, first_names))
@@ -408,17 +425,55 @@ std::unique_ptr<Matcher> Matcher::compile(const CodeSet& codes, const FirstNames
   // scanned over the neighbourhoods of the triggers, go into several small
   // ones, which the engine compiles and runs faster than one large one.
   std::vector<std::vector<std::size_t>> groups(1);  // the literals first
-  for (std::size_t e = 0; e < expressions.size(); ++e) {
-    if (first_pattern(e).anywhere) {
-      groups.front().push_back(e);
-      continue;
+  std::vector<std::size_t> near_triggers;
+  for (std::size_t e = 0; e < expressions.size(); ++e)
+    (first_pattern(e).anywhere ? groups.front() : near_triggers).push_back(e);
+  std::vector<MatchShape> digit_shapes(expressions.size());
+  std::vector<std::pair<std::size_t, std::size_t>> orders(expressions.size());
+  std::vector<char> tracks_start(expressions.size(), 0);
+  if (by_shape) {
+    // The literals (thousands of first names) are read everywhere: their
+    // shapes would only cost the start-up.
+    for (const std::size_t e : near_triggers) {
+      digit_shapes[e] = match_shape(first_pattern(e), expressions[e].text);
+      orders[e] = shape_order(digit_shapes[e]);
+      tracks_start[e] = !expressions[e].starts_itself && !one_width(expressions[e].text);
     }
-    if (groups.size() == 1 || groups.back().size() >= expressions_per_database)
+    // A database for each range of lengths of first tokens, so that it reads
+    // only the neighbourhoods that hold such a token; those whose starts the
+    // engine tracks in databases of their own, which costs the others
+    // nothing.
+    std::stable_sort(near_triggers.begin(), near_triggers.end(), [&](std::size_t a, std::size_t b) {
+      return std::pair(tracks_start[a], orders[a]) < std::pair(tracks_start[b], orders[b]);
+    });
+  }
+  for (std::size_t i = 0; i < near_triggers.size(); ++i) {
+    const std::size_t e = near_triggers[i];
+    const std::size_t before = i > 0 ? near_triggers[i - 1] : e;
+    const bool other_band =
+        by_shape && (tracks_start[e] != tracks_start[before] || orders[e] != orders[before]);
+    if (groups.size() == 1 || groups.back().size() >= expressions_per_database || other_band)
       groups.emplace_back();
     groups.back().push_back(e);
   }
+  if (by_shape) {
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+      MatchShape shape = digit_shapes[groups[g].front()];
+      for (std::size_t e : groups[g]) shape = shape.either(digit_shapes[e]);
+      matcher->database_shapes_.push_back(shape);
+      if (g - 1 < 64) {
+        matcher->token_databases_.resize(kTokenShapes);
+        for (std::size_t t = shape.first_tokens._Find_first(); t < kTokenShapes;
+             t = shape.first_tokens._Find_next(t))
+          matcher->token_databases_[t] |= std::uint64_t{1} << (g - 1);
+        // A match without a token, or one that asks for none, may lie in a
+        // neighbourhood of no token.
+        if (shape.first_tokens.all()) matcher->open_databases_ |= std::uint64_t{1} << (g - 1);
+      }
+    }
+  }
   // Everything the databases are compiled from, for the cache.
-  std::string key = std::to_string(expressions_per_database) + '\n';
+  std::string key = std::to_string(expressions_per_database) + (by_shape ? " by shape\n" : "\n");
   for (std::size_t e = 0; e < expressions.size(); ++e) {
     key += first_pattern(e).tail == Tail::kNameWords ? 'n' : '-';
     key += first_pattern(e).anywhere ? 'a' : '-';
@@ -717,23 +772,55 @@ bool Matcher::find_range(const Window& window, std::size_t from, std::size_t to,
     thread_local std::vector<std::pair<std::size_t, std::size_t>> neighbourhoods;
     neighbourhoods.clear();
     find_neighbourhoods(window.data, scan_from, scan_to, neighbourhoods);
-    std::size_t size = 0;
-    for (const auto& [lo, hi] : neighbourhoods) size += 2 + (hi - lo);
-    unsigned char* at = copy.prepare(size);
-    pieces.clear();
-    std::size_t used = 0;
-    for (const auto& [lo, hi] : neighbourhoods) {
-      at[used++] = '\n';
-      at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
-      pieces.joined.push_back(used);
-      pieces.place.push_back(lo);
-      pieces.length.push_back(hi - lo);
-      std::memcpy(at + used, window.data + lo, hi - lo);
-      used += hi - lo;
+    // By shape, each database reads the neighbourhoods that may hold a match
+    // of one of its expressions: a first token of their shapes and digits
+    // enough (a database past the 64th reads them all). A selection that is
+    // that of the database before is not copied again.
+    thread_local std::vector<std::vector<std::size_t>> chosen;  // per shaped database
+    thread_local std::vector<std::size_t> every, copied;
+    const std::size_t shaped =
+        database_shapes_.empty() ? 0 : std::min<std::size_t>(64, databases_.size());
+    chosen.resize(std::max(chosen.size(), shaped));
+    for (std::size_t d = 0; d < shaped; ++d) chosen[d].clear();
+    for (std::size_t n = 0; n < neighbourhoods.size() && shaped > 0; ++n) {
+      const auto [lo, hi] = neighbourhoods[n];
+      std::uint64_t mask = open_databases_;
+      const auto most = read_text(window.data + lo, hi - lo,
+                                  [&](std::size_t token) { mask |= token_databases_[token]; });
+      for (; mask != 0; mask &= mask - 1) {
+        const auto d = static_cast<std::size_t>(__builtin_ctzll(mask));
+        const MatchShape& shape = database_shapes_[d];
+        if (most[shape.gap_class] >= shape.least_digits) chosen[d].push_back(n);
+      }
     }
-    for (void* database : databases_) {
-      if (size == 0 || status != HS_SUCCESS) break;
-      status = run(database);
+    every.clear();
+    if (shaped < databases_.size())
+      for (std::size_t n = 0; n < neighbourhoods.size(); ++n) every.push_back(n);
+    bool have_copy = false;
+    std::size_t size = 0;
+    for (std::size_t d = 0; d < databases_.size() && status == HS_SUCCESS; ++d) {
+      const std::vector<std::size_t>& taken = d < shaped ? chosen[d] : every;
+      if (!have_copy || taken != copied) {
+        size = 0;
+        for (std::size_t n : taken)
+          size += 2 + (neighbourhoods[n].second - neighbourhoods[n].first);
+        unsigned char* at = copy.prepare(size);
+        pieces.clear();
+        std::size_t used = 0;
+        for (std::size_t n : taken) {
+          const auto [lo, hi] = neighbourhoods[n];
+          at[used++] = '\n';
+          at[used++] = lo > 0 ? window.data[lo - 1] : '\n';
+          pieces.joined.push_back(used);
+          pieces.place.push_back(lo);
+          pieces.length.push_back(hi - lo);
+          std::memcpy(at + used, window.data + lo, hi - lo);
+          used += hi - lo;
+        }
+        copied = taken;
+        have_copy = true;
+      }
+      if (size != 0) status = run(databases_[d]);
     }
   }
   if (status == HS_SCAN_TERMINATED) return false;  // too many candidates at once

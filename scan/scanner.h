@@ -13,6 +13,7 @@
 
 #include "interface/dispatch.h"
 #include "scan/patterns.h"
+#include "scan/shapes.h"
 
 namespace dlpv::scan {
 
@@ -74,10 +75,14 @@ class Matcher {
   // than one large one. With walk_starts, the starts of bodies of digits and
   // single separators are found by the matcher, not tracked by the engine
   // (the same findings, faster; off for the tests that compare the two).
+  // With by_shape, the expressions are grouped by the shapes of their
+  // matches, and each database reads only the neighbourhoods whose tokens
+  // and digits could make one of its expressions' matches (faster; off for
+  // the tests that compare the two).
   static std::unique_ptr<Matcher> compile(const CodeSet& codes, const FirstNames& first_names,
                                           std::string& error,
                                           std::size_t expressions_per_database = 40,
-                                          bool walk_starts = true);
+                                          bool walk_starts = true, bool by_shape = true);
   ~Matcher();
   Matcher(const Matcher&) = delete;
   Matcher& operator=(const Matcher&) = delete;
@@ -108,8 +113,18 @@ class Matcher {
   // Per compiled expression: its width (0 where it varies) and its patterns.
   std::vector<unsigned> widths_;
   std::vector<std::vector<std::uint32_t>> members_;
-  std::vector<StartWalk> walks_;      // per compiled expression
-  std::vector<void*> databases_;      // hs_database_t: the patterns looked for near a trigger
+  std::vector<StartWalk> walks_;  // per compiled expression
+  std::vector<void*> databases_;  // hs_database_t: the patterns looked for near a trigger
+  // Per database: what any match of its expressions holds, which a
+  // neighbourhood must allow for the database to read it; empty: each reads
+  // every neighbourhood.
+  std::vector<MatchShape> database_shapes_;
+  // Per shape of a token: the first 64 databases whose expressions' first
+  // tokens may have that shape (a bit each).
+  std::vector<std::uint64_t> token_databases_;
+  // Of those, the databases that read a neighbourhood whatever its tokens
+  // (a name, an expression the matcher cannot read).
+  std::uint64_t open_databases_ = 0;
   void* literal_database_ = nullptr;  // the patterns looked for anywhere, or null
   std::size_t literal_width_ = 0;     // the widest match of literal_database_
   std::size_t overlap_ = 0;

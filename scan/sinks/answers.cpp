@@ -70,21 +70,6 @@ void append_json_name(OutBuffer& out, const char* name) {
     append_json_string(out, name);
 }
 
-// A field quoted when it holds a comma, a quote or a line break, its quotes
-// doubled.
-void append_csv_field(OutBuffer& out, std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out.append(s);
-    return;
-  }
-  out.push('"');
-  for (const char c : s) {
-    if (c == '"') out.push('"');
-    out.push(c);
-  }
-  out.push('"');
-}
-
 void write_tsv(const Style& style, const Candidate& candidate, bool accepted, const Reason& reason,
                OutBuffer& out) {
   const std::string_view text = candidate.text;
@@ -160,10 +145,10 @@ void write_csv(const Style& style, const Candidate& candidate, bool accepted, co
   out.append(accepted ? "1," : "0,");
   append_number(out, candidate.code);
   out.push(',');
-  append_csv_field(out, candidate.text);
+  sinks::append_csv(out, candidate.text);
   if (style.explain) {
     out.push(',');
-    append_csv_field(out, reason.text);
+    sinks::append_csv(out, reason.text);
   }
   out.push('\n');
 }

@@ -39,6 +39,25 @@ bool append_json(std::string& out, std::string_view bytes);
 void append_base64(std::string& out, std::string_view bytes);
 void append_hex(std::string& out, std::string_view bytes);
 
+// A field of a CSV row (RFC 4180): as it is, or in double quotes with its
+// quotes doubled when it holds a comma, a quote, a CR or a line feed. Out is
+// any buffer with append(std::string_view): a string, or the answers' buffer.
+template <class Out>
+void append_csv(Out& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(field);
+    return;
+  }
+  out.append("\"");
+  for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
+    out.append(field.substr(0, quote + 1));
+    out.append("\"");
+    field.remove_prefix(quote + 1);
+  }
+  out.append(field);
+  out.append("\"");
+}
+
 // The text forms as new strings.
 std::string text(std::string_view bytes);
 std::string ascii(std::string_view bytes, std::size_t limit = std::string_view::npos);

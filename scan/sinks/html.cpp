@@ -1,11 +1,12 @@
 #include "scan/sinks/html.h"
 
-#include "interface/core.h"
-#include "scan/sinks/escape.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+
+#include "interface/core.h"
+#include "scan/sinks/escape.h"
+#include "scan/sinks/redact.h"
 
 namespace dlpv::scan::sinks {
 namespace {
@@ -31,6 +32,34 @@ std::string number(std::uint64_t value) {
     out += digits[i];
   }
   return out;
+}
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The bytes [from, to) of the input, with every finding in them but the one
+// at `index` masked.
+std::string masked_context(const unsigned char* data, std::uint64_t base,
+                           const std::vector<Finding>& all, std::size_t index, std::uint64_t from,
+                           std::uint64_t to) {
+  std::vector<Finding> inside;
+  for (std::size_t j = 0; j < all.size(); ++j) {
+    if (j == index) continue;
+    const Finding& f = all[j];
+    const std::uint64_t start = std::max<std::uint64_t>(f.offset, from);
+    const std::uint64_t end = std::min<std::uint64_t>(f.offset + f.length, to);
+    if (start < end)
+      inside.push_back({f.code, start - from, static_cast<std::uint32_t>(end - start)});
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data + (from - base)),
+                              static_cast<std::size_t>(to - from));
+  return redact(text, std::move(inside), {RedactStyle::kMask, 0, nullptr});
+}
+
+// A member's label under its file: the chain, then the page.
+std::string member_label(std::string_view inner, std::uint32_t page) {
+  std::string label(inner);
+  if (page != 0) label += (label.empty() ? "page " : ", page ") + std::to_string(page);
+  return label;
 }
 
 std::string folder_of(std::string_view path) {
@@ -108,20 +137,62 @@ void append_html(std::string& out, std::string_view bytes) {
   }
 }
 
-void HtmlReport::add(const ReportFinding& finding) {
+void sample_context(const unsigned char* data, std::size_t size, std::uint64_t base,
+                    const std::vector<Finding>& all, std::size_t index, std::string& before,
+                    std::string& after) {
+  const Finding& f = all[index];
+  const std::uint64_t data_end = base + size;
+  const std::size_t reach = HtmlReport::kContextBytes;
+  std::uint64_t from = f.offset - std::min<std::uint64_t>(reach, f.offset - base);
+  for (std::uint64_t i = f.offset; i > from; --i)
+    if (data[i - 1 - base] == '\n') {
+      from = i;
+      break;
+    }
+  while (from < f.offset && continuation(data[from - base])) ++from;
+  const std::uint64_t match_end = f.offset + f.length;
+  std::uint64_t to = std::min<std::uint64_t>(data_end, match_end + reach);
+  for (std::uint64_t i = match_end; i < to; ++i)
+    if (data[i - base] == '\n' || data[i - base] == '\r') {
+      to = i;
+      break;
+    }
+  while (to > match_end && to < data_end && continuation(data[to - base])) --to;
+  before = masked_context(data, base, all, index, from, f.offset);
+  after = masked_context(data, base, all, index, match_end, to);
+}
+
+void HtmlReport::finding(const SinkFinding& finding, std::string& out) {
+  (void)out;
   PerCode& per_code = codes_[finding.code];
   ++per_code.by_likelihood[level_index(finding.likelihood)];
-  ++files_[std::string(finding.path)];
+  PerFile& per_file = files_[std::string(finding.path)];
+  ++per_file.count;
+  if (!finding.inner.empty() || finding.page != 0)
+    ++per_file.members[member_label(finding.inner, finding.page)];
   ++total_;
   if (per_code.samples.size() < kSamplesPerCode) {
-    per_code.samples.push_back({std::string(finding.path), finding.line, finding.column,
+    std::string location(finding.path);
+    if (!finding.inner.empty()) {
+      location += "//";
+      location += finding.inner;
+    }
+    if (finding.page != 0) location += "#page=" + std::to_string(finding.page);
+    per_code.samples.push_back({std::move(location), finding.line, finding.character_column,
                                 std::string(finding.likelihood), std::string(finding.before),
                                 std::string(finding.shown), std::string(finding.after)});
   }
 }
 
-void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& options,
-                       double seconds, std::string& out) const {
+void HtmlReport::file_end(std::string_view path, std::string& out) {
+  (void)path;
+  (void)out;
+  ++files_scanned_;
+}
+
+void HtmlReport::finish(const RunEnd& end, std::string& out) {
+  const double seconds = end.seconds;
+  const auto& options = options_;
   std::array<std::uint64_t, 4> levels{};
   for (const auto& [code, per_code] : codes_)
     for (std::size_t l = 0; l < levels.size(); ++l) levels[l] += per_code.by_likelihood[l];
@@ -244,10 +315,17 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
   }
   out += "</table></section>\n";
 
+  // Folders and files count the file on disk; a container's members and a
+  // PDF's pages are listed under it.
   std::map<std::string, std::uint64_t> folders;
-  for (const auto& [path, count] : files_) folders[folder_of(path)] += count;
+  std::map<std::string, std::uint64_t> files;
+  for (const auto& [path, per_file] : files_) {
+    folders[folder_of(path)] += per_file.count;
+    files[path] = per_file.count;
+  }
   auto table = [&](const char* title, const char* what,
-                   const std::map<std::string, std::uint64_t>& counts, std::size_t limit) {
+                   const std::map<std::string, std::uint64_t>& counts, std::size_t limit,
+                   bool members) {
     std::vector<std::pair<std::uint64_t, const std::string*>> sorted;
     for (const auto& [name, count] : counts) sorted.emplace_back(count, &name);
     std::stable_sort(sorted.begin(), sorted.end(),
@@ -261,14 +339,28 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
       out += "<tr><td><code>";
       append_html(out, *sorted[i].second);
       out += "</code></td><td class=\"n\">" + number(sorted[i].first) + "</td></tr>";
+      if (!members) continue;
+      const std::map<std::string, std::uint64_t>& inside = files_.at(*sorted[i].second).members;
+      std::vector<std::pair<std::uint64_t, const std::string*>> listed;
+      for (const auto& [name, count] : inside) listed.emplace_back(count, &name);
+      std::stable_sort(listed.begin(), listed.end(),
+                       [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (std::size_t m = 0; m < listed.size() && m < kMembersListed; ++m) {
+        out += "<tr class=\"member\"><td style=\"padding-left:28px\"><code>&#8627; ";
+        append_html(out, *listed[m].second);
+        out += "</code></td><td class=\"n\">" + number(listed[m].first) + "</td></tr>";
+      }
+      if (listed.size() > kMembersListed)
+        out += "<tr class=\"member\"><td style=\"padding-left:28px\" class=\"where\">and " +
+               number(listed.size() - kMembersListed) + " more</td><td></td></tr>";
     }
     out += "</table>";
     if (sorted.size() > limit)
       out += "<p class=\"where\">and " + number(sorted.size() - limit) + " more.</p>";
     out += "</section>\n";
   };
-  table("Findings per folder", "Folder", folders, kFilesListed);
-  table("Findings per file", "File", files_, kFilesListed);
+  table("Findings per folder", "Folder", folders, kFilesListed, false);
+  table("Findings per file", "File", files, kFilesListed, true);
 
   out += "<section><h2>Samples, masked</h2>";
   if (by_count.empty()) out += "<p>No findings.</p>";
@@ -279,7 +371,7 @@ void HtmlReport::write(const std::vector<std::pair<std::string, std::string>>& o
     out += "</h3>";
     for (const Sample& s : per_code.samples) {
       out += "<div class=\"where\"><code>";
-      append_html(out, s.path);
+      append_html(out, s.location);
       out += ':' + std::to_string(s.line) + ':' + std::to_string(s.column) + "</code>";
       if (!s.likelihood.empty()) {
         out += " &middot; ";

@@ -46,12 +46,12 @@ std::string path_uri(std::string_view path) {
   return out;
 }
 
-SarifSink::SarifSink(std::vector<std::uint32_t> codes, std::string version)
-    : codes_(std::move(codes)), version_(std::move(version)) {
+SarifSink::SarifSink(std::vector<std::uint32_t> codes, std::string version, bool fingerprints)
+    : codes_(std::move(codes)), version_(std::move(version)), fingerprints_(fingerprints) {
   for (std::size_t i = 0; i < codes_.size(); ++i) rule_index_[codes_[i]] = i;
 }
 
-void SarifSink::begin(std::string& out) const {
+void SarifSink::begin(std::string& out) {
   out +=
       "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\","
       "\"runs\":[{\"tool\":{\"driver\":{\"name\":\"dlpvalidate\",\"semanticVersion\":";
@@ -74,7 +74,33 @@ void SarifSink::begin(std::string& out) const {
   out += "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[";
 }
 
-void SarifSink::add(const ReportFinding& finding, std::string& out) {
+std::size_t SarifSink::artifact(std::string_view path, std::string_view inner, std::string& uri) {
+  std::string key(path);
+  std::int64_t parent = -1;
+  uri = path_uri(path);
+  // The chain's steps are "//" apart: a member's name never holds "//".
+  for (std::string_view rest = inner;;) {
+    const auto found = artifact_index_.find(key);
+    std::size_t index;
+    if (found != artifact_index_.end()) {
+      index = found->second;
+    } else {
+      index = artifacts_.size();
+      artifacts_.push_back({uri, parent});
+      artifact_index_.emplace(key, index);
+    }
+    if (rest.empty()) return index;
+    parent = static_cast<std::int64_t>(index);
+    const std::size_t cut = rest.find("//");
+    const std::string_view name = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 2);
+    key += "//";
+    key += name;
+    uri = path_uri(name);
+  }
+}
+
+void SarifSink::finding(const SinkFinding& finding, std::string& out) {
   const auto rule = rule_index_.find(finding.code);
   const Row* row = core::row(finding.code);
   out += first_result_ ? "\n" : ",\n";
@@ -92,20 +118,34 @@ void SarifSink::add(const ReportFinding& finding, std::string& out) {
   text += finding.shown;
   append_quoted(out, text);
   out += "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":";
-  append_quoted(out, path_uri(finding.path));
+  if (finding.inner.empty()) {
+    append_quoted(out, path_uri(finding.path));
+  } else {
+    std::string uri;
+    const std::size_t index = artifact(finding.path, finding.inner, uri);
+    append_quoted(out, uri);
+    out += ",\"index\":";
+    append_number(out, index);
+  }
   out += "},\"region\":{\"startLine\":";
   append_number(out, finding.line);
   out += ",\"startColumn\":";
-  append_number(out, finding.column);
+  append_number(out, finding.character_column);
   out += ",\"endColumn\":";
   append_number(out, finding.end_column);
+  if (finding.page != 0) {
+    out += ",\"properties\":{\"page\":";
+    append_number(out, finding.page);
+    out += '}';
+  }
   out += "}}}]";
   if (!finding.fingerprint.empty()) {
-    if (finding.path != last_path_) {
-      last_path_ = finding.path;
-      seen_in_file_.clear();
-    }
-    const std::uint32_t occurrence = ++seen_in_file_[std::string(finding.fingerprint)];
+    // Counted per member, so that a change in one member of an archive does
+    // not renumber the others.
+    std::string key(finding.inner);
+    key += '\0';
+    key += finding.fingerprint;
+    const std::uint32_t occurrence = ++seen_in_file_[key];
     out += ",\"partialFingerprints\":{\"dlpvalidateValueHash/v1\":";
     append_quoted(out, std::string(finding.fingerprint) + ':' + std::to_string(occurrence));
     out += '}';
@@ -118,9 +158,31 @@ void SarifSink::add(const ReportFinding& finding, std::string& out) {
   out += '}';
 }
 
-void SarifSink::end(bool succeeded, std::string& out) const {
-  out += "],\"invocations\":[{\"executionSuccessful\":";
-  out += succeeded ? "true" : "false";
+void SarifSink::file_end(std::string_view path, std::string& out) {
+  (void)path;
+  (void)out;
+  seen_in_file_.clear();
+}
+
+void SarifSink::finish(const RunEnd& end, std::string& out) {
+  out += ']';
+  if (!artifacts_.empty()) {
+    out += ",\"artifacts\":[";
+    for (std::size_t i = 0; i < artifacts_.size(); ++i) {
+      out += i == 0 ? "\n" : ",\n";
+      out += "{\"location\":{\"uri\":";
+      append_quoted(out, artifacts_[i].uri);
+      out += '}';
+      if (artifacts_[i].parent >= 0) {
+        out += ",\"parentIndex\":";
+        append_number(out, static_cast<std::uint64_t>(artifacts_[i].parent));
+      }
+      out += '}';
+    }
+    out += ']';
+  }
+  out += ",\"invocations\":[{\"executionSuccessful\":";
+  out += end.succeeded ? "true" : "false";
   out += "}]}]}\n";
 }
 

@@ -151,6 +151,56 @@ TEST_F(Invariants, WalkedStartsGiveTheFindingsOfTrackedStarts) {
   }
 }
 
+// The databases grouped by shape, each reading only the neighbourhoods its
+// expressions' shapes allow, find what each expression alone finds over
+// every neighbourhood, and what the databases in the table's order find:
+// over the documents, every example of the corpora in prose and near-missed,
+// the fixtures, dense runs, and random text of digits, separators, capitals,
+// small and accented letters.
+TEST_F(Invariants, ShapedDatabasesGiveTheFindingsOfEveryNeighbourhood) {
+  std::string error;
+  const Matcher& shaped = *matcher_;
+  const auto alone =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 1, true, false);
+  ASSERT_NE(alone, nullptr) << error;
+  const auto in_order =
+      Matcher::compile(CodeSet::all(), core::names::first_names(), error, 40, true, false);
+  ASSERT_NE(in_order, nullptr) << error;
+  for (std::size_t d = 0; d < documents_->size(); ++d) {
+    EXPECT_EQ(alone->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+    EXPECT_EQ(in_order->find((*documents_)[d]), (*whole_)[d]) << "document " << d;
+  }
+  std::vector<std::string> inputs;
+  bench::Prose random(15);
+  std::string planted;
+  for (const testing::Example& example : testing::load_examples(DLPV_SOURCE_DIR)) {
+    random.append(planted, 20 + random.below(200));
+    planted += ' ' + example.text + ' ';
+    random.append(planted, 20 + random.below(40));
+    planted += ' ' + testing::near_miss(example.text, random) + ' ';
+  }
+  inputs.push_back(planted);
+  for (const char* name : {"scan-crash.txt", "scan-lost-match.txt", "scan-row8.txt"})
+    inputs.push_back(
+        testing::read_all(std::string(DLPV_SOURCE_DIR "/tests/scan/fixtures/") + name));
+  const std::string alphabet =
+      "0123456789012345678901234567890123456789 ./-:/.- \n+()&\tAZKQaz\xc3\xa9";
+  for (int round = 0; round < 6; ++round) {
+    std::string input;
+    while (input.size() < (std::size_t{64} << 10))
+      input += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+    for (const std::string filler :
+         {"1 ", "12.34-5/", "0 91 ", "+34 6", "+3906 1234567 ", "0049 301234 5678 "})
+      for (int i = 0; i < 1000; ++i) input += filler;
+    inputs.push_back(input);
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const auto found = shaped.find(inputs[i]);
+    EXPECT_EQ(found, alone->find(inputs[i])) << "input " << i;
+    EXPECT_EQ(found, in_order->find(inputs[i])) << "input " << i;
+  }
+}
+
 // All the documents one after another, after 5 MB of prose that holds
 // nothing: the same findings, at offsets shifted by what comes before.
 TEST_F(Invariants, TextBeforeADocumentOnlyShiftsItsFindings) {

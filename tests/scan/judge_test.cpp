@@ -233,8 +233,8 @@ TEST_F(JudgeTest, SharedReadingsGiveWhatThePlainJudgeGives) {
       "000-00-0000-T Medicare",
       "18.090.575/0001-08_x",
       // Listed words cut by the ends of the context: 80 bytes before, 40 after.
-      "abcDNI yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy "
-      "12345678-Z",
+      ("abcDNI yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy "
+       "12345678-Z"),
       "12345678-Z xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxNIFTY",
       "911 23 45 67 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxtelephone",
   };

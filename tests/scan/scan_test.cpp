@@ -205,6 +205,11 @@ TEST_F(ScanTest, SharedDatabasesFindWhatEachExpressionFindsAlone) {
   const auto alone = Matcher::compile(CodeSet::all(), core::names::first_names(), error, 1);
   ASSERT_NE(alone, nullptr) << error;
   EXPECT_EQ(alone->find(document), matcher_->find(document));
+  // Prose in which the databases of 40 expressions in the table's order lost
+  // telephone numbers of code 322.
+  const std::string lost = testing::read_all(
+      std::string(DLPV_SOURCE_DIR "/tests/scan/fixtures/scan-shared-database-loss.txt"));
+  EXPECT_EQ(alone->find(lost), matcher_->find(lost));
 }
 
 // The engine of one build lost matches near the end of a buffer depending on

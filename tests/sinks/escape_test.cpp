@@ -10,6 +10,7 @@
 namespace {
 
 using dlpv::scan::sinks::append_base64;
+using dlpv::scan::sinks::append_csv;
 using dlpv::scan::sinks::append_json;
 using dlpv::scan::sinks::ascii;
 using dlpv::scan::sinks::text;
@@ -115,6 +116,27 @@ TEST(Escape, Base64AsRfc4648) {
     std::string out;
     append_base64(out, bytes);
     EXPECT_EQ(out, expected) << bytes;
+  }
+}
+
+// RFC 4180: a field is quoted only when it must be, and a quote inside is
+// doubled.
+TEST(Escape, CsvFieldsAsRfc4180) {
+  const std::pair<const char*, const char*> fields[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"line\nfeed", "\"line\nfeed\""},
+      {"cr\r", "\"cr\r\""},
+      {"tab\tstays", "tab\tstays"},
+      {"caf\xc3\xa9;x", "caf\xc3\xa9;x"},
+  };
+  for (const auto& [field, expected] : fields) {
+    std::string out;
+    append_csv(out, field);
+    EXPECT_EQ(out, expected) << field;
   }
 }
 
