@@ -2,13 +2,14 @@
 // [--keep-last N] [--key-file FILE] [-o OUT | --in-place] [--ignore FILE]
 // [--baseline FILE] [read limits] [PATH... | -]
 //
-// Every text input is read in blocks and found in windows as scan reads a
-// pipe, so that the findings are scan's and memory is bounded whatever the
-// input. A file is read in large blocks; a pipe or a terminal line by line,
-// each line written as soon as it is whole (with the lines before it as
-// context, the ones after it not read yet). A document, archive or
-// compressed stream is read through scan's input layer, and its text is
-// written, redacted, once it has been read whole.
+// Every input is opened and read through scan's input layer, so that the
+// findings are scan's and a file that shrinks or changes is told as every
+// command tells it. A text input is written as it is read: a file (as large
+// as it was when opened) a block at a time, a pipe or a terminal line by
+// line, each line as soon as it is whole (with the lines before it as
+// context, the ones after it not read yet); memory is bounded whatever the
+// input. A document, archive or compressed stream is written as its text,
+// redacted, once it has been read whole.
 #include "cli/redact_command.h"
 
 #include <fcntl.h>
@@ -52,14 +53,11 @@ namespace {
 
 namespace src = scan::sources;
 
-// No bound on what is read: a pipe, a terminal.
-constexpr std::uint64_t kNoSize = ~std::uint64_t{0};
-
 constexpr int kRedacted = 0;
 constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // a file's block, a line's window
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // of a text found and written at once
 
 std::string system_error(const std::string& what, int error_number) {
   return what + ": " + std::strerror(error_number);
@@ -107,20 +105,6 @@ struct Options {
   std::string baseline_file;
   ReadLimitOptions limits;
 };
-
-// What a file was, to tell whether it changed while it was redacted.
-struct Version {
-  dev_t device;
-  ino_t inode;
-  off_t size;
-  timespec modified;
-  bool operator==(const Version& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-  }
-};
-
-Version version_of(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
 // What leaves a judged finding in clear, as scan leaves it out of its
 // report: the ignore marker on its line, the allow list, the baseline.
@@ -170,65 +154,6 @@ const char* document_kind(src::Format format) {
   }
   return nullptr;  // text, or bytes of no format: redacted as they are
 }
-
-// Whether the first bytes of a pipe tell its format as scan would tell it
-// from its first kHeadBytes: a whole first line, and where that line could
-// open a message's headers ("From " or "Name:"), the whole header block.
-// A log whose first line is no header thus waits for nothing more.
-bool head_is_told(std::string_view head) {
-  const std::size_t feed = head.find('\n');
-  if (feed == std::string_view::npos) return false;
-  std::size_t name = 0;
-  while (name < feed && (head[name] == '-' || (head[name] >= '0' && head[name] <= '9') ||
-                         ((head[name] | 0x20) >= 'a' && (head[name] | 0x20) <= 'z')))
-    ++name;
-  const bool header =
-      head.substr(0, 5) == "From " || (name > 0 && name < feed && head[name] == ':');
-  return !header || head.find("\n\n") != std::string_view::npos ||
-         head.find("\n\r\n") != std::string_view::npos;
-}
-
-// The first bytes of an input, read to tell its format, and whether they
-// are all of it.
-struct Head {
-  std::string bytes;
-  bool ended = false;
-};
-
-// The bytes of fd after its head, which was read to tell the format, as the
-// input layer reads a file: at most `bound` bytes in all.
-class DescriptorStream final : public src::ByteStream {
- public:
-  DescriptorStream(int fd, std::string_view head, std::uint64_t bound)
-      : fd_(fd), head_(head), bound_(bound), read_(head.size()) {}
-  long read(unsigned char* buffer, std::size_t size) override {
-    if (at_ < head_.size()) {
-      const std::size_t n = std::min(size, head_.size() - at_);
-      std::memcpy(buffer, head_.data() + at_, n);
-      at_ += n;
-      return static_cast<long>(n);
-    }
-    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(size, bound_ - read_));
-    if (room == 0) return 0;
-    for (;;) {
-      const ssize_t got = ::read(fd_, buffer, room);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error_ = std::strerror(errno);
-        return -1;
-      }
-      read_ += static_cast<std::uint64_t>(got);
-      return static_cast<long>(got);
-    }
-  }
-
- private:
-  int fd_;
-  std::string_view head_;
-  std::size_t at_ = 0;
-  std::uint64_t bound_;
-  std::uint64_t read_;
-};
 
 // The redacted text of one document, held until the document has been read
 // whole: a damaged member or a limit reached may cut a text in the middle of
@@ -318,30 +243,6 @@ class Redaction {
             const src::ReadOptions& read)
       : judge_(judge), judging_(judging), options_(options), selection_(selection), read_(read) {}
 
-  // Reads the first bytes of fd, which tell its format: kHeadBytes (fewer
-  // at its end, or within `bound`); from a pipe (by_line), only as many as
-  // head_is_told() needs. Returns an empty string, or what failed.
-  static std::string head(int fd, bool by_line, std::uint64_t bound, Head& out);
-
-  // Redacts the text input of fd to writer, its head already read. Returns
-  // an empty string, or what failed.
-  // Reads fd to its end, or to its first `bound` bytes where that is not
-  // kNoSize: a regular file is redacted as large as it was when opened, so
-  // that one that keeps growing ends all the same (and is then reported as
-  // changed).
-  std::string run(int fd, const Input& input, const Head& head, bool by_line, std::uint64_t bound,
-                  Writer& writer);
-
-  // Writes the text the input layer reads in a document, archive or
-  // compressed stream (its head already read), redacted, once it has been
-  // read whole. Problems (damage, a limit, encryption) are said as they
-  // come, naming the member; returns false when there was any, and then
-  // writes nothing of it.
-  // unchanged() says whether the file is still the one that was read.
-  bool document(int fd, const Input& input, std::string_view name, const Head& head,
-                std::uint64_t bound, std::uint64_t size_on_disk,
-                const std::function<bool()>& unchanged, Writer& writer);
-
   // The judged findings of a window that are to be replaced, in order.
   void select(const std::vector<scan::JudgedFinding>& judged, const unsigned char* data,
               std::uint64_t base, const std::string& reported, std::vector<scan::Finding>& out);
@@ -349,6 +250,7 @@ class Redaction {
   const scan::Judge& judge() const { return judge_; }
   const scan::JudgeOptions& judging() const { return judging_; }
   const scan::sinks::RedactOptions& options() const { return options_; }
+  const src::ReadOptions& read() const { return read_; }
 
  private:
   const scan::Judge& judge_;
@@ -378,141 +280,51 @@ void Redaction::select(const std::vector<scan::JudgedFinding>& judged, const uns
   }
 }
 
-std::string Redaction::head(int fd, bool by_line, std::uint64_t bound, Head& out) {
-  out.bytes.resize(src::kHeadBytes);
-  out.ended = false;
-  std::size_t filled = 0;
-  while (filled < out.bytes.size() && filled < bound) {
-    const auto room = static_cast<std::size_t>(
-        std::min<std::uint64_t>(out.bytes.size() - filled, bound - filled));
-    const ssize_t got = read(fd, out.bytes.data() + filled, room);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return system_error("cannot read", errno);
-    // Read no further: a terminal's end of input is not repeated.
-    if (got == 0) out.ended = true;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-    if (by_line && head_is_told({out.bytes.data(), filled})) break;
-  }
-  out.ended = out.ended || filled == bound;
-  out.bytes.resize(filled);
-  return "";
-}
-
-std::string Redaction::run(int fd, const Input& input, const Head& head, bool by_line,
-                           std::uint64_t bound, Writer& writer) {
-  const std::size_t overlap = judge_.overlap();
-  // Room for a block and its context, and for a span held open across blocks.
-  std::vector<unsigned char> buffer(kBlockSize + 3 * overlap + (std::size_t{1} << 20) + overlap);
-  scan::sinks::Redactor redactor(options_);
-  std::vector<scan::JudgedFinding> judged;
-  std::vector<scan::Finding> found;
-  std::string out;
-  std::memcpy(buffer.data(), head.bytes.data(), head.bytes.size());
-  std::size_t filled = head.bytes.size();
-  std::size_t own_from = 0;  // in the buffer
-  std::uint64_t base = 0;    // the input offset of buffer[0]
-  bool at_end = head.ended;
-  std::uint64_t read_so_far = filled;
-  // The head is redacted before anything more is read: from a pipe, its
-  // whole lines are written at once.
-  bool read_first = head.bytes.empty();
-  while (true) {
-    if (!at_end && read_first) {
-      const std::size_t room = static_cast<std::size_t>(
-          std::min<std::uint64_t>(buffer.size() - filled, bound - read_so_far));
-      const ssize_t got = room == 0 ? 0 : read(fd, buffer.data() + filled, room);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return system_error("cannot read", errno);
-      if (got == 0) at_end = true;
-      filled += static_cast<std::size_t>(got);
-      read_so_far += static_cast<std::uint64_t>(got);
-    }
-    read_first = true;
-    // Where this window's own range ends, and whether its data ends the input
-    // as far as the matcher is concerned.
-    std::size_t own_to = 0;
-    bool window_ends = false;
-    if (at_end) {
-      own_to = filled;
-      window_ends = true;
-    } else if (filled >= own_from + kBlockSize + overlap || filled == buffer.size()) {
-      own_to = filled - overlap;
-    } else if (by_line) {
-      const unsigned char* first = buffer.data() + own_from;
-      const auto* feed = static_cast<const unsigned char*>(memrchr(first, '\n', filled - own_from));
-      if (feed == nullptr) continue;
-      own_to = static_cast<std::size_t>(feed - buffer.data()) + 1;
-      window_ends = true;  // what follows is not read yet
-    } else {
-      continue;
-    }
-    const std::size_t size = window_ends ? own_to : filled;
-    judged.clear();
-    judge_.find({buffer.data(), size, own_from, own_to, base == 0, window_ends, base}, judging_,
-                judged);
-    select(judged, buffer.data(), base, input.reported, found);
-    out.clear();
-    redactor.feed(buffer.data(), size, base, base + own_to, found, out);
-    if (at_end) redactor.finish(buffer.data(), base, out);
-    writer.append(out);
-    if (by_line && !writer.flush()) return "";  // the caller reports the writer's error
-    if (at_end) return "";
-    // Keep the context the next window needs before its first byte, and the
-    // span the redactor still holds.
-    std::uint64_t keep = base + (own_to > overlap ? own_to - overlap : 0);
-    keep = std::min(keep, redactor.keep_from());
-    const auto keep_from = static_cast<std::size_t>(keep - base);
-    std::memmove(buffer.data(), buffer.data() + keep_from, filled - keep_from);
-    filled -= keep_from;
-    base += keep_from;
-    own_from = own_to - keep_from;
-  }
-}
-
-// The texts of one document, archive or compressed stream as the input layer
-// gives them, each redacted as it comes. A text of a member or a page opens
-// with a line that names it as scan names it ("==> bundle.zip//a.txt <=="),
-// on a line of its own; the text of the file itself has none.
-class DocumentReceiver final : public src::Receiver {
+// One input as the input layer reads it, redacted as its windows come. A
+// text input is written as it is read: a file in blocks, a pipe (read line
+// by line) each line as soon as it is whole. A document's texts are held in
+// the spool until it has been read whole; each text of a member or a page
+// opens with a line that names it as scan names it ("==> bundle.zip//a.txt
+// <=="), on a line of its own; the text of the file itself has none.
+class InputReceiver final : public src::Receiver {
  public:
-  DocumentReceiver(Redaction& redaction, const Input& input, Spool& spool)
-      : redaction_(redaction), input_(input), spool_(spool) {}
+  InputReceiver(Redaction& redaction, const Input& input, src::OpenFile& file, Writer& writer,
+                Spool& spool, bool in_place)
+      : redaction_(redaction),
+        input_(input),
+        file_(file),
+        writer_(writer),
+        spool_(spool),
+        in_place_(in_place) {}
 
-  void window(const src::Location& where, const src::TextWindow& w) override {
-    if (spool_.error() != 0) return;  // nothing more can be held
-    out_.clear();
-    if (w.at_start) {
-      redactor_.emplace(redaction_.options());
-      if (!where.inner.empty() || where.page != 0) {
-        if (written_ && !ends_line_) out_ += '\n';
-        out_ += "==> ";
-        out_ += location(where);
-        out_ += " <==\n";
-      }
-    }
-    judged_.clear();
-    redaction_.judge().find({w.data, w.size, w.own_from, w.own_to, w.at_start, w.at_end, w.base},
-                            redaction_.judging(), judged_);
-    redaction_.select(judged_, w.data, w.base, input_.reported, found_);
-    redactor_->feed(w.data, w.size, w.base, w.base + w.own_to, found_, out_);
-    const std::size_t overlap = redaction_.judge().overlap();
-    // The next window holds `overlap` bytes before this one's end: a span
-    // that began before them is written now, its part past them a span of
-    // its own.
-    if (w.at_end || redactor_->keep_from() < w.base + (w.own_to > overlap ? w.own_to - overlap : 0))
-      redactor_->finish(w.data, w.base, out_);
-    if (out_.empty()) return;
-    written_ = true;
-    ends_line_ = out_.back() == '\n';
-    spool_.append(out_);
+  bool begin(src::Format format) override {
+    kind_ = document_kind(format);
+    if (kind_ == nullptr) return true;
+    // What redact writes of a document is text, which cannot stand for it.
+    if (in_place_) return false;
+    say(input_.shown + ": " + kind_ + "; its text is written" +
+        (std::string_view(kind_) == "UTF-16 text" ? " in UTF-8" : "") + ", not the file");
+    return true;
   }
+  void window(const src::Location& where, const src::TextWindow& w) override;
   void problem(std::string_view where, const std::string& message) override {
+    failed_ = true;
+    if (kind_ == nullptr) {
+      read_error_ = message;  // a text's: its reading ended there
+      return;
+    }
     // A reader's message may quote the document: escaped as a path is.
     say(location({where, 0}) + ": " + scan::sinks::text(message));
-    failed_ = true;
   }
+  std::uint64_t keep_from() const override {
+    return redactor_ ? redactor_->keep_from() : UINT64_MAX;
+  }
+  bool stopped() const override { return writer_.error() != 0 || spool_.error() != 0; }
+
+  // The kind of document the input is, or null for a text written as it is.
+  const char* kind() const { return kind_; }
   bool failed() const { return failed_; }
+  const std::string& read_error() const { return read_error_; }
 
  private:
   std::string location(const src::Location& where) const {
@@ -524,10 +336,24 @@ class DocumentReceiver final : public src::Receiver {
     if (where.page != 0) shown += "#page=" + std::to_string(where.page);
     return shown;
   }
+  void emit() {
+    if (kind_ == nullptr) {
+      writer_.append(out_);
+      return;
+    }
+    if (out_.empty()) return;
+    written_ = true;
+    ends_line_ = out_.back() == '\n';
+    spool_.append(out_);
+  }
 
   Redaction& redaction_;
   const Input& input_;
+  src::OpenFile& file_;
+  Writer& writer_;
   Spool& spool_;
+  bool in_place_;
+  const char* kind_ = nullptr;
   std::optional<scan::sinks::Redactor> redactor_;
   std::vector<scan::JudgedFinding> judged_;
   std::vector<scan::Finding> found_;
@@ -535,74 +361,74 @@ class DocumentReceiver final : public src::Receiver {
   bool written_ = false;
   bool ends_line_ = true;
   bool failed_ = false;
+  std::string read_error_;
 };
 
-bool Redaction::document(int fd, const Input& input, std::string_view name, const Head& head,
-                         std::uint64_t bound, std::uint64_t size_on_disk,
-                         const std::function<bool()>& unchanged, Writer& writer) {
-  DescriptorStream stream(fd, head.bytes, head.ended ? head.bytes.size() : bound);
-  Spool spool;
-  DocumentReceiver receiver(*this, input, spool);
-  if (src::read_content(stream, name, size_on_disk, read_, receiver) == src::ReadResult::kBinary) {
-    say(input.shown +
-        ": holds no text that is read (an old office document, say); nothing of it "
-        "is written");
-    return false;
+void InputReceiver::window(const src::Location& where, const src::TextWindow& w) {
+  if (stopped()) return;
+  out_.clear();
+  if (w.at_start && w.own_from == 0) {  // a text's first window (the next may start at 0 too)
+    redactor_.emplace(redaction_.options());
+    if (kind_ != nullptr && (!where.inner.empty() || where.page != 0)) {
+      if (written_ && !ends_line_) out_ += '\n';
+      out_ += "==> ";
+      out_ += location(where);
+      out_ += " <==\n";
+    }
   }
-  if (receiver.failed()) {
-    say(input.shown + ": nothing of it is written, as it was not read whole");
-    return false;
-  }
-  if (!unchanged()) {
-    say(input.shown + ": the file changed while it was redacted; nothing of it is written");
-    return false;
-  }
-  if (!spool.commit(writer)) {
-    say(system_error(input.shown + ": cannot hold its text until it is read whole", spool.error()) +
-        "; nothing of it is written");
-    return false;
-  }
-  return true;
+  const std::size_t overlap = redaction_.judge().overlap();
+  // A text in memory (a small file, a document's part) is found and written
+  // a block at a time, so that its output is too.
+  const bool ends = w.at_end || w.at_read_end;
+  std::size_t from = w.own_from;
+  do {
+    const std::size_t to = std::min(w.own_to, from + kBlockSize);
+    judged_.clear();
+    redaction_.judge().find({w.data, w.size, from, to, w.at_start, ends, w.base},
+                            redaction_.judging(), judged_);
+    redaction_.select(judged_, w.data, w.base, input_.reported, found_);
+    redactor_->feed(w.data, w.size, w.base, w.base + to, found_, out_);
+    // A span the layer cannot hold for the next window (past kHoldBytes) is
+    // written now, its part past the window's context a span of its own.
+    const std::uint64_t context = w.base + (to > overlap ? to - overlap : 0);
+    if (to == w.own_to && (w.at_end || redactor_->keep_from() + src::kHoldBytes < context))
+      redactor_->finish(w.data, w.base, out_);
+    emit();
+    out_.clear();
+    from = to;
+  } while (from < w.own_to);
+  // A line from a pipe is written as soon as it is redacted.
+  if (kind_ == nullptr && !file_.regular()) writer_.flush();
 }
 
 // Redacts the file at path into a temporary file beside it, which then takes
 // its place with its mode; on any failure the temporary file is removed and
 // the original left as it was.
 std::string redact_in_place(Redaction& redaction, const std::string& path) {
-  const int in = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return system_error("cannot open", errno);
-  struct stat before {};
-  if (fstat(in, &before) != 0 || !S_ISREG(before.st_mode)) {
-    close(in);
-    return "not a regular file: --in-place redacts regular files only";
-  }
-  const auto size = static_cast<std::uint64_t>(before.st_size);
-  Head head;
-  std::string failure = Redaction::head(in, false, size, head);
-  if (failure.empty()) {
-    if (const char* kind = document_kind(src::detect_format(head.bytes, path))) {
-      // What redact writes of it is text, which cannot stand for the file.
-      failure = std::string(kind) +
-                ": its redacted text cannot replace it (--in-place); write it elsewhere with -o";
-    }
-  }
-  if (!failure.empty()) {
-    close(in);
-    return failure + "; the file is left as it was";
-  }
+  std::string error;
+  const std::unique_ptr<src::OpenFile> file =
+      src::OpenFile::open(path, false, src::kSizelessBound, error, src::Larger::kInBlocks);
+  if (file == nullptr) return "cannot open: " + error;
+  file->watch_changes();
+  const struct stat& before = file->opened();
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
                           "." + leaf + ".dlpvalidate-XXXXXX";
   const int out = mkostemp(temporary.data(), O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return system_error("cannot create a temporary file in " + dir, errno);
-  }
+  if (out < 0) return system_error("cannot create a temporary file in " + dir, errno);
   Writer writer(out);
-  failure = redaction.run(in, {scan::sinks::text(path), path, scan::sinks::text(path)}, head, false,
-                          size, writer);
+  Spool spool;
+  const Input input{scan::sinks::text(path), path, scan::sinks::text(path)};
+  InputReceiver receiver(redaction, input, *file, writer, spool, true);
+  src::read_content(*file, path, file->size(), redaction.read(), receiver);
+  std::string failure;
+  if (receiver.kind() != nullptr) {
+    failure = std::string(receiver.kind()) +
+              ": its redacted text cannot replace it (--in-place); write it elsewhere with -o";
+  }
+  if (failure.empty() && receiver.failed()) failure = "cannot read: " + receiver.read_error();
   if (failure.empty() && !writer.flush()) failure = system_error("cannot write", writer.error());
   if (failure.empty() && fchmod(out, before.st_mode & 07777) != 0)
     failure = system_error("cannot set the mode", errno);
@@ -610,16 +436,10 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
   if (failure.empty() && fchown(out, before.st_uid, before.st_gid) != 0 && errno != EPERM)
     failure = system_error("cannot set the owner", errno);
   if (failure.empty() && fsync(out) != 0) failure = system_error("cannot write", errno);
-  struct stat after {};
-  if (failure.empty() && (fstat(in, &after) != 0 || !(version_of(after) == version_of(before))))
-    failure = "the file changed while it was redacted";
+  if (failure.empty()) failure = file->missed();
   if (close(out) != 0 && failure.empty()) failure = system_error("cannot write", errno);
-  close(in);
-  if (failure.empty()) {
-    struct stat now {};
-    if (stat(path.c_str(), &now) != 0 || !(version_of(now) == version_of(before)))
-      failure = "the file changed while it was redacted";
-  }
+  // Renamed over only where the path still names the file as it was read.
+  if (failure.empty() && !file->still_at(path)) failure = "the file changed while it was read";
   if (failure.empty() && rename(temporary.c_str(), path.c_str()) != 0)
     failure = system_error("cannot replace it", errno);
   if (!failure.empty()) {
@@ -633,6 +453,65 @@ std::string redact_in_place(Redaction& redaction, const std::string& path) {
     close(directory);
   }
   return "";
+}
+
+// Redacts one input to writer, through the input layer; false when it was
+// not redacted whole (said).
+bool redact_input(Redaction& redaction, const std::string& path, Writer& writer) {
+  const bool standard_input = path == "-";
+  const std::string name = standard_input ? std::string("standard input") : scan::sinks::text(path);
+  std::string error;
+  const std::unique_ptr<src::OpenFile> file =
+      standard_input
+          ? src::OpenFile::standard_input(src::Larger::kInBlocks)
+          : src::OpenFile::open(path, true, src::kSizelessBound, error, src::Larger::kInBlocks);
+  if (file == nullptr) {
+    say(name + ": " + error);
+    return false;
+  }
+  file->watch_changes();
+  // As scan names it, for a baseline's entries.
+  const Input input{name, standard_input ? std::string("(standard input)") : path,
+                    standard_input ? std::string("(standard input)") : name};
+  src::ReadOptions read = redaction.read();
+  read.lines = !file->regular();
+  Spool spool;
+  InputReceiver receiver(redaction, input, *file, writer, spool, false);
+  const src::ReadResult result =
+      src::read_content(*file, standard_input ? std::string_view() : std::string_view(path),
+                        file->regular() ? file->size() : 0, read, receiver);
+  const std::string missed = file->missed();
+  if (receiver.kind() == nullptr) {
+    if (receiver.failed()) {
+      say(name + ": cannot read: " + receiver.read_error());
+      return false;
+    }
+    if (!missed.empty()) {
+      say(name + ": " + missed + "; its output is not one version of it");
+      return false;
+    }
+    return true;
+  }
+  if (result == src::ReadResult::kBinary) {
+    say(input.shown +
+        ": holds no text that is read (an old office document, say); nothing of it "
+        "is written");
+    return false;
+  }
+  if (receiver.failed()) {
+    say(input.shown + ": nothing of it is written, as it was not read whole");
+    return false;
+  }
+  if (!missed.empty()) {
+    say(input.shown + ": " + missed + "; nothing of it is written");
+    return false;
+  }
+  if (!spool.commit(writer)) {
+    say(system_error(input.shown + ": cannot hold its text until it is read whole", spool.error()) +
+        "; nothing of it is written");
+    return false;
+  }
+  return true;
 }
 
 int run_redact(Options& options) {
@@ -732,6 +611,7 @@ int run_redact(Options& options) {
   scan::parse_likelihood(options.min_likelihood, judging.minimum);
   const scan::Judge judge(*matcher);
   read.overlap = judge.overlap();
+  read.binary_file = true;  // bytes of no format are written again as they came
   Redaction redaction(judge, judging, redact_options, {allow, baseline}, read);
   int status = kRedacted;
   if (options.in_place) {
@@ -757,53 +637,7 @@ int run_redact(Options& options) {
       out_fd == STDOUT_FILENO ? std::string("standard output") : scan::sinks::text(options.output);
   Writer writer(out_fd);
   for (const std::string& path : options.paths) {
-    const bool standard_input = path == "-";
-    const std::string name =
-        standard_input ? std::string("standard input") : scan::sinks::text(path);
-    const int in = standard_input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-      say(system_error(name, errno));
-      status = kFailed;
-      continue;
-    }
-    struct stat before {};
-    fstat(in, &before);
-    if (S_ISDIR(before.st_mode)) {
-      say(name + ": is a directory; redact takes files");
-      status = kFailed;
-    } else {
-      const bool regular = S_ISREG(before.st_mode);
-      const std::uint64_t bound = regular ? static_cast<std::uint64_t>(before.st_size) : kNoSize;
-      // As scan names it, for a baseline's entries.
-      const Input input{name, standard_input ? std::string("(standard input)") : path,
-                        standard_input ? std::string("(standard input)") : name};
-      const std::string_view file_name = standard_input ? std::string_view() : path;
-      Head head;
-      std::string failure = Redaction::head(in, !regular, bound, head);
-      const char* kind =
-          failure.empty() ? document_kind(src::detect_format(head.bytes, file_name)) : nullptr;
-      auto unchanged = [&] {
-        struct stat after {};
-        return !regular || (fstat(in, &after) == 0 && version_of(after) == version_of(before));
-      };
-      if (kind != nullptr) {
-        say(name + ": " + kind + "; its text is written" +
-            (std::string_view(kind) == "UTF-16 text" ? " in UTF-8" : "") + ", not the file");
-        if (!redaction.document(in, input, file_name, head, bound, regular ? bound : 0, unchanged,
-                                writer))
-          status = kFailed;
-      } else if (failure.empty()) {
-        failure = redaction.run(in, input, head, !regular, bound, writer);
-      }
-      if (!failure.empty()) {
-        say(name + ": " + failure);
-        status = kFailed;
-      } else if (kind == nullptr && !unchanged()) {
-        say(name + ": the file changed while it was redacted; its output is not one version of it");
-        status = kFailed;
-      }
-    }
-    if (!standard_input) close(in);
+    if (!redact_input(redaction, path, writer)) status = kFailed;
     if (writer.error() != 0) break;
   }
   if (!writer.flush()) {

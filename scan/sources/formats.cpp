@@ -125,4 +125,17 @@ Format detect_format(std::string_view head, std::string_view name) {
   return Format::kText;
 }
 
+bool head_tells_format(std::string_view head) {
+  const std::size_t feed = head.find('\n');
+  if (feed == std::string_view::npos) return false;
+  std::size_t name = 0;
+  while (name < feed && (head[name] == '-' || (head[name] >= '0' && head[name] <= '9') ||
+                         ((head[name] | 0x20) >= 'a' && (head[name] | 0x20) <= 'z')))
+    ++name;
+  const bool header =
+      head.substr(0, 5) == "From " || (name > 0 && name < feed && head[name] == ':');
+  return !header || head.find("\n\n") != std::string_view::npos ||
+         head.find("\n\r\n") != std::string_view::npos;
+}
+
 }  // namespace dlpv::scan::sources

@@ -30,4 +30,10 @@ inline constexpr std::size_t kHeadBytes = 8192;
 // name: its file or member name, for the extension.
 Format detect_format(std::string_view head, std::string_view name);
 
+// Whether the first bytes of a stream written as it goes (a pipe) tell its
+// format as its first kHeadBytes would: a whole first line, and where that
+// line could open a message's headers ("From " or "Name:"), the whole header
+// block. A log whose first line is no header thus waits for nothing more.
+bool head_tells_format(std::string_view head);
+
 }  // namespace dlpv::scan::sources

@@ -100,14 +100,16 @@ OpenFile::~OpenFile() {
   if (fd_ >= 0 && owns_fd_) close(fd_);
 }
 
-std::unique_ptr<OpenFile> OpenFile::standard_input() {
-  return adopt(STDIN_FILENO, false, kSizelessBound);
+std::unique_ptr<OpenFile> OpenFile::standard_input(Larger larger) {
+  return adopt(STDIN_FILENO, false, kSizelessBound, larger);
 }
 
-std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t sizeless_bound) {
+std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t sizeless_bound,
+                                          Larger larger) {
   std::unique_ptr<OpenFile> file(new OpenFile);
   file->fd_ = fd;
   file->owns_fd_ = owned;
+  file->in_blocks_ = larger == Larger::kInBlocks;
   std::string error;
   if (!file->map_or_bound(sizeless_bound, error)) {
     // Read in blocks from where it stood, the first read meeting the error.
@@ -122,11 +124,18 @@ std::unique_ptr<OpenFile> OpenFile::adopt(int fd, bool owned, std::uint64_t size
 bool OpenFile::map_or_bound(std::uint64_t sizeless_bound, std::string& error) {
   struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return true;  // a pipe: read to its end
+  regular_ = true;
+  opened_ = st;
   const off_t offset = lseek(fd_, 0, SEEK_CUR);
   if (offset >= 0 && offset < st.st_size) {
     map_offset_ = offset;
     size_ = static_cast<std::size_t>(st.st_size - offset);
     if (size_ <= kReadWholeBytes) return read_whole(error);
+    if (in_blocks_) {
+      bound_ = size_;
+      bound_is_size_ = true;
+      return true;
+    }
     const auto page = static_cast<off_t>(sysconf(_SC_PAGESIZE));
     const off_t map_from = offset - offset % page;
     const auto mapped_size = static_cast<std::size_t>(st.st_size - map_from);
@@ -153,7 +162,8 @@ bool OpenFile::map_or_bound(std::uint64_t sizeless_bound, std::string& error) {
 }
 
 std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
-                                         std::uint64_t sizeless_bound, std::string& error) {
+                                         std::uint64_t sizeless_bound, std::string& error,
+                                         Larger larger) {
   // A pipe the user names waits for its writer; anything else is opened
   // without waiting, in case it became a pipe since it was listed.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (fifo ? 0 : O_NONBLOCK));
@@ -163,6 +173,7 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
   }
   std::unique_ptr<OpenFile> file(new OpenFile);
   file->fd_ = fd;
+  file->in_blocks_ = larger == Larger::kInBlocks;
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     error = std::strerror(errno);
@@ -170,7 +181,7 @@ std::unique_ptr<OpenFile> OpenFile::open(const std::string& path, bool fifo,
   }
   if (!S_ISREG(st.st_mode) && !(fifo && S_ISFIFO(st.st_mode))) {
     // A device could give bytes without end (/dev/zero).
-    error = "not a regular file, directory or pipe";
+    error = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file, directory or pipe";
     return nullptr;
   }
   // O_NONBLOCK stays: it changes nothing on a regular file, and a pipe the
@@ -213,6 +224,7 @@ long OpenFile::read(unsigned char* buffer, std::size_t size) {
   }
   if (bound_ != 0) {
     if (read_ >= bound_) {
+      if (bound_is_size_) return 0;  // as large as when opened: a change is missed()'s
       // A read more says whether the file goes on past its bound (a block:
       // some files of /proc give whole records only).
       unsigned char probe[512];
@@ -228,6 +240,7 @@ long OpenFile::read(unsigned char* buffer, std::size_t size) {
     const ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) {
       read_ += static_cast<std::uint64_t>(got);
+      if (got == 0 && bound_is_size_) short_read_ = true;  // its end came before its size
       return static_cast<long>(got);
     }
     if (errno == EINTR) continue;
@@ -261,8 +274,25 @@ std::size_t OpenFile::intact_size() const {
   return intact;
 }
 
+bool OpenFile::changed(const struct stat& now) const {
+  return now.st_dev != opened_.st_dev || now.st_ino != opened_.st_ino ||
+         now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+         now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+}
+
+bool OpenFile::still_at(const std::string& path) const {
+  struct stat now {};
+  return regular_ && stat(path.c_str(), &now) == 0 && !changed(now);
+}
+
 std::string OpenFile::missed() const {
   if (shrank() || shorter_) return "the file shrank while it was read";
+  if (watch_changes_ && regular_) {
+    struct stat now {};
+    if (fstat(fd_, &now) == 0 && now.st_size < opened_.st_size)
+      return "the file shrank while it was read";
+    if (fstat(fd_, &now) != 0 || changed(now)) return "the file changed while it was read";
+  }
   if (bounded_)
     return "a file that tells no size gave more than " + std::to_string(bound_ >> 20) + " MB";
   return {};

@@ -4,9 +4,13 @@
 // opened), read in blocks where it cannot (a pipe, a file that reports no
 // size, a file that refuses to be mapped). A file that shrinks while it is
 // read is reported, never a crash (a mapped one gives zeros past its new
-// end): each command then says so and treats it as a read error.
+// end): each command then says so and treats it as a read error. A file that
+// grows is read as large as it was when opened, so that one written without
+// end ends too; a command that writes a copy of it (redact) asks to be told
+// of that and of any other change as well.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -53,6 +57,13 @@ class MemoryStream final : public ByteStream {
 // address cache, far more than copying a few pages.
 inline constexpr std::size_t kReadWholeBytes = std::size_t{128} << 10;
 
+// How a regular file larger than kReadWholeBytes is read: mapped (scan looks
+// at its pieces from many threads), or in blocks, as large as it was when
+// opened (redact goes through it once, front to back: memory stays bounded
+// whatever the file holds, where a mapping's pages would count as the
+// process's).
+enum class Larger : std::uint8_t { kMapped, kInBlocks };
+
 // An open file on disk, a pipe or standard input.
 class OpenFile final : public ByteStream {
  public:
@@ -61,38 +72,53 @@ class OpenFile final : public ByteStream {
   OpenFile& operator=(const OpenFile&) = delete;
 
   // Opens path; a named pipe (fifo) waits for its writer. Returns null with a
-  // message when the file cannot be opened or is not a regular file or pipe.
+  // message when the file cannot be opened or is not a regular file or pipe
+  // ("is a directory" for a directory).
   // A regular file of at most kReadWholeBytes is read whole here, as large
   // as it was when opened. A larger regular file that is read rather than
   // mapped (it reports no size, or refuses to be mapped) is read up to
   // sizeless_bound bytes (or its size); bounded() then says whether it went
   // on past that.
   static std::unique_ptr<OpenFile> open(const std::string& path, bool fifo,
-                                        std::uint64_t sizeless_bound, std::string& error);
-  static std::unique_ptr<OpenFile> standard_input();
+                                        std::uint64_t sizeless_bound, std::string& error,
+                                        Larger larger = Larger::kMapped);
+  static std::unique_ptr<OpenFile> standard_input(Larger larger = Larger::kMapped);
   // A descriptor opened already, from where it stands; closed with the file
   // when `owned`. A regular file is read whole or mapped from there, as
   // open() reads one, and the descriptor left at its end, as reading it
   // would; a read error of a small one is then the first read's.
-  static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound);
+  static std::unique_ptr<OpenFile> adopt(int fd, bool owned, std::uint64_t sizeless_bound,
+                                         Larger larger = Larger::kMapped);
 
   long read(unsigned char* buffer, std::size_t size) override;
   std::string_view whole() const override;
   bool mapped() const { return map_ != nullptr && held_ == nullptr; }
+  // A regular file, not a pipe or a terminal.
+  bool regular() const { return regular_; }
+  // A regular file as fstat told it when opened (its mode, its owner).
+  const struct stat& opened() const { return opened_; }
   // On disk, as it reported when opened; for a file read whole, what it gave.
   std::uint64_t size() const { return size_; }
   // After the read: whether the file shrank under its mapping (its end was
-  // then read as zeros) or before it was read whole, or a file read to its
-  // bound had more.
+  // then read as zeros), before it was read whole or, read in blocks, before
+  // its end; bounded(): whether a file read to its bound had more.
   bool shrank() const;
   bool bounded() const { return bounded_; }
   // How many bytes of whole() are known to be as the file held them: all of
   // them, unless it faulted (shrank) at a page or is shorter now.
   std::size_t intact_size() const;
   // What the reading missed, in the words of every command's message: the
-  // file shrank, or one that tells no size gave more than its bound; empty
-  // when it missed nothing.
+  // file shrank, or one that tells no size gave more than its bound, or
+  // (after watch_changes()) it changed; empty when it missed nothing.
   std::string missed() const;
+  // Makes missed() tell a regular file that changed while it was read too:
+  // one that grew (read as large as it was when opened) or was written over,
+  // as its size and modification time show. For a copy that has to be one
+  // version of the file.
+  void watch_changes() { watch_changes_ = true; }
+  // Whether path names this file still, as it was when opened: a copy may
+  // then be renamed over it.
+  bool still_at(const std::string& path) const;
   // Whether more bytes can be read within `milliseconds` (a slow writer's).
   bool readable_within(int milliseconds) const;
 
@@ -102,12 +128,13 @@ class OpenFile final : public ByteStream {
   // when it is small; else sets the bound it is read to.
   bool map_or_bound(std::uint64_t sizeless_bound, std::string& error);
   bool read_whole(std::string& error);
+  bool changed(const struct stat& now) const;
 
   int fd_ = -1;
   bool owns_fd_ = true;
   const unsigned char* map_ = nullptr;  // the mapping (whole() at map_ + skip_), or held_
   std::unique_ptr<unsigned char[]> held_;
-  bool short_read_ = false;       // held_ got fewer bytes than the size, which fell
+  bool short_read_ = false;       // fewer bytes than the size came, which fell
   std::size_t skip_ = 0;          // the mapped page's bytes before the descriptor's offset
   std::size_t size_ = 0;          // of whole()
   off_t map_offset_ = 0;          // in the file, of whole()
@@ -115,8 +142,13 @@ class OpenFile final : public ByteStream {
   std::size_t at_ = 0;
   int slot_ = -1;  // in the table of mappings the bus error handler knows
   std::uint64_t bound_ = 0;
+  bool in_blocks_ = false;      // Larger::kInBlocks
+  bool bound_is_size_ = false;  // read in blocks by choice: bound_ is its size when opened
   std::uint64_t read_ = 0;
   bool bounded_ = false;
+  bool regular_ = false;
+  bool watch_changes_ = false;
+  struct stat opened_ {};  // of a regular file, when opened
 };
 
 // Installs the bus error handler that keeps a shrinking mapped file from

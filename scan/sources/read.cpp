@@ -25,10 +25,13 @@ std::string joined(const std::string& chain, std::string_view name) {
   return chain.empty() ? step : chain + "//" + step;
 }
 
-// The first bytes, already read to tell the format, then the rest.
+// The first bytes, already read to tell the format, then the rest; nothing
+// more where the rest ended with them (a terminal's end of input is not
+// repeated: it would be waited for again).
 class PrefixedStream final : public ByteStream {
  public:
-  PrefixedStream(std::string_view prefix, ByteStream& rest) : prefix_(prefix), rest_(rest) {}
+  PrefixedStream(std::string_view prefix, bool ended, ByteStream& rest)
+      : prefix_(prefix), ended_(ended), rest_(rest) {}
   long read(unsigned char* buffer, std::size_t size) override {
     if (at_ < prefix_.size()) {
       const std::size_t n = std::min(size, prefix_.size() - at_);
@@ -36,6 +39,7 @@ class PrefixedStream final : public ByteStream {
       at_ += n;
       return static_cast<long>(n);
     }
+    if (ended_) return 0;
     const long got = rest_.read(buffer, size);
     if (got < 0) error_ = rest_.error();
     return got;
@@ -43,6 +47,7 @@ class PrefixedStream final : public ByteStream {
 
  private:
   std::string_view prefix_;
+  bool ended_;
   ByteStream& rest_;
   std::size_t at_ = 0;
 };
@@ -173,6 +178,73 @@ la_ssize_t archive_source_read(archive* a, void* context, const void** buffer) {
   return got;
 }
 
+// The text windows of content. From a stream: blocks of options.block bytes
+// with their context, and with `lines`, every complete line as soon as a
+// read gives it (a pipe a program writes as it goes).
+void read_stream(ByteStream& content, const Location& where, const ReadOptions& options, bool lines,
+                 Receiver& receiver) {
+  const std::string_view whole = content.whole();
+  if (whole.data() != nullptr) {
+    const auto* data = reinterpret_cast<const unsigned char*>(whole.data());
+    receiver.window(where, {data, whole.size(), 0, whole.size(), true, true, 0, false});
+    return;
+  }
+  const std::size_t overlap = options.overlap;
+  // Grown by what a receiver holds, up to kHoldBytes, when it does.
+  std::vector<unsigned char> buffer(options.block + 3 * overlap);
+  std::size_t filled = 0;
+  std::size_t own_from = 0;
+  std::uint64_t base = 0;
+  bool at_end = false;
+  while (!at_end) {
+    std::size_t own_to = 0;
+    bool at_read_end = false;
+    while (!at_end) {
+      if (filled >= own_from + options.block + overlap || filled == buffer.size()) {
+        own_to = filled - overlap;
+        break;
+      }
+      if (receiver.stopped()) return;
+      const long got = content.read(buffer.data() + filled, buffer.size() - filled);
+      if (got < 0) {
+        receiver.problem(where.inner, content.error());
+        at_end = true;
+        break;
+      }
+      if (got == 0) at_end = true;
+      filled += static_cast<std::size_t>(got);
+      if (lines && !at_end && filled < own_from + options.block + overlap) {
+        const unsigned char* first = buffer.data() + own_from;
+        const auto* feed =
+            static_cast<const unsigned char*>(memrchr(first, '\n', filled - own_from));
+        if (feed != nullptr) {
+          own_to = static_cast<std::size_t>(feed - buffer.data()) + 1;
+          at_read_end = true;
+          break;
+        }
+      }
+    }
+    if (at_end) own_to = filled;
+    const std::size_t size = at_read_end ? own_to : filled;
+    receiver.window(where,
+                    {buffer.data(), size, own_from, own_to, base == 0, at_end, base, at_read_end});
+    if (at_end) break;
+    // Keep the context the next block needs before its first byte, and what
+    // the receiver holds.
+    std::size_t keep_from = own_to > overlap ? own_to - overlap : 0;
+    const std::uint64_t held = receiver.keep_from();
+    if (held < base + keep_from) {
+      const std::size_t most = keep_from - std::min(keep_from, kHoldBytes);
+      keep_from = std::max(most, static_cast<std::size_t>(std::max(held, base) - base));
+      buffer.resize(std::max(buffer.size(), options.block + 3 * overlap + kHoldBytes));
+    }
+    std::memmove(buffer.data(), buffer.data() + keep_from, filled - keep_from);
+    filled -= keep_from;
+    base += keep_from;
+    own_from = own_to - keep_from;
+  }
+}
+
 class Reader {
  public:
   Reader(const ReadOptions& options, Receiver& receiver, std::uint64_t size_on_disk)
@@ -219,8 +291,8 @@ class Reader {
   }
 
  private:
-  void text(ByteStream& in, const std::string& chain, std::uint32_t page) {
-    read_text(in, {chain, page}, options_, receiver_);
+  void text(ByteStream& in, const std::string& chain, std::uint32_t page, bool lines = false) {
+    read_stream(in, {chain, page}, options_, lines, receiver_);
   }
   void archive_members(ByteStream& in, const std::string& chain, std::string_view name,
                        std::uint32_t depth, bool compressed_stream);
@@ -257,8 +329,11 @@ long MemberStream::read(unsigned char* buffer, std::size_t size) {
 
 ReadResult Reader::content(ByteStream& in, const std::string& chain, std::string_view name,
                            std::uint32_t depth) {
+  // The file's own text, from a stream, is read line by line where asked.
+  const bool lines = options_.lines && depth == 0 && in.whole().data() == nullptr;
   std::string head_bytes;
   std::string_view head = in.whole().substr(0, kHeadBytes);
+  bool ended = false;
   if (in.whole().data() == nullptr) {
     head_bytes.resize(kHeadBytes);
     std::size_t filled = 0;
@@ -269,23 +344,26 @@ ReadResult Reader::content(ByteStream& in, const std::string& chain, std::string
         receiver_.problem(chain, in.error());
         return ReadResult::kRead;
       }
-      if (got == 0) break;
+      ended = got == 0;
+      if (ended) break;
       filled += static_cast<std::size_t>(got);
+      if (lines && head_tells_format({head_bytes.data(), filled})) break;
     }
     head_bytes.resize(filled);
     head = head_bytes;
   }
-  PrefixedStream prefixed(head_bytes, in);
+  PrefixedStream prefixed(head_bytes, ended, in);
   ByteStream& stream = in.whole().data() != nullptr ? in : prefixed;
 
   const Format format = detect_format(head, name);
+  if (depth == 0 && !receiver_.begin(format)) return ReadResult::kRead;
   switch (format) {
     case Format::kBinary:
-      if (!options_.binary) return ReadResult::kBinary;
-      text(stream, chain, 0);
+      if (!options_.binary && !(options_.binary_file && depth == 0)) return ReadResult::kBinary;
+      text(stream, chain, 0, lines);
       break;
     case Format::kText:
-      text(stream, chain, 0);
+      text(stream, chain, 0, lines);
       break;
     case Format::kUtf16Le:
     case Format::kUtf16Be: {
@@ -499,38 +577,7 @@ std::string member_step(std::string_view name) {
 
 void read_text(ByteStream& content, const Location& where, const ReadOptions& options,
                Receiver& receiver) {
-  const std::string_view whole = content.whole();
-  if (whole.data() != nullptr) {
-    const auto* data = reinterpret_cast<const unsigned char*>(whole.data());
-    receiver.window(where, {data, whole.size(), 0, whole.size(), true, true, 0});
-    return;
-  }
-  const std::size_t overlap = options.overlap;
-  std::vector<unsigned char> buffer(options.block + 3 * overlap);
-  std::size_t filled = 0;
-  std::size_t own_from = 0;
-  std::uint64_t base = 0;
-  bool at_end = false;
-  while (!at_end) {
-    while (!at_end && filled < own_from + options.block + overlap) {
-      const long got = content.read(buffer.data() + filled, buffer.size() - filled);
-      if (got < 0) {
-        receiver.problem(where.inner, content.error());
-        at_end = true;
-        break;
-      }
-      if (got == 0) at_end = true;
-      filled += static_cast<std::size_t>(got);
-    }
-    const std::size_t own_to = at_end ? filled : filled - overlap;
-    receiver.window(where, {buffer.data(), filled, own_from, own_to, base == 0, at_end, base});
-    // Keep the context the next block needs before its first byte.
-    const std::size_t keep_from = own_to > overlap ? own_to - overlap : 0;
-    std::memmove(buffer.data(), buffer.data() + keep_from, filled - keep_from);
-    filled -= keep_from;
-    base += keep_from;
-    own_from = own_to - keep_from;
-  }
+  read_stream(content, where, options, false, receiver);
 }
 
 ReadResult read_content(ByteStream& content, std::string_view name, std::uint64_t size_on_disk,

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan/sources/formats.h"
 #include "scan/sources/open.h"
 
 namespace dlpv::scan::sources {
@@ -35,7 +36,19 @@ struct ReadOptions {
   bool binary = false;        // read binary files of no known format as bytes
   std::size_t overlap = 256;  // context each window has around the bytes it owns
   std::size_t block = std::size_t{1} << 20;
+  // A stream's own text handed over line by line: every complete line as
+  // soon as it is read, its format told from its first line (see
+  // head_tells_format), for a pipe a program writes as it goes (tail -f).
+  // The text of its members is read in blocks all the same.
+  bool lines = false;
+  // The file itself read as bytes where it is binary of no known format, its
+  // binary members not (redact writes such a file again as it came).
+  bool binary_file = false;
 };
+
+// How much of a text a receiver may have held for it past a window's
+// context (see Receiver::keep_from).
+inline constexpr std::size_t kHoldBytes = std::size_t{1} << 20;
 
 // Where a window's text comes from, inside the file being read.
 struct Location {
@@ -45,8 +58,9 @@ struct Location {
 
 // A part of one text. Its owner reports the candidates that start in
 // [own_from, own_to); the bytes around are context: at least overlap bytes on
-// each side, unless at_start or at_end. The windows of one text come in
-// order, the first at_start, the last at_end.
+// each side, unless at_start (data[0] is the text's first byte) or at_end.
+// The windows of one text come in order, the first at_start with own_from 0
+// (others may start at 0 too), the last at_end.
 struct TextWindow {
   const unsigned char* data;
   std::size_t size;
@@ -55,6 +69,11 @@ struct TextWindow {
   bool at_start;
   bool at_end;
   std::uint64_t base;  // the offset of data[0] in the text
+  // The window ends with what was read so far (a line handed over as soon as
+  // it came, ReadOptions::lines): no context after own_to, so that its
+  // candidates are judged as at the end of a text; the next window goes on
+  // from own_to.
+  bool at_read_end;
 };
 
 class Receiver {
@@ -64,6 +83,16 @@ class Receiver {
   // A limit reached, an encrypted member, damage or a read error: where is
   // the chain to the member concerned (empty: the file itself).
   virtual void problem(std::string_view where, const std::string& message) = 0;
+  // The file's own format, once its first bytes are read and before the rest
+  // is: false leaves it unread.
+  virtual bool begin(Format) { return true; }
+  // The first offset of the current text that the next window must hold
+  // (output a receiver has not written yet), honoured up to kHoldBytes
+  // before the context a window holds anyway; none by default.
+  virtual std::uint64_t keep_from() const { return UINT64_MAX; }
+  // Whether the receiver takes nothing more (its output failed): the text
+  // being read then ends without another window.
+  virtual bool stopped() const { return false; }
 };
 
 enum class ReadResult : std::uint8_t { kRead, kBinary };

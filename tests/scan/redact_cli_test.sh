@@ -154,13 +154,33 @@ status2=$?
 kill $appender
 wait $appender 2> /dev/null
 check "changing file, in place: exit 1" 1 "$status"
-grep -q "d.txt: the file changed while it was redacted; the file is left as it was" "$tmp/err" ||
+grep -q "d.txt: the file changed while it was read; the file is left as it was" "$tmp/err" ||
   { echo "FAIL changing file, in place: $(cat "$tmp/err")"; fail=1; }
 check "changing file, in place: not redacted" "line 0 GB82WEST12345698765432 and more words" \
   "$(head -1 "$tmp/d.txt")"
 check "changing file: exit 1" 1 "$status2"
-grep -q "d.txt: the file changed while it was redacted" "$tmp/err2" ||
+grep -q "d.txt: the file changed while it was read; its output is not one version of it" "$tmp/err2" ||
   { echo "FAIL changing file: $(cat "$tmp/err2")"; fail=1; }
+
+# A file that shrinks while it is redacted (here while the output waits for
+# its reader): reported, and what is written ends where its bytes do now, as
+# the redaction of the file as it is now.
+awk 'BEGIN { for (i = 0; i < 100000; i++) print "line", i, "GB82WEST12345698765432 and more" }' > "$tmp/e.txt"
+head -c 2500000 "$tmp/e.txt" > "$tmp/e-now.txt"
+mkfifo "$tmp/e.out"
+"$tool" redact --codes 102 "$tmp/e.txt" > "$tmp/e.out" 2> "$tmp/err" &
+redactor=$!
+exec 4< "$tmp/e.out"
+dd bs=1 count=1 <&4 > "$tmp/e-got" 2> /dev/null  # the file is open, its first block written
+truncate -s 2500000 "$tmp/e.txt"
+cat <&4 >> "$tmp/e-got"
+exec 4<&-
+wait $redactor
+check "a shrinking file: exit 1" 1 "$?"
+grep -q "e.txt: the file shrank while it was read; its output is not one version of it" "$tmp/err" ||
+  { echo "FAIL a shrinking file: $(cat "$tmp/err")"; fail=1; }
+check "a shrinking file: its bytes as they are now" "$("$tool" redact --codes 102 "$tmp/e-now.txt" | md5sum)" \
+  "$(md5sum < "$tmp/e-got")"
 
 # Bad input: a clear message and exit 2 (the command line) or 1 (reading,
 # writing), the input never written.
@@ -189,6 +209,9 @@ check "the input never written" "Pay GB82 WEST 1234 5698 7654 32, ref 12345678-Z
   "$(cat "$tmp/a.txt")"
 expect "a full disk" 1 "cannot write standard output: No space left on device" \
   sh -c "'$tool' redact '$tmp/a.txt' > /dev/full"
+# From a pipe without end, a write that fails ends the reading too.
+expect "a full disk, from a pipe without end" 1 "cannot write standard output: No space left on device" \
+  sh -c "yes 'line GB82WEST12345698765432' | timeout 20 '$tool' redact --codes 102 > /dev/full"
 expect "in place from standard input" 2 "--in-place needs files" "$tool" redact --in-place -
 expect "in place and -o" 2 "excludes" "$tool" redact --in-place -o "$tmp/x" "$tmp/a.txt"
 expect "a missing input" 1 "$tmp/missing: No such file or directory" "$tool" redact "$tmp/missing"
@@ -320,7 +343,7 @@ status=$?
 kill $appender
 wait $appender 2> /dev/null
 check "a changing document: exit" 1 "$status"
-grep -qF "growing.gz: the file changed while it was redacted; nothing of it is written" "$tmp/err" ||
+grep -qF "growing.gz: the file changed while it was read; nothing of it is written" "$tmp/err" ||
   { echo "FAIL a changing document: $(cat "$tmp/err")"; fail=1; }
 check "a changing document: nothing written" 0 "$(wc -c < "$tmp/out")"
 cd "$tmp" || exit 1
@@ -341,8 +364,14 @@ sys.stdout.buffer.write(chunk * 300000)" |
   check "a long line: every finding" 300000 "$(grep -o '\[IBAN\]' "$tmp/long" | wc -l)"
   [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long line: $(cat "$tmp/rss") KB"; fail=1; }
   # A compressed text of 100 MB, held until its end: in bounded memory too.
-  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' |
-    gzip -1 > "$tmp/long.gz"
+  awk 'BEGIN { for (i = 0; i < 3000000; i++) print "line", i, "GB82WEST12345698765432" }' > "$tmp/long"
+  # A file of 100 MB: read in blocks, not held (as a mapping's pages would be).
+  "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long" 2> "$tmp/err" |
+    grep -c '\[IBAN\]$' > "$tmp/count"
+  check "a long file: every finding" 3000000 "$(cat "$tmp/count")"
+  [ "$(cat "$tmp/rss")" -lt 65536 ] || { echo "FAIL a long file: $(cat "$tmp/rss") KB"; fail=1; }
+  gzip -1 < "$tmp/long" > "$tmp/long.gz"
+  rm "$tmp/long"
   "$max_rss" "$tmp/rss" "$tool" redact --codes 102 --style label "$tmp/long.gz" 2> "$tmp/err" |
     grep -c '\[IBAN\]$' > "$tmp/count"
   check "a long compressed text: every finding" 3000000 "$(cat "$tmp/count")"

@@ -1,7 +1,7 @@
 // The input layer's parts that need no tree of files: globs and ignore rules
 // read as git documents them, formats told by content, UTF-16 transcoded,
-// locations, the pool's order, and a file opened where its descriptor
-// stands.
+// locations, the pool's order, a file opened where its descriptor stands
+// and one that changes, and a stream handed over line by line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -409,6 +409,166 @@ TEST(Sources, OpenFileFromWhereItsDescriptorStands) {
   unsigned char buffer[16];
   EXPECT_EQ(piped->read(buffer, sizeof buffer), 6);
   EXPECT_EQ(piped->read(buffer, sizeof buffer), 0);
+}
+
+// Reads given one at a time, each an event: a read's bytes ("" is its end),
+// or a window's own text as it was handed over.
+class Scripted final : public ByteStream {
+ public:
+  Scripted(std::vector<std::string> reads, std::vector<std::string>& events)
+      : reads_(std::move(reads)), events_(events) {}
+  long read(unsigned char* buffer, std::size_t size) override {
+    if (next_ == reads_.size()) return 0;
+    const std::string& bytes = reads_[next_++];
+    EXPECT_LE(bytes.size(), size);
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    events_.push_back("read " + bytes);
+    return static_cast<long>(bytes.size());
+  }
+
+ private:
+  std::vector<std::string> reads_;
+  std::size_t next_ = 0;
+  std::vector<std::string>& events_;
+};
+
+struct Lines final : Receiver {
+  void window(const Location&, const TextWindow& w) override {
+    EXPECT_EQ(w.base + w.own_from, owned);
+    owned = w.base + w.own_to;
+    if (w.at_read_end) {
+      EXPECT_EQ(w.size, w.own_to);
+    }
+    events.push_back(
+        std::string(w.at_read_end ? "line " : "window ") +
+        std::string(reinterpret_cast<const char*>(w.data) + w.own_from, w.own_to - w.own_from));
+  }
+  void problem(std::string_view, const std::string& message) override { ADD_FAILURE() << message; }
+  std::vector<std::string> events;
+  std::uint64_t owned = 0;
+};
+
+// From a pipe a program writes as it goes, every complete line is handed over
+// as soon as a read gives it, the head first (a log's first line tells its
+// format), before anything more is read; an end of input is not read twice
+// (a terminal would be waited on again).
+TEST(Sources, StreamHandedOverLineByLine) {
+  struct Case {
+    std::vector<std::string> reads;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {{"one\n", "two\nthr", "ee\n", "four"},
+       {"read one\n", "line one\n", "read two\nthr", "line two\n", "read ee\n", "line three\n",
+        "read four", "window four"}},
+      // A first line that could open a message's headers waits for a blank line.
+      {{"Subject: x\n", "\n", "body\n"},
+       {"read Subject: x\n", "read \n", "line Subject: x\n\n", "read body\n", "line body\n",
+        "window "}},
+      // Read once to its end: never again.
+      {{"no feed", "", "never read"}, {"read no feed", "read ", "window no feed"}},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    Scripted in(c.reads, lines.events);
+    ReadOptions options;
+    options.lines = true;
+    read_content(in, "", 0, options, lines);
+    EXPECT_EQ(lines.events, c.events);
+  }
+  // Without lines, a stream waits for whole blocks.
+  Lines blocks;
+  Scripted in({"one\n", "two\n"}, blocks.events);
+  read_content(in, "", 0, {}, blocks);
+  EXPECT_EQ(blocks.events,
+            (std::vector<std::string>{"read one\n", "read two\n", "window one\ntwo\n"}));
+}
+
+TEST(Sources, HeadTellsFormatOnceItsHeadersEnd) {
+  EXPECT_FALSE(head_tells_format("2027-01-04 request"));
+  EXPECT_TRUE(head_tells_format("2027-01-04 request\n"));
+  EXPECT_FALSE(head_tells_format("From a@b Sat Jan  1 00:00:00 2000\nFrom: a@b\n"));
+  EXPECT_FALSE(head_tells_format("Content-Type: text/plain\n"));
+  EXPECT_TRUE(head_tells_format("Content-Type: text/plain\r\n\r\nbody"));
+  EXPECT_TRUE(head_tells_format("Subject: x\n\n"));
+}
+
+// A receiver that has not written a span yet gets its bytes again in the next
+// window, up to kHoldBytes past the context; one that stops ends the reading.
+TEST(Sources, StreamHoldsWhatTheReceiverKeepsAndStopsWhenItStops) {
+  struct Holding final : Receiver {
+    void window(const Location&, const TextWindow& w) override {
+      if (!w.at_start || w.own_from != 0) {
+        EXPECT_LE(w.base, std::max(held, w.base + w.own_from - 16 - kHoldBytes));
+      }
+      ++windows;
+    }
+    void problem(std::string_view, const std::string&) override { ADD_FAILURE(); }
+    std::uint64_t keep_from() const override { return held; }
+    bool stopped() const override { return windows == stop_after; }
+    std::uint64_t held = 10;
+    int windows = 0;
+    int stop_after = -1;
+  };
+  std::string text(std::size_t{3} << 20, 'x');
+  Holding holding;
+  Trickle in(text, 4096);
+  ReadOptions options;
+  options.block = 64 << 10;
+  options.overlap = 16;
+  read_content(in, "", 0, options, holding);
+  EXPECT_GT(holding.windows, 40);
+
+  Holding stopping;
+  stopping.held = UINT64_MAX;
+  stopping.stop_after = 2;
+  Trickle rest(text, 4096);
+  read_content(rest, "", 0, options, stopping);
+  EXPECT_EQ(stopping.windows, 2);
+}
+
+// Asked to watch, a file tells that it changed while it was read (it grew or
+// was written over); one renamed over it is another file. Mapped or read in
+// blocks, it is read as large as it was when opened, and one that shrank is
+// told whether watched or not.
+TEST(Sources, OpenFileWatchedForChanges) {
+  install_mapping_guard();
+  for (const Larger larger : {Larger::kMapped, Larger::kInBlocks}) {
+    char path[] = "/tmp/dlpv-watch-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string content(kReadWholeBytes * 2, 'a');
+    ASSERT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    std::string error;
+    const auto watched = OpenFile::open(path, false, kSizelessBound, error, larger);
+    const auto unwatched = OpenFile::open(path, false, kSizelessBound, error, larger);
+    ASSERT_TRUE(watched && unwatched) << error;
+    EXPECT_EQ(watched->mapped(), larger == Larger::kMapped);
+    watched->watch_changes();
+    EXPECT_EQ(watched->missed(), "");
+    EXPECT_TRUE(watched->still_at(path));
+    ASSERT_EQ(write(fd, "grown", 5), 5);
+    std::string read;
+    std::vector<unsigned char> buffer(4096);
+    for (long got; (got = watched->read(buffer.data(), buffer.size())) > 0;)
+      read.append(buffer.begin(), buffer.begin() + got);
+    EXPECT_EQ(read, content);  // as large as when opened
+    EXPECT_EQ(watched->missed(), "the file changed while it was read");
+    EXPECT_EQ(unwatched->missed(), "");
+    EXPECT_FALSE(watched->still_at(path));
+    ASSERT_EQ(ftruncate(fd, 100), 0);
+    EXPECT_EQ(watched->missed(), "the file shrank while it was read");
+    if (larger == Larger::kInBlocks) {
+      while (unwatched->read(buffer.data(), buffer.size()) > 0) {
+      }
+      EXPECT_EQ(unwatched->missed(), "the file shrank while it was read");
+    }
+    close(fd);
+    unlink(path);
+  }
+  std::string error;
+  EXPECT_EQ(OpenFile::open("/tmp", false, kSizelessBound, error), nullptr);
+  EXPECT_EQ(error, "is a directory");
 }
 
 }  // namespace
