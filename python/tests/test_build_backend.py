@@ -2,9 +2,9 @@
 pyproject.toml on every interpreter (tomllib came in 3.11) and the source
 distribution it packs. scripts/check-python installs from that sdist."""
 
-import importlib.util
 import re
 import tarfile
+import types
 from pathlib import Path
 
 import pytest
@@ -13,12 +13,18 @@ SOURCE_DIR = Path(__file__).resolve().parents[2]
 PACKAGE_DIR = SOURCE_DIR / "python"
 
 
-def load_backend():
-    path = PACKAGE_DIR / "build_backend" / "dlpvalidate_build.py"
-    spec = importlib.util.spec_from_file_location("dlpvalidate_build_under_test", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+def load_module(name, path):
+    """The module in the file at path, run under name and not imported."""
+    module = types.ModuleType(name)
+    module.__file__ = str(path)
+    exec(compile(Path(path).read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
+
+
+def load_backend():
+    return load_module(
+        "dlpvalidate_build_under_test", PACKAGE_DIR / "build_backend" / "dlpvalidate_build.py"
+    )
 
 
 backend = load_backend()
@@ -157,11 +163,9 @@ class TestSourceDistribution:
         with tarfile.open(sdist) as archive:
             archive.extractall(tmp_path, **safe)
         unpacked = tmp_path / sdist.name[: -len(".tar.gz")]
-        spec = importlib.util.spec_from_file_location(
+        inner = load_module(
             "dlpvalidate_build_unpacked", unpacked / "python" / "build_backend" / "dlpvalidate_build.py"
         )
-        inner = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(inner)
         out = tmp_path / "again"
         out.mkdir()
         assert (out / inner.build_sdist(str(out))).read_bytes() == sdist.read_bytes()
